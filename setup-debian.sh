@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Keyflick need.
+# Each is listed with the reason it is here; README.md says the same for users.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev        # unit and behaviour tests
+  libbenchmark-dev                 # bench/
+  clang libclang-rt-14-dev         # fuzz/: libFuzzer with ASan + UBSan
+  # the X11 display
+  libx11-dev libxft-dev libfontconfig-dev libxtst-dev libxcursor-dev libxkbfile-dev
+  fonts-dejavu-core fonts-liberation   # the faces that the button fonts map to
+  # running and testing under a virtual display
+  xvfb openbox xdotool x11-utils xterm imagemagick
+  # sound for DosBeep where a sound server runs
+  libpulse-dev pulseaudio-utils
+  # install checks
+  man-db desktop-file-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

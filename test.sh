@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every test: builds with ASan + UBSan, runs ctest (the X11 tests start their own
+# Xvfb and openbox), then builds the fuzz targets with clang and runs each for
+# FUZZ_SECONDS (default 60) after replaying its kept regression inputs.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup-debian.sh
+
+jobs=$(nproc)
+cmake -S . -B build/test -DKEYFLICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKEYFLICK_BENCH=OFF
+cmake --build build/test -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKEYFLICK_FUZZ=ON -DKEYFLICK_SANITIZE=ON -DKEYFLICK_TESTS=OFF -DKEYFLICK_BENCH=OFF -DKEYFLICK_X11=OFF
+cmake --build build/fuzz -j"$jobs"
+fuzz/run.sh build/fuzz "${FUZZ_SECONDS:-60}"
