@@ -18,6 +18,7 @@ packages=(
   libpulse-dev pulseaudio-utils
   # install checks
   man-db desktop-file-utils
+  dpkg-dev                         # dpkg-shlibdeps: the Debian package's Depends from the linked libraries
 )
 
 missing=()

@@ -1,2 +1,33 @@
 # Packaging: install rules live beside what they install (docs/CMakeLists.txt);
 # this file only configures CPack for the Debian package.
+#
+#   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKEYFLICK_TESTS=OFF -DKEYFLICK_BENCH=OFF
+#   cmake --build build/release && (cd build/release && cpack)
+#
+# gives keyflick_<version>_<arch>.deb.  Its Depends line is worked out by
+# dpkg-shlibdeps (dpkg-dev) from the shared libraries that the installed
+# executables really link, so it never lists a library by hand.  Build the package
+# from a build without sanitizers: those would pull in their runtime libraries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME keyflick)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Keyflick developers")
+set(CPACK_PACKAGE_CONTACT "The Keyflick developers <keyflick@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pad of push buttons that types keystrokes into another window")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"pad of push buttons that types keystrokes into another window
+ Keyflick shows a small window of push buttons, each bound to one keystroke
+ (function keys, cursor keys, Esc, Enter...) or to a string of up to 76
+ characters, and delivers those keystrokes to a window of another
+ application that you pick by clicking on it.  Its only configuration is a
+ plain-text profile; keyflick-sim runs a profile on a simulated screen.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The button fonts map to these faces; without them fontconfig falls back to
+# whatever is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation")
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
+include(CPack)
