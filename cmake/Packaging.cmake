@@ -29,5 +29,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The button fonts map to these faces; without them fontconfig falls back to
 # whatever is installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation")
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree with cpack and checks it: its name
+# and version, the files it carries, and a Depends line that dpkg-shlibdeps worked
+# out from the libraries the programs link (libc6 always, libx11-6 with keyflick).
+# Exit status 77 (a skip) when dpkg-shlibdeps (dpkg-dev) or dpkg-deb is absent.
+#
+# usage: check_package.sh BUILD_DIR VERSION FILE...   (FILE relative to /usr)
+set -uo pipefail
+build=$1 version=$2
+shift 2
+for tool in dpkg-shlibdeps dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (Debian package dpkg-dev)"; exit 77; }
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+  cat "$out/cpack.log"
+  echo "FAIL: cpack did not build the package"
+  exit 1
+fi
+debs=("$out"/*.deb)
+[ -f "${debs[0]}" ] || { cat "$out/cpack.log"; echo "FAIL: cpack wrote no .deb"; exit 1; }
+deb=${debs[0]}
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ "$(dpkg-deb -f "$deb" Package)" = keyflick ] || fail "package name is not keyflick"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+grep -q 'libc6' <<<"$depends" || fail "Depends lacks libc6: '$depends'"
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for f in "$@"; do
+  grep -qx "./usr/$f" <<<"$contents" || fail "the package lacks /usr/$f"
+  if [ "$f" = bin/keyflick ]; then
+    grep -q 'libx11-6' <<<"$depends" || fail "keyflick links Xlib but Depends lacks libx11-6"
+  fi
+done
+[ "$failures" -eq 0 ] && echo "package ${deb##*/} holds $# files"
+[ "$failures" -eq 0 ]
