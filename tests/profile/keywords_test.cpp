@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct KeywordCase {
     std::vector<std::string> trace;  // the messages shown, in order
     std::function<void()> check;
 };
+
+void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Parms(int line, const std::string& text) {
     return Msg("Invalid number of parms, Line number " + std::to_string(line) + ": " + text + "\\n");

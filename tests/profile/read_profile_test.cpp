@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ReadCase {
     std::function<void()> check;     // what the profile must have set
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 void Unchanged() {
     EXPECT_EQ(winW, 120);
     EXPECT_EQ(winH, 280);
@@ -31,7 +34,7 @@ const std::string k248(248, 'p');  // "prompt " and these make a 255-character c
 
 const ReadCase kReadCases[] = {
     {"empty file", "", {}, 0, Unchanged},
-    {"comments, empty and short lines", "* a comment\n\n*\nab\nx\n\r\n", {}, 0, Unchanged},
+    {"comments, empty and short lines", "* a comment\n\n*\nx\n\r\nab", {}, 0, Unchanged},
     {"CR LF reads as LF", "width 100\r\nheight 50\r\ntitlebar Hi\r\n", {}, 1,
      [] { EXPECT_EQ(winW, 100); EXPECT_EQ(winH, 50); EXPECT_STREQ(szTitle, "Hi"); }},
     {"a lone CR stays in the line", "titlebar a\rb\nprompt x\r\r\n", {}, 1,
@@ -48,10 +51,12 @@ const ReadCase kReadCases[] = {
      {}, 1, [] { EXPECT_EQ(winW, 55); EXPECT_EQ(winH, 66); EXPECT_STREQ(szTitle, "ab"); }},
     {"last line without LF", "width 90\nnoprompt", {}, 1,
      [] { EXPECT_EQ(winW, 90); EXPECT_EQ(promptflag, 0); }},
-    {"the line number counts comments and empty lines", "* c\n\nab\nfoo bar\n",
+    {"the line number counts comments and empty lines", "* c\n\nz\nfoo bar\n",
      {Msg("Unknown Profile keyword, Line number 4: foo bar\\n")}, 0, Unchanged},
     {"an asterisk after a blank is no comment", " *note\n",
      {Msg("Unknown Profile keyword, Line number 1:  *note\\n")}, 0, Unchanged},
+    {"two characters and LF are no short line", "ab\n",
+     {Msg("Unknown Profile keyword, Line number 1: ab\\n")}, 0, Unchanged},
     {"two blanks and LF are one word", "  \n", {Msg("Unknown Profile keyword, Line number 1:   \\n")}, 0, Unchanged},
     {"keywords in any case", "WIDTH 90\nNoPrompt \nheIGHT 70\n", {}, 1,
      [] { EXPECT_EQ(winW, 90); EXPECT_EQ(winH, 70); EXPECT_EQ(promptflag, 0); }},
