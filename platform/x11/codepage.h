@@ -1,0 +1,29 @@
+// codepage.h - the character bytes 0x80 to 0xFF of a single-byte code page.
+//
+// A string of the pad is made of bytes; 0x00 to 0x7F are ASCII in every code page
+// here, and the upper half is read in the code page named by Keyflick.codePage
+// (850, the code page of the original pads, unless another is named).
+#pragma once
+
+#include <cstdint>
+
+namespace kf::x11 {
+
+struct CodePage {
+    const char* name;        // the canonical name: "437", "850", "1252", "8859-1", "8859-15"
+    const char16_t* upper;   // 128 code points for the bytes 0x80 to 0xFF; 0 = no character
+};
+
+// The code page for a name as a user would write it: "850", "cp850", "IBM850",
+// "1252", "windows-1252", "8859-1", "ISO-8859-1", "latin1", "8859-15", "latin9"
+// (any case).  Null for a name of no code page that Keyflick knows.
+const CodePage* FindCodePage(const char* name);
+
+// The code page used when none is named, or when the name is unknown: 850.
+const CodePage& DefaultCodePage();
+
+// The Unicode code point of a byte in a code page: 0 when the byte stands for no
+// character (the unassigned bytes of 1252, the C1 controls of the ISO pages).
+char32_t CodePointOf(const CodePage& page, uint8_t byte);
+
+}  // namespace kf::x11

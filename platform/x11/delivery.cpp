@@ -1,0 +1,227 @@
+#include "platform/x11/delivery.h"
+
+#include "platform/pm.h"
+#include "platform/x11/codepage.h"
+#include "platform/x11/errors.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/window_at.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <cctype>
+#include <iterator>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kf::x11 {
+
+namespace {
+
+struct ModeName {
+    const char* name;   // value of Keyflick.delivery
+    DeliveryMode mode;
+};
+
+const ModeName mode_names[] = {
+    // name        mode
+    {"auto",      DeliveryMode::Auto},
+    {"sendevent", DeliveryMode::SendEvent},
+    {"xtest",     DeliveryMode::XTest},
+};
+
+// The parts of a WM_CHAR message that decide the key.
+struct CharMessage {
+    USHORT flags;
+    uint8_t scan;
+    USHORT character;  // character field
+    USHORT vk;
+
+    CharMessage(uint32_t mp1, uint32_t mp2)
+        : flags(static_cast<USHORT>(mp1 & 0xFFFF)), scan(static_cast<uint8_t>(mp1 >> 24)),
+          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)) {}
+    bool Has(USHORT flag) const { return (flags & flag) != 0; }
+    uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
+};
+
+}  // namespace
+
+bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
+    if (!text) return false;
+    std::string lower;
+    for (const char* p = text; *p; ++p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    for (const ModeName& entry : mode_names) {
+        if (lower == entry.name) {
+            *mode = entry.mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct KeyDelivery::Key {
+    KeyCode keycode = 0;
+    unsigned modifiers = 0;    // ShiftMask, ControlMask, the Alt mask
+    bool from_char = false;    // the keysym came from the character
+    uint8_t character = 0;     // that character
+};
+
+struct KeyDelivery::Held {
+    Key key;
+    ::Window target;
+    bool by_xtest;
+};
+
+struct KeyDelivery::State {
+    bool has_xtest = false;
+    std::vector<Held> held;
+    // ToplevelOf costs round trips: the last answers are kept (window ids are not reused
+    // while a pad runs long enough to matter).
+    ::Window target = None, target_top = None;
+    ::Window focus = None, focus_top = None;
+};
+
+KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
+    : dpy_(dpy), mode_(mode), code_page_(FindCodePage(code_page)), keymap_(std::make_unique<Keymap>(dpy)),
+      state_(std::make_unique<State>()) {
+    if (!code_page_) code_page_ = &DefaultCodePage();
+    InstallErrorHandlers();  // a target that vanished must not end the program
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    state_->has_xtest = XTestQueryExtension(dpy_, &event_base, &error_base, &major, &minor);
+}
+
+KeyDelivery::~KeyDelivery() {
+    ErrorTrap trap(dpy_);
+    ReleaseAllHeld();
+    XSync(dpy_, False);
+}
+
+void KeyDelivery::KeymapChanged() { keymap_->Reload(); }
+
+bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
+    ErrorTrap trap(dpy_);
+    const CharMessage msg(mp1, mp2);
+    bool delivered = false;
+    if (msg.Has(KC_KEYUP)) {
+        // The release goes to the very key that the press pressed, whatever this
+        // message names otherwise (the key-up of a string character names only the
+        // character in its low byte and the scan code).
+        auto held = state_->held.end();
+        for (auto it = state_->held.begin(); it != state_->held.end(); ++it) {
+            if (it->key.from_char && it->key.character == msg.CharByte()) held = it;
+        }
+        Key key;
+        if (held == state_->held.end() && ResolveKey(mp1, mp2, &key)) {
+            for (auto it = state_->held.begin(); it != state_->held.end(); ++it)
+                if (it->key.keycode == key.keycode) held = it;
+        }
+        bool by_xtest = false;
+        if (held != state_->held.end()) {
+            key = held->key;
+            by_xtest = held->by_xtest;
+            state_->held.erase(held);
+        } else {
+            by_xtest = ByXTest(target);
+        }
+        delivered = key.keycode != 0 && Deliver(target, key, false, by_xtest);
+    } else {
+        // The pad never chords: a key still down here lost its key-up (a "key" line
+        // with a key-down only), and it is released before anything else goes down.
+        ReleaseAllHeld();
+        Key key;
+        if (ResolveKey(mp1, mp2, &key)) {
+            const bool by_xtest = ByXTest(target);
+            delivered = Deliver(target, key, true, by_xtest);
+            if (delivered) state_->held.push_back({key, target, by_xtest});
+        }
+    }
+    XFlush(dpy_);
+    return !trap.Caught() && delivered;
+}
+
+bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
+    const CharMessage msg(mp1, mp2);
+    unsigned modifiers = (msg.Has(KC_CTRL) ? ControlMask : 0) | (msg.Has(KC_ALT) ? keymap_->AltMask() : 0);
+    KeyPlace place;
+    if (msg.Has(KC_CHAR)) {
+        // The character decides; Shift is wherever the keymap puts its keysym.
+        const CharacterKey ck = KeysymOfCharacter(*code_page_, msg.CharByte());
+        if (ck.keysym != NoSymbol && keymap_->Place(ck.keysym, &place)) {
+            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (ck.ctrl ? ControlMask : 0u), true,
+                    msg.CharByte()};
+            return true;
+        }
+    }
+    if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
+    if (msg.Has(KC_VIRTUALKEY)) {
+        const KeySym ks = KeysymOfVirtualKey(msg.vk);
+        if (ks != NoSymbol && keymap_->Place(ks, &place)) {
+            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u), false, 0};
+            return true;
+        }
+    }
+    if (msg.Has(KC_SCANCODE)) {
+        const KeyCode keycode = keymap_->KeycodeOfScanCode(msg.scan);
+        if (keycode) {
+            *key = {keycode, modifiers, false, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyDelivery::TargetHasFocus(::Window target) {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return false;
+    if (target != state_->target) state_->target = target, state_->target_top = ToplevelOf(dpy_, target);
+    if (focus != state_->focus) state_->focus = focus, state_->focus_top = ToplevelOf(dpy_, focus);
+    return state_->target_top != None && state_->target_top == state_->focus_top;
+}
+
+bool KeyDelivery::ByXTest(::Window target) {
+    if (!state_->has_xtest) return false;
+    return mode_ == DeliveryMode::XTest || (mode_ == DeliveryMode::Auto && TargetHasFocus(target));
+}
+
+bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {
+    if (by_xtest) {
+        // XTest keys are real keys: modifiers go down around the press and come up
+        // right after it, so that nothing stays down.
+        const KeyCode mods[] = {(key.modifiers & ShiftMask) ? keymap_->ShiftKey() : KeyCode{0},
+                                (key.modifiers & ControlMask) ? keymap_->ControlKey() : KeyCode{0},
+                                (key.modifiers & keymap_->AltMask()) ? keymap_->AltKey() : KeyCode{0}};
+        if (press)
+            for (KeyCode m : mods)
+                if (m) XTestFakeKeyEvent(dpy_, m, True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, key.keycode, press ? True : False, CurrentTime);
+        if (press)
+            for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
+                if (*it) XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
+        return true;
+    }
+    if (target == None) return false;
+    XKeyEvent ev{};
+    ev.type = press ? KeyPress : KeyRelease;
+    ev.display = dpy_;
+    ev.window = target;
+    ev.root = DefaultRootWindow(dpy_);
+    ev.subwindow = None;
+    ev.time = CurrentTime;
+    ev.x = ev.y = ev.x_root = ev.y_root = 1;
+    ev.state = key.modifiers;
+    ev.keycode = key.keycode;
+    ev.same_screen = True;
+    XEvent event{};
+    event.xkey = ev;
+    return XSendEvent(dpy_, target, False, NoEventMask, &event) != 0;
+}
+
+void KeyDelivery::ReleaseAllHeld() {
+    std::vector<Held> held;
+    held.swap(state_->held);
+    for (const Held& h : held) Deliver(h.target, h.key, false, h.by_xtest);
+}
+
+}  // namespace kf::x11

@@ -1,0 +1,63 @@
+// delivery.h - how a WM_CHAR message for another client's window becomes an X key event.
+//
+// This is the one place that decides how a key is sent.  Each posted message becomes
+// exactly one key press or one key release:
+//   keysym  from the character (KC_CHAR), else the virtual key (KC_VIRTUALKEY), else
+//           the scan code (KC_SCANCODE, through the XKB key names);
+//   route   XTest when the target's top-level holds the input focus (the only way into
+//           clients that ignore synthetic events), else XSendEvent to the target with
+//           no event mask and no propagation; Keyflick.delivery may force either.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace kf::x11 {
+
+enum class DeliveryMode { Auto, SendEvent, XTest };
+
+// Reads the value of Keyflick.delivery ("auto", "sendevent", "xtest", any case).
+// Returns false and leaves *mode alone for any other text.
+bool ParseDeliveryMode(const char* text, DeliveryMode* mode);
+
+class Keymap;
+struct CodePage;
+
+class KeyDelivery {
+public:
+    // code_page names the single-byte code page of the character bytes 0x80 to 0xFF
+    // ("850" when null; an unknown name also falls back to 850: check it first with
+    // FindCodePage in codepage.h to tell the user).
+    KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page);
+    ~KeyDelivery();  // releases every key still down, restores every borrowed keycode
+    KeyDelivery(const KeyDelivery&) = delete;
+    KeyDelivery& operator=(const KeyDelivery&) = delete;
+
+    // One WM_CHAR message as one key event, flushed to the server before returning.
+    // False when the message names no key or the target could not be reached (a window
+    // that vanished costs nothing else).
+    bool PostChar(::Window target, uint32_t mp1, uint32_t mp2);
+
+    // Call on MappingNotify from another client: the keymap is read again.
+    void KeymapChanged();
+
+private:
+    struct Held;  // a key that this object pressed and has not yet released
+    struct Key;   // a resolved key: keycode and the modifiers it needs
+    bool ResolveKey(uint32_t mp1, uint32_t mp2, Key* key);
+    bool ByXTest(::Window target);
+    bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    bool TargetHasFocus(::Window target);
+    void ReleaseAllHeld();
+
+    ::Display* dpy_;
+    DeliveryMode mode_;
+    const CodePage* code_page_;
+    std::unique_ptr<Keymap> keymap_;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kf::x11

@@ -1,0 +1,294 @@
+#include "platform/x11/keymap.h"
+
+#include "platform/pm.h"
+#include "platform/x11/codepage.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace kf::x11 {
+
+namespace {
+
+struct VirtualKeySym {
+    USHORT vk;      // VK_ code of the message
+    KeySym keysym;  // the key it stands for
+};
+
+const VirtualKeySym virtual_keys[] = {
+    // virtual key    keysym
+    {VK_BREAK,        XK_Break},
+    {VK_BACKSPACE,    XK_BackSpace},
+    {VK_TAB,          XK_Tab},
+    {VK_BACKTAB,      XK_ISO_Left_Tab},
+    {VK_NEWLINE,      XK_Return},
+    {VK_SHIFT,        XK_Shift_L},
+    {VK_CTRL,         XK_Control_L},
+    {VK_ALT,          XK_Alt_L},
+    {VK_ALTGRAF,      XK_ISO_Level3_Shift},
+    {VK_PAUSE,        XK_Pause},
+    {VK_CAPSLOCK,     XK_Caps_Lock},
+    {VK_ESC,          XK_Escape},
+    {VK_SPACE,        XK_space},
+    {VK_PAGEUP,       XK_Prior},
+    {VK_PAGEDOWN,     XK_Next},
+    {VK_END,          XK_End},
+    {VK_HOME,         XK_Home},
+    {VK_LEFT,         XK_Left},
+    {VK_UP,           XK_Up},
+    {VK_RIGHT,        XK_Right},
+    {VK_DOWN,         XK_Down},
+    {VK_PRINTSCRN,    XK_Print},
+    {VK_INSERT,       XK_Insert},
+    {VK_DELETE,       XK_Delete},
+    {VK_SCRLLOCK,     XK_Scroll_Lock},
+    {VK_NUMLOCK,      XK_Num_Lock},
+    {VK_ENTER,        XK_Return},  // the pad's Enter is the main Enter key (scan code 0x1C)
+    {VK_SYSRQ,        XK_Sys_Req},
+    {VK_F1,           XK_F1},
+    {VK_F2,           XK_F2},
+    {VK_F3,           XK_F3},
+    {VK_F4,           XK_F4},
+    {VK_F5,           XK_F5},
+    {VK_F6,           XK_F6},
+    {VK_F7,           XK_F7},
+    {VK_F8,           XK_F8},
+    {VK_F9,           XK_F9},
+    {VK_F10,          XK_F10},
+    {VK_F11,          XK_F11},
+    {VK_F12,          XK_F12},
+};
+
+struct ScanKeyName {
+    uint8_t scan;      // scan code set 1, make code
+    const char* name;  // XKB key name of that key on a PC keyboard
+};
+
+const ScanKeyName scan_key_names[] = {
+    // scan  XKB name
+    {0x01, "ESC"},
+    {0x02, "AE01"}, {0x03, "AE02"}, {0x04, "AE03"}, {0x05, "AE04"}, {0x06, "AE05"},
+    {0x07, "AE06"}, {0x08, "AE07"}, {0x09, "AE08"}, {0x0A, "AE09"}, {0x0B, "AE10"},
+    {0x0C, "AE11"}, {0x0D, "AE12"}, {0x0E, "BKSP"}, {0x0F, "TAB"},
+    {0x10, "AD01"}, {0x11, "AD02"}, {0x12, "AD03"}, {0x13, "AD04"}, {0x14, "AD05"},
+    {0x15, "AD06"}, {0x16, "AD07"}, {0x17, "AD08"}, {0x18, "AD09"}, {0x19, "AD10"},
+    {0x1A, "AD11"}, {0x1B, "AD12"}, {0x1C, "RTRN"}, {0x1D, "LCTL"},
+    {0x1E, "AC01"}, {0x1F, "AC02"}, {0x20, "AC03"}, {0x21, "AC04"}, {0x22, "AC05"},
+    {0x23, "AC06"}, {0x24, "AC07"}, {0x25, "AC08"}, {0x26, "AC09"}, {0x27, "AC10"},
+    {0x28, "AC11"}, {0x29, "TLDE"}, {0x2A, "LFSH"}, {0x2B, "BKSL"},
+    {0x2C, "AB01"}, {0x2D, "AB02"}, {0x2E, "AB03"}, {0x2F, "AB04"}, {0x30, "AB05"},
+    {0x31, "AB06"}, {0x32, "AB07"}, {0x33, "AB08"}, {0x34, "AB09"}, {0x35, "AB10"},
+    {0x36, "RTSH"}, {0x37, "KPMU"}, {0x38, "LALT"}, {0x39, "SPCE"}, {0x3A, "CAPS"},
+    {0x3B, "FK01"}, {0x3C, "FK02"}, {0x3D, "FK03"}, {0x3E, "FK04"}, {0x3F, "FK05"},
+    {0x40, "FK06"}, {0x41, "FK07"}, {0x42, "FK08"}, {0x43, "FK09"}, {0x44, "FK10"},
+    {0x45, "NMLK"}, {0x46, "SCLK"},
+    {0x47, "KP7"},  {0x48, "KP8"},  {0x49, "KP9"},  {0x4A, "KPSU"},
+    {0x4B, "KP4"},  {0x4C, "KP5"},  {0x4D, "KP6"},  {0x4E, "KPAD"},
+    {0x4F, "KP1"},  {0x50, "KP2"},  {0x51, "KP3"},  {0x52, "KP0"},  {0x53, "KPDL"},
+    {0x56, "LSGT"}, {0x57, "FK11"}, {0x58, "FK12"},
+};
+
+struct ControlKeySym {
+    uint8_t byte;   // control character
+    KeySym keysym;  // the key that types it
+};
+
+const ControlKeySym control_keys[] = {
+    // byte  keysym
+    {0x08, XK_BackSpace},
+    {0x09, XK_Tab},
+    {0x0A, XK_Return},
+    {0x0D, XK_Return},
+    {0x1B, XK_Escape},
+    {0x7F, XK_Delete},
+};
+
+// The spare keycodes borrowed at most; more would only make a longer MappingNotify
+// storm without making reuse any rarer in practice.
+constexpr size_t kMaxSpare = 32;
+
+// How long a borrowed keycode stays as it is at the end after its last use: the
+// target may still be reading the events that used it.
+constexpr auto kRestoreGrace = std::chrono::milliseconds(150);
+
+KeySym KeysymOfCodePoint(char32_t cp) {
+    if ((cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF)) return cp;  // Latin-1 keysyms
+    return 0x01000000 | cp;                                                   // Unicode keysyms
+}
+
+}  // namespace
+
+CharacterKey KeysymOfCharacter(const CodePage& page, uint8_t byte) {
+    for (const ControlKeySym& key : control_keys)
+        if (key.byte == byte) return {key.keysym, false};
+    if (byte >= 0x01 && byte <= 0x1A) return {static_cast<KeySym>(XK_a + byte - 1), true};
+    if (byte >= 0x1C && byte <= 0x1F) {
+        static const KeySym ctrl_punct[] = {XK_backslash, XK_bracketright, XK_asciicircum, XK_underscore};
+        return {ctrl_punct[byte - 0x1C], true};
+    }
+    const char32_t cp = CodePointOf(page, byte);
+    if (cp == 0) return {};
+    return {KeysymOfCodePoint(cp), false};
+}
+
+KeySym KeysymOfVirtualKey(uint16_t vk) {
+    for (const VirtualKeySym& key : virtual_keys)
+        if (key.vk == vk) return key.keysym;
+    return NoSymbol;
+}
+
+const char* XkbNameOfScanCode(uint8_t scan) {
+    for (const ScanKeyName& key : scan_key_names)
+        if (key.scan == scan) return key.name;
+    return nullptr;
+}
+
+Keymap::Keymap(::Display* dpy) : dpy_(dpy) { Reload(); }
+
+Keymap::~Keymap() {
+    if (borrowed_.empty()) return;
+    const auto since = std::chrono::steady_clock::now() - last_borrowed_use_;
+    if (since < kRestoreGrace) std::this_thread::sleep_for(kRestoreGrace - since);
+    for (const Borrowed& b : borrowed_) SetKeysym(b.keycode, NoSymbol);
+    XSync(dpy_, False);
+}
+
+void Keymap::Reload() {
+    ReadKeysyms();
+    ReadKeyNames();
+    ReadModifiers();
+}
+
+void Keymap::ReadKeysyms() {
+    int min_code = 0, max_code = 0, per = 0;
+    XDisplayKeycodes(dpy_, &min_code, &max_code);
+    const int count = max_code - min_code + 1;
+    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(min_code), count, &per);
+    if (!syms) return;
+    places_.clear();
+    spare_.clear();
+    // Level 1 everywhere before level 2: a keysym typed without Shift on some key is
+    // taken there rather than on a key that needs Shift.
+    for (int level = 0; level < std::min(per, 2); ++level) {
+        for (int i = 0; i < count; ++i) {
+            const KeySym ks = syms[i * per + level];
+            if (ks != NoSymbol) places_.try_emplace(ks, KeyPlace{static_cast<KeyCode>(min_code + i), level == 1});
+        }
+    }
+    // A borrowed keycode that still carries our keysym stays ours; one that another
+    // client has changed since is no longer ours to restore.
+    std::erase_if(borrowed_, [&](const Borrowed& b) { return syms[(b.keycode - min_code) * per] != b.keysym; });
+    for (int i = count - 1; i >= 0 && spare_.size() < kMaxSpare; --i) {
+        const KeySym* row = syms + i * per;
+        if (std::all_of(row, row + per, [](KeySym ks) { return ks == NoSymbol; }))
+            spare_.push_back(static_cast<KeyCode>(min_code + i));
+    }
+    std::reverse(spare_.begin(), spare_.end());  // taken from the back: the highest first
+    XFree(syms);
+}
+
+void Keymap::ReadKeyNames() {
+    std::fill(std::begin(by_scan_), std::end(by_scan_), KeyCode{0});
+    XkbDescPtr xkb = XkbGetMap(dpy_, 0, XkbUseCoreKbd);
+    if (!xkb) return;
+    if (XkbGetNames(dpy_, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names && xkb->names->keys) {
+        auto keycode_named = [&](const char* name) -> KeyCode {
+            for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
+                if (std::strncmp(xkb->names->keys[kc].name, name, XkbKeyNameLength) == 0) return static_cast<KeyCode>(kc);
+            for (int i = 0; i < xkb->names->num_key_aliases; ++i) {
+                const XkbKeyAliasRec& alias = xkb->names->key_aliases[i];
+                if (std::strncmp(alias.alias, name, XkbKeyNameLength) == 0) {
+                    char real[XkbKeyNameLength + 1] = {};
+                    std::memcpy(real, alias.real, XkbKeyNameLength);
+                    for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
+                        if (std::strncmp(xkb->names->keys[kc].name, real, XkbKeyNameLength) == 0)
+                            return static_cast<KeyCode>(kc);
+                }
+            }
+            return 0;
+        };
+        for (const ScanKeyName& key : scan_key_names) by_scan_[key.scan] = keycode_named(key.name);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
+void Keymap::ReadModifiers() {
+    auto keycode_of = [&](KeySym ks) {
+        KeyPlace place;
+        return Find(ks, &place) ? place.keycode : KeyCode{0};
+    };
+    shift_key_ = keycode_of(XK_Shift_L);
+    control_key_ = keycode_of(XK_Control_L);
+    alt_key_ = keycode_of(XK_Alt_L);
+    if (!alt_key_) alt_key_ = keycode_of(XK_Meta_L);
+    alt_mask_ = Mod1Mask;
+    XModifierKeymap* mods = XGetModifierMapping(dpy_);
+    if (!mods) return;
+    for (int mod = Mod1MapIndex; mod <= Mod5MapIndex; ++mod)
+        for (int k = 0; k < mods->max_keypermod; ++k)
+            if (alt_key_ && mods->modifiermap[mod * mods->max_keypermod + k] == alt_key_) alt_mask_ = 1u << mod;
+    XFreeModifiermap(mods);
+}
+
+bool Keymap::Find(KeySym keysym, KeyPlace* place) const {
+    const auto it = places_.find(keysym);
+    if (it == places_.end()) return false;
+    *place = it->second;
+    return true;
+}
+
+bool Keymap::Place(KeySym keysym, KeyPlace* place) {
+    ++uses_;
+    for (Borrowed& b : borrowed_) {
+        if (b.keysym == keysym) {
+            b.last_use = uses_;
+            last_borrowed_use_ = std::chrono::steady_clock::now();
+            *place = {b.keycode, false};
+            return true;
+        }
+    }
+    if (Find(keysym, place)) return true;
+    KeyCode keycode = 0;
+    if (!Borrow(keysym, &keycode)) return false;
+    *place = {keycode, false};
+    return true;
+}
+
+bool Keymap::Borrow(KeySym keysym, KeyCode* keycode) {
+    if (!spare_.empty()) {
+        *keycode = spare_.back();
+        spare_.pop_back();
+        borrowed_.push_back({*keycode, keysym, uses_});
+    } else {
+        if (borrowed_.empty()) return false;
+        auto lru = std::min_element(borrowed_.begin(), borrowed_.end(),
+                                    [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
+        XSync(dpy_, False);  // every event that used the old keysym is out before the change
+        places_.erase(lru->keysym);
+        *keycode = lru->keycode;
+        *lru = {*keycode, keysym, uses_};
+    }
+    SetKeysym(*keycode, keysym);
+    places_[keysym] = {*keycode, false};
+    last_borrowed_use_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void Keymap::SetKeysym(KeyCode keycode, KeySym keysym) {
+    // The same keysym on both levels: with one alone, a letter would be read as the
+    // pair of its small and capital forms, and an unshifted É would arrive as é.
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(dpy_, keycode, 2, both, 1);
+}
+
+KeyCode Keymap::KeycodeOfScanCode(uint8_t scan) const {
+    return scan < std::size(by_scan_) ? by_scan_[scan] : KeyCode{0};
+}
+
+}  // namespace kf::x11
