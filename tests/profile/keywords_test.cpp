@@ -156,13 +156,7 @@ TEST_P(KeywordTest, WritesThePadModel) {
     c.check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTest, ::testing::ValuesIn(kKeywordCases),
-                         [](const ::testing::TestParamInfo<KeywordCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTest, ::testing::ValuesIn(kKeywordCases), CaseName());
 
 using ProfileAndPress = ProfileTest;
 

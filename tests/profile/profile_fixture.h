@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,17 @@ protected:
 
 // The trace line of a message box owned by the desktop; text is written as the trace
 // writes it (LF as \n).
+// Names a parameterised case after the letters and digits of its `name`.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    }
+};
+
 inline std::string Msg(const std::string& text) { return "msgbox desktop \"" + text + "\""; }
 
 }  // namespace kf::test

@@ -92,13 +92,7 @@ TEST_P(ReadProfileTest, ReadsAsTheLineRulesSay) {
     c.check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ReadProfileTest, ::testing::ValuesIn(kReadCases),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, ReadProfileTest, ::testing::ValuesIn(kReadCases), CaseName());
 
 using ReadProfileFiles = ProfileTest;
 
