@@ -1,0 +1,43 @@
+// window.h - the pieces of the pad's client window, shared by the files of window/.
+//
+// ClientWndProc (client_window.cpp) is the one dispatcher; each of its cases calls
+// one of the handlers below.  main.cpp uses only ClientWndProc, kClientClass and
+// AddSystemMenuItems.
+#pragma once
+
+#include "platform/pm.h"
+
+namespace kf {
+
+// The class name of the pad's client window.
+constexpr const char kClientClass[] = "KEYFLICK";
+
+// The window procedure of class "KEYFLICK".
+MRESULT ClientWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// ---- system menu (system_menu.cpp) ----
+// Puts "~Target Another Window", "~About" and a separator at the top of the frame's
+// system pull-down.
+void AddSystemMenuItems(HWND frame);
+
+// ---- commands (commands.cpp) ----
+constexpr USHORT kCmdAbout = 300;         // system-menu item "~About"
+constexpr USHORT kCmdTargetWindow = 301;  // system-menu item "~Target Another Window"
+// Routes one WM_COMMAND: About, target selection, a button's keystrokes, then the
+// focus hand-off.
+void RunCommand(HWND client, USHORT command);
+void ShowAbout();
+
+// ---- button grid (grid.cpp) ----
+void ShowPrompt();
+void CreateButtons(HWND client);
+void LayOutButtons(SHORT cx, SHORT cy);
+void PaintClient(HWND client);
+
+// ---- target selection (target_selection.cpp) ----
+void StartSelection(HWND client);  // the end of WM_CREATE
+void EnterSelection(HWND client);  // command 301 and a button-2 double click
+MRESULT TrackTarget();             // WM_MOUSEMOVE
+void EndSelection();               // WM_BUTTON1UP
+
+}  // namespace kf
