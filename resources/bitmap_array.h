@@ -25,6 +25,20 @@ struct BitmapImage {
 // Checks every field of the file and decodes its colour image.  Returns false with
 // a one-line reason in *error for anything that is not a valid file; never reads
 // outside [data, data + size).
+//
+// Read: "BA" with one colour image ("CI" or "CP", 1, 4 or 8 bits a pixel) or one
+// monochrome image ("IC" or "PT", the mask alone), any width and height.  Only the
+// first entry of a longer array is decoded.  The two header-size fields that some
+// tools fill with the file size may hold either their own size or the file size.
 bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::string* error);
+
+// The pixels with their colour channels multiplied by alpha, as X cursors take them.
+std::vector<uint32_t> PremultipliedArgb(const BitmapImage& image);
+
+// The image resampled to width x height (each at least 1): every new pixel is the
+// alpha-weighted average of the area it covers, so shrinking the icon to 16 x 16 keeps
+// its shapes and a transparent edge stays transparent.  A pixel is inverted when more
+// than half of its area was; the hot spot moves with the picture.
+BitmapImage ScaleImage(const BitmapImage& image, int width, int height);
 
 }  // namespace kf
