@@ -36,6 +36,7 @@ struct WindowView {
     USHORT id = 0;
     RECTL rect{};         // in the parent's coordinates
     bool visible = false;
+    bool minimized = false;  // a frame minimized by the user (SWP_MINIMIZE); not seen
     bool pressed = false; // a push button held down by mouse button 1
     const char* text = "";     // window text: title, label, box text
     const char* caption = "";  // message boxes: the caption
@@ -45,7 +46,8 @@ struct WindowView {
 
 // Views of one window; false when hwnd is not one of ours.
 bool View(HWND hwnd, WindowView* out);
-// Our top-level windows, topmost first (frames and message boxes).
+// Our top-level windows, topmost first (frames and message boxes).  These lists store
+// at most max handles and answer how many they stored; with out null, how many there are.
 size_t TopLevels(HWND* out, size_t max);
 // Children of hwnd, topmost first.
 size_t Children(HWND hwnd, HWND* out, size_t max);
@@ -62,7 +64,7 @@ struct MenuItemView {
 };
 // The system menu's pull-down of a frame, 0 when it has none.
 HWND SystemPulldown(HWND frame);
-size_t MenuItems(HWND menu, MenuItemView* out, size_t max);
+size_t MenuItems(HWND menu, MenuItemView* out, size_t max);  // from the top
 
 // ---- state ----
 HWND Capture();
