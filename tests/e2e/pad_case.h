@@ -55,6 +55,10 @@ inline std::string Lines(std::initializer_list<std::string> lines) {
 inline const std::string kPrompt =
     R"(msgbox desktop "After clearing this message window, Click on the Window you wish to send keystrokes to...")";
 
+// The About box, owned by the desktop.
+inline const std::string kAboutBox =
+    R"(msgbox desktop "Keyflick v0.35\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
+
 // Entering target selection: the capture, then the cross-hair.
 inline const std::string kSelecting = "capture client\npointer selection";
 

@@ -79,6 +79,11 @@ const PadCase kSelectionCases[] = {
      kDesk + kOverEditor + "command 301\nclick1\n",
      Lines({kSelecting, "pointer selection", kSelecting, "focus editor", Chosen("editor"), kShutdown})},
 
+    // The About box runs its own loop: the choice goes on inside it, and the focus
+    // hand-off of the About command comes once the box is dismissed.
+    {"choosing while the About box is up", kNoPrompt, kDesk + "menu 300\n" + kOverEditor + "click1\nok\n",
+     Lines({kSelecting, kAboutBox, "pointer selection", Chosen("editor"), "focus editor", kShutdown})},
+
     // the end of the loop releases the mouse in either state
     {"closed while selecting", kNoPrompt, kDesk + kOverEditor + "close\n",
      Lines({kSelecting, "pointer selection", kShutdown})},

@@ -94,6 +94,11 @@ const PadCase kLimitCases[] = {
      Lines({kChosenEditor}) + Nuls(80) + Lines({kTooLong, kEsc, "focus editor", kShutdown})},
     {"count 1000", "noprompt \npause 0\nkey k 4 0xFF 4 1000 13\n", kChooseEditor + "press 4\nok\n",
      Lines({kChosenEditor}) + Nuls(80) + Lines({kTooLong, kEsc, "focus editor", kShutdown})},
+    // The box's modal loop runs a press in full; the interrupted press then posts only
+    // its follow-up, taken from its own record.
+    {"a press while the message is up", "noprompt \npause 0\nkey k 4 0xFF 4 81 13\n",
+     kChooseEditor + "press 4\npress 1\nok\n",
+     Lines({kChosenEditor}) + Nuls(80) + Lines({kTooLong, kPF1, "focus editor", kEsc, "focus editor", kShutdown})},
     // No pause after the character that brings the message.
     {"count 80 with pauses", "noprompt \npause 1\nkey k 4 0xFF 4 80 13\n", kChooseEditor + "press 4\nok\n", [] {
          std::string out = Lines({kChosenEditor});
@@ -129,7 +134,7 @@ const PadCase kCommandCases[] = {
      Lines({kChosenEditor, kSelecting, "focus editor", kShutdown})},
     // The About box belongs to the desktop; the focus goes back once it is dismissed.
     {"About from the system menu", "noprompt \n", kChooseEditor + "menu 300\nok\n",
-     Lines({kChosenEditor, R"(msgbox desktop "Keyflick v0.35\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")",
+     Lines({kChosenEditor, kAboutBox,
             "focus editor", kShutdown})},
     {"commands with nofocus", "noprompt \nnofocus \n", kChooseEditor + "command 0\ncommand 228\ncommand 101\n",
      Lines({kSelecting, "pointer selection", kChosenNoFocus, kPF1, kShutdown})},
