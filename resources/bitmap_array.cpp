@@ -148,7 +148,6 @@ bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::st
     if (mask.height % 2 != 0)
         return Fail(error, "mask height " + std::to_string(mask.height) + " is odd: it must be twice the image height");
     if (!b.Has(mask.colour_table, 2 * kRgbSize)) return Fail(error, "the file ends inside the mask colour table");
-    if (!CheckBitsInside(b, mask, "mask", error)) return false;
 
     Header colour;
     const bool has_colour = IsColourType(mask.type);
@@ -165,8 +164,10 @@ bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::st
         if (!b.Has(colour.colour_table, kRgbSize << colour.bits))
             return Fail(error, "the file ends inside the colour table of " + std::to_string(1 << colour.bits) +
                                    " entries");
-        if (!CheckBitsInside(b, colour, "colour", error)) return false;
     }
+    // The headers and tables first, then the bits they point to.
+    if (!CheckBitsInside(b, mask, "mask", error)) return false;
+    if (has_colour && !CheckBitsInside(b, colour, "colour", error)) return false;
     if (mask.hotspot_x < 0 || mask.hotspot_x >= mask.width || mask.hotspot_y < 0 || mask.hotspot_y >= mask.height / 2)
         return Fail(error, "hot spot (" + std::to_string(mask.hotspot_x) + ", " + std::to_string(mask.hotspot_y) +
                                ") lies outside the " + std::to_string(mask.width) + " x " +
