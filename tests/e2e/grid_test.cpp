@@ -2,6 +2,7 @@
 // past the grid, no buttons at all, the fonts, and grids that a profile leaves with
 // rows or cols below 1.
 #include <cstdio>
+#include <iterator>
 
 #include "tests/e2e/pad_case.h"
 
@@ -27,32 +28,42 @@ std::string Blank(int n, int x, int y, int w, int h) {
     return line;
 }
 
+// The cells of the built-in buttons in a client of 100 x 250: 10 x 2 cells of 50 x 25
+// from the top-left corner.
+const char* const kCells100x250[] = {
+    R"(button 1 0 225 50 25 "PF1" "12.System Proportional")",
+    R"(button 2 50 225 50 25 "PF2" "12.System Proportional")",
+    R"(button 3 0 200 50 25 "PF3" "12.System Proportional")",
+    R"(button 4 50 200 50 25 "PF4" "12.System Proportional")",
+    R"(button 5 0 175 50 25 "PF5" "12.System Proportional")",
+    R"(button 6 50 175 50 25 "PF6" "12.System Proportional")",
+    R"(button 7 0 150 50 25 "PF7" "12.System Proportional")",
+    R"(button 8 50 150 50 25 "PF8" "12.System Proportional")",
+    R"(button 9 0 125 50 25 "PF9" "12.System Proportional")",
+    R"(button 10 50 125 50 25 "PF10" "12.System Proportional")",
+    R"(button 11 0 100 50 25 "PF11" "12.System Proportional")",
+    R"(button 12 50 100 50 25 "PF12" "12.System Proportional")",
+    R"(button 13 0 75 50 25 "Esc" "12.System Proportional")",
+    R"(button 14 50 75 50 25 "PgUp" "12.System Proportional")",
+    R"(button 15 0 50 50 25 "Enter" "12.System Proportional")",
+    R"(button 16 50 50 50 25 "PgDn" "12.System Proportional")",
+    R"(button 17 0 25 50 25 "Up" "12.System Proportional")",
+    R"(button 18 50 25 50 25 "Right" "12.System Proportional")",
+    R"(button 19 0 0 50 25 "Left" "12.System Proportional")",
+    R"(button 20 50 0 50 25 "Down" "12.System Proportional")",
+};
+const std::string k100x250Frame = R"(frame 16 474 108 278 "Keyflick")";
+
+// The dump lines of buttons 1 to n of kCells100x250.
+std::string Cells100x250(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n && i < std::size(kCells100x250); ++i) out += std::string(kCells100x250[i]) + "\n";
+    return out;
+}
+
 const PadCase kGridCases[] = {
-    // 10 x 2 cells of 50 x 25 from the top-left corner.
     {"client 100 x 250", "noprompt \n", "size 100 250\ndump\n",
-     Dumped(R"(frame 16 474 108 278 "Keyflick")", "client 100 250",
-            Lines({
-                R"(button 1 0 225 50 25 "PF1" "12.System Proportional")",
-                R"(button 2 50 225 50 25 "PF2" "12.System Proportional")",
-                R"(button 3 0 200 50 25 "PF3" "12.System Proportional")",
-                R"(button 4 50 200 50 25 "PF4" "12.System Proportional")",
-                R"(button 5 0 175 50 25 "PF5" "12.System Proportional")",
-                R"(button 6 50 175 50 25 "PF6" "12.System Proportional")",
-                R"(button 7 0 150 50 25 "PF7" "12.System Proportional")",
-                R"(button 8 50 150 50 25 "PF8" "12.System Proportional")",
-                R"(button 9 0 125 50 25 "PF9" "12.System Proportional")",
-                R"(button 10 50 125 50 25 "PF10" "12.System Proportional")",
-                R"(button 11 0 100 50 25 "PF11" "12.System Proportional")",
-                R"(button 12 50 100 50 25 "PF12" "12.System Proportional")",
-                R"(button 13 0 75 50 25 "Esc" "12.System Proportional")",
-                R"(button 14 50 75 50 25 "PgUp" "12.System Proportional")",
-                R"(button 15 0 50 50 25 "Enter" "12.System Proportional")",
-                R"(button 16 50 50 50 25 "PgDn" "12.System Proportional")",
-                R"(button 17 0 25 50 25 "Up" "12.System Proportional")",
-                R"(button 18 50 25 50 25 "Right" "12.System Proportional")",
-                R"(button 19 0 0 50 25 "Left" "12.System Proportional")",
-                R"(button 20 50 0 50 25 "Down" "12.System Proportional")",
-            }))},
+     Dumped(k100x250Frame, "client 100 250", Cells100x250(20))},
     // 52 x 25: a strip 1 pixel wide at the right and 6 pixels high at the bottom stays white.
     {"client 105 x 256", "noprompt \n", "size 105 256\ndump\n",
      Dumped(R"(frame 16 468 113 284 "Keyflick")", "client 105 256",
@@ -81,54 +92,15 @@ const PadCase kGridCases[] = {
     // The count raised without the grid set again: buttons 21 to 30 go on into rows 11
     // to 15, below the client's bottom edge.
     {"30 buttons in a 10 x 2 grid", "noprompt \nnumb 30\n", "size 100 250\ndump\n",
-     Dumped(R"(frame 16 474 108 278 "Keyflick")", "client 100 250",
-            Lines({
-                R"(button 1 0 225 50 25 "PF1" "12.System Proportional")",
-                R"(button 2 50 225 50 25 "PF2" "12.System Proportional")",
-                R"(button 3 0 200 50 25 "PF3" "12.System Proportional")",
-                R"(button 4 50 200 50 25 "PF4" "12.System Proportional")",
-                R"(button 5 0 175 50 25 "PF5" "12.System Proportional")",
-                R"(button 6 50 175 50 25 "PF6" "12.System Proportional")",
-                R"(button 7 0 150 50 25 "PF7" "12.System Proportional")",
-                R"(button 8 50 150 50 25 "PF8" "12.System Proportional")",
-                R"(button 9 0 125 50 25 "PF9" "12.System Proportional")",
-                R"(button 10 50 125 50 25 "PF10" "12.System Proportional")",
-                R"(button 11 0 100 50 25 "PF11" "12.System Proportional")",
-                R"(button 12 50 100 50 25 "PF12" "12.System Proportional")",
-                R"(button 13 0 75 50 25 "Esc" "12.System Proportional")",
-                R"(button 14 50 75 50 25 "PgUp" "12.System Proportional")",
-                R"(button 15 0 50 50 25 "Enter" "12.System Proportional")",
-                R"(button 16 50 50 50 25 "PgDn" "12.System Proportional")",
-                R"(button 17 0 25 50 25 "Up" "12.System Proportional")",
-                R"(button 18 50 25 50 25 "Right" "12.System Proportional")",
-                R"(button 19 0 0 50 25 "Left" "12.System Proportional")",
-                R"(button 20 50 0 50 25 "Down" "12.System Proportional")",
-                Blank(21, 0, -25, 50, 25), Blank(22, 50, -25, 50, 25),
-                Blank(23, 0, -50, 50, 25), Blank(24, 50, -50, 50, 25),
-                Blank(25, 0, -75, 50, 25), Blank(26, 50, -75, 50, 25),
-                Blank(27, 0, -100, 50, 25), Blank(28, 50, -100, 50, 25),
-                Blank(29, 0, -125, 50, 25), Blank(30, 50, -125, 50, 25),
-            }))},
+     Dumped(k100x250Frame, "client 100 250",
+            Cells100x250(20) + Lines({Blank(21, 0, -25, 50, 25), Blank(22, 50, -25, 50, 25),
+                                      Blank(23, 0, -50, 50, 25), Blank(24, 50, -50, 50, 25),
+                                      Blank(25, 0, -75, 50, 25), Blank(26, 50, -75, 50, 25),
+                                      Blank(27, 0, -100, 50, 25), Blank(28, 50, -100, 50, 25),
+                                      Blank(29, 0, -125, 50, 25), Blank(30, 50, -125, 50, 25)}))},
     // Button 15 sits alone in the left cell of row 8; the rest stays white.
     {"15 buttons in a 10 x 2 grid", "noprompt \nnumb 15\n", "size 100 250\ndump\n",
-     Dumped(R"(frame 16 474 108 278 "Keyflick")", "client 100 250",
-            Lines({
-                R"(button 1 0 225 50 25 "PF1" "12.System Proportional")",
-                R"(button 2 50 225 50 25 "PF2" "12.System Proportional")",
-                R"(button 3 0 200 50 25 "PF3" "12.System Proportional")",
-                R"(button 4 50 200 50 25 "PF4" "12.System Proportional")",
-                R"(button 5 0 175 50 25 "PF5" "12.System Proportional")",
-                R"(button 6 50 175 50 25 "PF6" "12.System Proportional")",
-                R"(button 7 0 150 50 25 "PF7" "12.System Proportional")",
-                R"(button 8 50 150 50 25 "PF8" "12.System Proportional")",
-                R"(button 9 0 125 50 25 "PF9" "12.System Proportional")",
-                R"(button 10 50 125 50 25 "PF10" "12.System Proportional")",
-                R"(button 11 0 100 50 25 "PF11" "12.System Proportional")",
-                R"(button 12 50 100 50 25 "PF12" "12.System Proportional")",
-                R"(button 13 0 75 50 25 "Esc" "12.System Proportional")",
-                R"(button 14 50 75 50 25 "PgUp" "12.System Proportional")",
-                R"(button 15 0 50 50 25 "Enter" "12.System Proportional")",
-            }))},
+     Dumped(k100x250Frame, "client 100 250", Cells100x250(15))},
     // No push button at all, so pressing one is refused as an unusable action.
     {"numbuts 0", "noprompt \nnumb 0\n", "dump\npress 1\n", Dumped(kDefaultFrame, "client 112 252", ""), {2}},
     {"the grid follows every resize", "noprompt \nnumb 3\nrows 3\n", "size 30 90\ndump\nsize 31 92\ndump\n",
