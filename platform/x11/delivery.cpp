@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cctype>
+#include <chrono>
 #include <iterator>
 #include <cstring>
 #include <string>
@@ -44,6 +45,15 @@ struct CharMessage {
     uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
 };
 
+// A client that has never read a key loads the keymap when its first key arrives, and
+// a change of the keymap that the server makes while the client is loading it can be
+// lost to that client for good: the keymap is left alone for this long after the
+// first key that a target gets from us.
+constexpr auto kFirstKeyGrace = std::chrono::milliseconds(40);
+
+// How many targets the grace is remembered for.
+constexpr size_t kTargetsRemembered = 16;
+
 }  // namespace
 
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
@@ -74,6 +84,11 @@ struct KeyDelivery::Held {
 
 struct KeyDelivery::State {
     bool has_xtest = false;
+    struct FirstKey {
+        ::Window target;
+        Keymap::Clock::time_point at;
+    };
+    std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     std::vector<Held> held;
     // ToplevelOf costs round trips: the last answers are kept (window ids are not reused
     // while a pad runs long enough to matter).
@@ -111,7 +126,7 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
             if (it->key.from_char && it->key.character == msg.CharByte()) held = it;
         }
         Key key;
-        if (held == state_->held.end() && ResolveKey(mp1, mp2, &key)) {
+        if (held == state_->held.end() && ResolveKey(target, mp1, mp2, &key)) {
             for (auto it = state_->held.begin(); it != state_->held.end(); ++it)
                 if (it->key.keycode == key.keycode) held = it;
         }
@@ -129,7 +144,7 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
         // with a key-down only), and it is released before anything else goes down.
         ReleaseAllHeld();
         Key key;
-        if (ResolveKey(mp1, mp2, &key)) {
+        if (ResolveKey(target, mp1, mp2, &key)) {
             const bool by_xtest = ByXTest(target);
             delivered = Deliver(target, key, true, by_xtest);
             if (delivered) state_->held.push_back({key, target, by_xtest});
@@ -139,14 +154,24 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     return !trap.Caught() && delivered;
 }
 
-bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
+Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {
+    auto& firsts = state_->first_keys;
+    for (const State::FirstKey& first : firsts)
+        if (first.target == target) return first.at + kFirstKeyGrace;
+    if (firsts.size() == kTargetsRemembered) firsts.erase(firsts.begin());
+    firsts.push_back({target, Keymap::Clock::now()});
+    return {};
+}
+
+bool KeyDelivery::ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* key) {
     const CharMessage msg(mp1, mp2);
+    const Keymap::Clock::time_point change_from = KeymapChangesFrom(target);
     unsigned modifiers = (msg.Has(KC_CTRL) ? ControlMask : 0) | (msg.Has(KC_ALT) ? keymap_->AltMask() : 0);
     KeyPlace place;
     if (msg.Has(KC_CHAR)) {
         // The character decides; Shift is wherever the keymap puts its keysym.
         const CharacterKey ck = KeysymOfCharacter(*code_page_, msg.CharByte());
-        if (ck.keysym != NoSymbol && keymap_->Place(ck.keysym, &place)) {
+        if (ck.keysym != NoSymbol && keymap_->Place(ck.keysym, &place, change_from)) {
             *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (ck.ctrl ? ControlMask : 0u), true,
                     msg.CharByte()};
             return true;
@@ -155,7 +180,7 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
     if (msg.Has(KC_VIRTUALKEY)) {
         const KeySym ks = KeysymOfVirtualKey(msg.vk);
-        if (ks != NoSymbol && keymap_->Place(ks, &place)) {
+        if (ks != NoSymbol && keymap_->Place(ks, &place, change_from)) {
             *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u), false, 0};
             return true;
         }

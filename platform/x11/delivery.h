@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -46,7 +47,8 @@ public:
 private:
     struct Held;  // a key that this object pressed and has not yet released
     struct Key;   // a resolved key: keycode and the modifiers it needs
-    bool ResolveKey(uint32_t mp1, uint32_t mp2, Key* key);
+    bool ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* key);
+    std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     bool ByXTest(::Window target);
     bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
     bool TargetHasFocus(::Window target);

@@ -153,7 +153,7 @@ Keymap::Keymap(::Display* dpy) : dpy_(dpy) { Reload(); }
 
 Keymap::~Keymap() {
     if (borrowed_.empty()) return;
-    const auto since = std::chrono::steady_clock::now() - last_borrowed_use_;
+    const auto since = Clock::now() - last_borrowed_use_;
     if (since < kRestoreGrace) std::this_thread::sleep_for(kRestoreGrace - since);
     for (const Borrowed& b : borrowed_) SetKeysym(b.keycode, NoSymbol);
     XSync(dpy_, False);
@@ -243,40 +243,43 @@ bool Keymap::Find(KeySym keysym, KeyPlace* place) const {
     return true;
 }
 
-bool Keymap::Place(KeySym keysym, KeyPlace* place) {
-    ++uses_;
+bool Keymap::Place(KeySym keysym, KeyPlace* place, Clock::time_point change_not_before) {
+    const auto now = Clock::now();
     for (Borrowed& b : borrowed_) {
         if (b.keysym == keysym) {
-            b.last_use = uses_;
-            last_borrowed_use_ = std::chrono::steady_clock::now();
+            b.last_use = last_borrowed_use_ = now;
             *place = {b.keycode, false};
             return true;
         }
     }
     if (Find(keysym, place)) return true;
     KeyCode keycode = 0;
-    if (!Borrow(keysym, &keycode)) return false;
+    if (!Borrow(keysym, &keycode, change_not_before)) return false;
     *place = {keycode, false};
     return true;
 }
 
-bool Keymap::Borrow(KeySym keysym, KeyCode* keycode) {
+bool Keymap::Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before) {
+    Clock::time_point change_at = change_not_before;
+    Borrowed* slot = nullptr;
     if (!spare_.empty()) {
         *keycode = spare_.back();
         spare_.pop_back();
-        borrowed_.push_back({*keycode, keysym, uses_});
+        slot = &borrowed_.emplace_back(Borrowed{*keycode, NoSymbol, {}});
     } else {
         if (borrowed_.empty()) return false;
-        auto lru = std::min_element(borrowed_.begin(), borrowed_.end(),
-                                    [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
-        XSync(dpy_, False);  // every event that used the old keysym is out before the change
-        places_.erase(lru->keysym);
-        *keycode = lru->keycode;
-        *lru = {*keycode, keysym, uses_};
+        slot = &*std::min_element(borrowed_.begin(), borrowed_.end(),
+                                  [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
+        change_at = std::max(change_at, slot->last_use + kReuseAfter);
+        places_.erase(slot->keysym);
+        *keycode = slot->keycode;
     }
+    XSync(dpy_, False);  // every event so far is out before the keymap changes
+    std::this_thread::sleep_until(change_at);
     SetKeysym(*keycode, keysym);
+    *slot = {*keycode, keysym, Clock::now()};
+    last_borrowed_use_ = slot->last_use;
     places_[keysym] = {*keycode, false};
-    last_borrowed_use_ = std::chrono::steady_clock::now();
     return true;
 }
 

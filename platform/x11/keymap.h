@@ -54,10 +54,14 @@ public:
     // The keysym at level 1 or 2 of group 1, borrowed keycodes included.
     bool Find(KeySym keysym, KeyPlace* place) const;
 
-    // Find, else a spare keycode borrowed for the keysym.  A borrowed keycode is only
-    // taken for another keysym when every spare one is in use: the least recently used
-    // one, after a round trip, so that the events that used it are behind it.
-    bool Place(KeySym keysym, KeyPlace* place);
+    // Find, else a spare keycode borrowed for the keysym.  A client reads the keymap
+    // only when it gets to the events that need it, so a keycode is given a new keysym
+    // only when every spare one is in use, and then the one used least recently, once
+    // kReuseAfter has passed since that use.  No change of the keymap is made before
+    // change_not_before (see KeyDelivery: a client that has just started to read keys).
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kReuseAfter = std::chrono::milliseconds(100);
+    bool Place(KeySym keysym, KeyPlace* place, Clock::time_point change_not_before = {});
 
     // The keycode of the key named by a scan code of set 1; 0 when there is none.
     KeyCode KeycodeOfScanCode(uint8_t scan) const;
@@ -74,21 +78,20 @@ private:
     struct Borrowed {
         KeyCode keycode;
         KeySym keysym;
-        uint64_t last_use;  // value of uses_ when last placed
+        Clock::time_point last_use;
     };
 
     void ReadKeysyms();
     void ReadKeyNames();
     void ReadModifiers();
-    bool Borrow(KeySym keysym, KeyCode* keycode);
+    bool Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before);
     void SetKeysym(KeyCode keycode, KeySym keysym);
 
     ::Display* dpy_;
     std::unordered_map<KeySym, KeyPlace> places_;
     std::vector<KeyCode> spare_;  // keycodes without any keysym, not borrowed yet
     std::vector<Borrowed> borrowed_;
-    uint64_t uses_ = 0;
-    std::chrono::steady_clock::time_point last_borrowed_use_{};
+    Clock::time_point last_borrowed_use_{};
     KeyCode by_scan_[128] = {};
     KeyCode shift_key_ = 0, control_key_ = 0, alt_key_ = 0;
     unsigned alt_mask_ = Mod1Mask;
