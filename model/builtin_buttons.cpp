@@ -52,7 +52,7 @@ constexpr ULONG KeyParam1(USHORT flags, UCHAR scan) {
 
 void SetRecord(BUTTONDEF& r, const char* label, ULONG mp1d, ULONG mp2d, ULONG mp1u, ULONG mp2u) {
     std::memset(r.label, 0, sizeof r.label);
-    std::strncpy(r.label, label, kLabelChars);
+    std::memcpy(r.label, label, std::strlen(label));  // the table's labels fit in 8
     r.mp1d = mp1d;
     r.mp2d = mp2d;
     r.mp1u = mp1u;
