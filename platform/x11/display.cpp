@@ -74,6 +74,12 @@ X11Display::~X11Display() {
 
 }  // namespace kf::x11
 
+// Named in the link options of kf_x11, so that this object (and with it TheDisplay,
+// which kf_core calls) is in every link, whatever the order of the libraries.
+extern "C" {
+int kf_x11_display_anchor = 0;
+}
+
 namespace kf {
 
 Display& TheDisplay() {
