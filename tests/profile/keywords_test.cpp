@@ -172,5 +172,18 @@ TEST_F(ProfileAndPress, StringLineSendsItsTextThenTheFollowUp) {
                            Post("editor", 0x1C011006, 0x001E1C0D), Post("editor", 0x1C011146, 0x001E1C0D)}));
 }
 
+// A "key" line with the mark 255 turns the button into a string button over whatever
+// its entry holds, with the key line's count and follow-up.
+TEST_F(ProfileAndPress, KeyLineWithTheMarkSendsTheStoredString) {
+    Read("pause 0\nstring S 36 0 xyz\nkey K 36 255 0 2 14\n");
+    hwndTarget = sim::DeclareWindow("editor", 400, 100, 300, 200);
+    sim::ClearTrace();
+    SendButton(HWND_DESKTOP, 36);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           Post("editor", 0x2D011005, 0x78), Post("editor", 0x2D011144, 0x2D78),
+                           Post("editor", 0x15011005, 0x79), Post("editor", 0x15011144, 0x1579),
+                           Post("editor", 0x49011006, 0x001149E0), Post("editor", 0x49011146, 0x001149E0)}));
+}
+
 }  // namespace
 }  // namespace kf::test
