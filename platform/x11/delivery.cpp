@@ -49,7 +49,7 @@ struct CharMessage {
 // a change of the keymap that the server makes while the client is loading it can be
 // lost to that client for good: the keymap is left alone for this long after the
 // first key that a target gets from us.
-constexpr auto kFirstKeyGrace = std::chrono::milliseconds(40);
+constexpr auto kFirstKeyGrace = std::chrono::milliseconds(50);
 
 // How many targets the grace is remembered for.
 constexpr size_t kTargetsRemembered = 16;
