@@ -12,15 +12,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME keyflick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Keyflick developers")
-set(CPACK_PACKAGE_CONTACT "The Keyflick developers <keyflick@localhost>")
+set(KEYFLICK_MAINTAINER "The Keyflick developers <keyflick@localhost>"
+    CACHE STRING "Maintainer field of the Debian package: set it to whoever builds and ships the package")
+set(CPACK_PACKAGE_CONTACT "${KEYFLICK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pad of push buttons that types keystrokes into another window")
+# CPack puts the summary first and indents each line of this text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"pad of push buttons that types keystrokes into another window
- Keyflick shows a small window of push buttons, each bound to one keystroke
- (function keys, cursor keys, Esc, Enter...) or to a string of up to 76
- characters, and delivers those keystrokes to a window of another
- application that you pick by clicking on it.  Its only configuration is a
- plain-text profile; keyflick-sim runs a profile on a simulated screen.")
+"Keyflick shows a small window of push buttons, each bound to one keystroke
+(function keys, cursor keys, Esc, Enter...) or to a string of up to 76
+characters, and delivers those keystrokes to a window of another
+application that you pick by clicking on it.  Its only configuration is a
+plain-text profile; keyflick-sim runs a profile on a simulated screen.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
