@@ -78,6 +78,11 @@ X11Display::~X11Display() {
 // which kf_core calls) is in every link, whatever the order of the libraries.
 extern "C" {
 int kf_x11_display_anchor = 0;
+
+// In builds with LeakSanitizer: fontconfig keeps a few bytes of its configuration
+// file's parse for good (not ours to free); every other leak is still reported.
+const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+const char* __lsan_default_options() { return "print_suppressions=0"; }
 }
 
 namespace kf {

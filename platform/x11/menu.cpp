@@ -87,6 +87,8 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
                          CopyFromParent, InputOutput, CopyFromParent,
                          CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWEventMask, &attrs);
     SetWindowType(xid_);
+    XClassHint class_hint{const_cast<char*>("keyflick"), const_cast<char*>("Keyflick")};
+    XSetClassHint(c_.dpy, xid_, &class_hint);
     XMapRaised(c_.dpy, xid_);
     unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     // The window must be viewable before it can be grabbed for.

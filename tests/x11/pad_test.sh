@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# pad_test.sh - the pad on a real X display, observed with xprop, xwininfo, xdotool
+# and ImageMagick as a user's tools would see it.  Run inside session.sh:
+#
+#   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
+#
+# Every wait is a bounded poll (wait_until); nothing sleeps for a fixed time.
+set -uo pipefail
+
+keyflick=$1
+artifacts=$2
+case_name=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/kf-pad-test.XXXXXX")
+pad_pid=""
+cleanup() {
+  [ -n "$pad_pid" ] && kill "$pad_pid" 2>/dev/null && wait "$pad_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -s "$work/stderr" ]; then echo "--- keyflick's standard error:" >&2; cat "$work/stderr" >&2; fi
+  exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+wait_until() {
+  local tries=$(($1 * 20))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# start_pad [PROFILE_TEXT]: runs the pad, with a profile holding the text if given.
+start_pad() {
+  local args=()
+  if [ $# -gt 0 ]; then
+    printf '%b' "$1" >"$work/pad.kfp"
+    args=("$work/pad.kfp")
+  fi
+  "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.* = //p'; }
+
+# Our viewable top-levels of one kind: frame, dialog or popup.
+windows_of() {
+  local kind=$1 id type
+  for id in $(xdotool search --onlyvisible --class '^Keyflick$' 2>/dev/null); do
+    type=$(window_type "$id")
+    case "$kind:$type" in
+      frame:) echo "$id" ;;
+      dialog:*DIALOG*) echo "$id" ;;
+      popup:*POPUP_MENU*) echo "$id" ;;
+    esac
+  done
+}
+one_of() { [ "$(windows_of "$1" | wc -l)" -eq 1 ]; }
+none_of() { [ "$(windows_of "$1" | wc -l)" -eq 0 ]; }
+
+# wait_frame: waits for the pad's frame and sets $frame.
+wait_frame() {
+  wait_until 20 one_of frame || fail "the pad's window did not appear"
+  frame=$(windows_of frame)
+}
+
+size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+
+# The client (the frame's one child) and the geometry WxH+X+Y of its children, sorted.
+client_of() { xwininfo -children -id "$1" | awk '/^ +0x/{print $1; exit}'; }
+button_cells() {
+  xwininfo -children -id "$1" | awk '/^ +0x/{print $(NF-1)}' | sort
+}
+expected_cells() {  # W H ROWS COLS COUNT: the grid's cells, top-left first
+  local cw=$(($1 / $4)) ch=$(($2 / $3)) n
+  for n in $(seq 0 $(($5 - 1))); do
+    echo "${cw}x${ch}+$(((n % $4) * cw))+$(((n / $4) * ch))"
+  done | sort
+}
+
+# end_selection: the pad starts choosing its target; a click on the desktop ends it.
+end_selection() {
+  xdotool mousemove 1000 740 click 1
+}
+
+# The colour of one pixel of a window, as #RRGGBB.
+pixel_of() {
+  import -window "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+pixel_is() { [ "$(pixel_of "$1" "$2" "$3")" = "$4" ]; }
+
+# open_menu: right-clicks the pad's client and waits for the pull-down.
+open_menu() {
+  local client
+  client=$(client_of "$frame")
+  xdotool mousemove --window "$client" 20 20 click 3
+  wait_until 10 one_of popup || fail "the system menu did not open"
+}
+
+wait_exit() {  # waits for the pad to end; its status in $status
+  wait_until 20 bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "the pad did not end"
+  wait "$pad_pid"
+  status=$?
+  pad_pid=""
+}
+
+# ---- the cases ----------------------------------------------------------------
+
+# Class, title, size, process, protocols and hints of the frame, for the built-in
+# pad (after its prompt) and for a profile's own title and size.
+case_window() {
+  local row profile title w h
+  while IFS='|' read -r profile title w h; do
+    start_pad ${profile:+"$profile"}
+    if [ -z "$profile" ]; then
+      wait_until 20 one_of dialog || fail "no target prompt"
+      xdotool key Return
+    fi
+    wait_frame
+    xprop -id "$frame" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "keyflick", "Keyflick"' || fail "WM_CLASS: $(xprop -id "$frame" WM_CLASS)"
+    xprop -id "$frame" _NET_WM_NAME | grep -qF "= \"$title\"" || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME)"
+    xprop -id "$frame" WM_NAME | grep -qF "= \"$title\"" || fail "WM_NAME: $(xprop -id "$frame" WM_NAME)"
+    [ "$(size_of "$frame")" = "${w}x${h}" ] || fail "size $(size_of "$frame"), not ${w}x${h}"
+    xprop -id "$frame" _NET_WM_PID | grep -q "= $pad_pid\$" || fail "_NET_WM_PID: $(xprop -id "$frame" _NET_WM_PID)"
+    xprop -id "$frame" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no WM_DELETE_WINDOW"
+    xprop -id "$frame" WM_HINTS | grep -q "accepts input or input focus: False" || fail "the pad would take the focus"
+    xprop -id "$frame" _MOTIF_WM_HINTS | grep -q "= 0x3, 0x2e" || fail "_MOTIF_WM_HINTS: $(xprop -id "$frame" _MOTIF_WM_HINTS)"
+    xprop -id "$frame" -notype _NET_WM_ICON | head -1 | grep -q "Icon (64 x 64)" || fail "no 64 x 64 icon"
+    kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+  done <<'CASES'
+|Keyflick|120|280
+noprompt \ntitlebar Test pad\nwidth 200\nheight 150\n|Test pad|200|150
+CASES
+}
+
+# The push buttons are child windows in their grid cells, laid out again when the
+# window manager (here xdotool) sizes the frame: 10 rows of 2 by default.
+case_grid() {
+  start_pad 'noprompt \n'
+  wait_frame
+  local client size
+  client=$(client_of "$frame")
+  for size in "300 400" "105 256" "120 280"; do
+    set -- $size
+    xdotool windowsize "$frame" "$1" "$2"
+    wait_until 10 test "$(size_of "$client")" = "${1}x${2}" || fail "client $(size_of "$client") after sizing to $1 x $2"
+    cells_match() { [ "$(button_cells "$client")" = "$(expected_cells "$1" "$2" 10 2 20)" ]; }
+    wait_until 10 cells_match "$1" "$2" || fail "buttons at $1 x $2: $(button_cells "$client" | tr '\n' ' ')"
+  done
+}
+
+# A profile with two faulty lines: two boxes, one after the other, each gone with
+# Enter; then the pad.
+case_profile_boxes() {
+  start_pad 'noprompt \nfrobnicate 1\nwidth 1 2 3\n'
+  local first second
+  wait_until 20 one_of dialog || fail "no first message box"
+  first=$(windows_of dialog)
+  none_of frame || fail "the pad came up before the boxes were dismissed"
+  xprop -id "$first" WM_TRANSIENT_FOR | grep -q "window id" || fail "the box is not transient"
+  xprop -id "$first" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
+  xdotool key Return
+  second_up() { one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
+  wait_until 10 second_up || fail "no second message box after Enter"
+  second=$(windows_of dialog)
+  viewable "$first" && fail "the first box is still up"
+  xdotool key Return
+  wait_until 10 none_of dialog || fail "the second box did not go away with Enter"
+  wait_frame
+}
+
+# Right click on the pad, then the mnemonic of "~About": the About box, gone with Esc.
+case_about() {
+  start_pad 'noprompt \n'
+  wait_frame
+  end_selection
+  open_menu
+  xdotool key a
+  wait_until 10 none_of popup || fail "the menu stayed open"
+  wait_until 10 one_of dialog || fail "no About box"
+  xdotool key Escape
+  wait_until 10 none_of dialog || fail "the About box did not go away with Esc"
+  kill -0 "$pad_pid" || fail "the pad ended"
+}
+
+# The menu's Close (chosen with the arrow keys and Enter) ends the pad with status 0,
+# even while it is choosing its target.
+case_close() {
+  start_pad 'noprompt \n'
+  wait_frame
+  open_menu
+  xdotool key Up Return
+  wait_exit
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# A push button looks pressed while mouse button 1 holds it down: its bevel turns
+# from light above to shadow above.
+case_pressed() {
+  start_pad 'noprompt \nnofocus \n'
+  wait_frame
+  end_selection
+  local client button
+  client=$(client_of "$frame")
+  button=$(xwininfo -children -id "$client" | awk '/^ +0x/ && $(NF-1) ~ /\+0\+0$/ {print $1}')
+  [ -n "$button" ] || fail "no button in the top-left cell"
+  wait_until 10 pixel_is "$button" 1 1 '#FFFFFF' || fail "button 1 not drawn raised: $(pixel_of "$button" 1 1)"
+  xdotool mousemove --window "$button" 10 10 mousedown 1
+  wait_until 10 pixel_is "$button" 1 1 '#808080' || fail "button 1 not drawn pressed: $(pixel_of "$button" 1 1)"
+  xdotool mouseup 1
+  wait_until 10 pixel_is "$button" 1 1 '#FFFFFF' || fail "button 1 not raised again"
+}
+
+# The default pad as the user first sees it, kept as a picture in the build tree.
+case_screenshot() {
+  start_pad
+  wait_until 20 one_of dialog || fail "no target prompt"
+  import -window root "$artifacts/x11-prompt.png"
+  xdotool key Return
+  wait_frame
+  local client
+  client=$(client_of "$frame")
+  # drawn once the last button (bottom right) shows its face colour
+  wait_until 10 pixel_is "$client" 64 256 '#D4D0C8' || fail "the buttons were not drawn"
+  import -window root "$artifacts/x11-default-pad.png" || fail "no screenshot"
+  echo "screenshots: $artifacts/x11-prompt.png $artifacts/x11-default-pad.png"
+}
+
+# A connection that the server closes ends the pad with one line on standard error.
+case_lost_connection() {
+  start_pad 'noprompt \n'
+  wait_frame
+  xkill -id "$frame" >/dev/null
+  wait_exit
+  [ "$status" -ne 0 ] || fail "status 0 after losing the display"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "lost the connection to the X display" "$work/stderr" ||
+    fail "expected one line about the lost connection"
+}
+
+"case_$case_name"
+[ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
+exit 0
