@@ -61,15 +61,10 @@ RECTL NewRect(const Window& w, LONG x, LONG y, LONG cx, LONG cy, USHORT fs) {
         r.yTop = r.yBottom + cy;
     }
     if (fs & SWP_MOVE) {
-        LONG w_ = Width(r), h_ = Height(r);
-        r = RECTL{x, y, x + w_, y + h_};
+        LONG width = Width(r), height = Height(r);
+        r = RECTL{x, y, x + width, y + height};
     }
     return r;
-}
-
-void Minimize(Window& w, bool on) {
-    if (w.minimized == on) return;
-    w.minimized = on;
 }
 
 }  // namespace
@@ -79,8 +74,8 @@ bool SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, USHORT fs)
     if (w == nullptr) return false;
     RECTL old = w->rect;
     bool was_showing = IsShowing(hwnd);
-    if (fs & SWP_MINIMIZE) Minimize(*w, true);
-    if (fs & SWP_RESTORE) Minimize(*w, false);
+    if (fs & SWP_MINIMIZE) w->minimized = true;
+    if (fs & SWP_RESTORE) w->minimized = false;
     w->rect = NewRect(*w, x, y, cx, cy, fs);
     if (fs & SWP_ZORDER) Restack(hwnd, behind);
     if (fs & SWP_SHOW) w->visible = true;

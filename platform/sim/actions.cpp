@@ -71,16 +71,6 @@ void QueueButton(int button, bool down, ULONG offset = 0) {
 
 void QueueMove(POINTL pt) { Sim().pending.push_back(PointerInput(InputKind::PointerMove, pt, 0, Sim().clock)); }
 
-HWND PadFrame() {
-    HWND tops[64];
-    size_t n = core::TopLevels(tops, std::size(tops));
-    for (size_t i = 0; i < n; ++i) {
-        core::WindowView view;
-        if (core::View(tops[i], &view) && view.kind == core::Kind::Frame) return tops[i];
-    }
-    return 0;
-}
-
 bool MenuHas(HWND frame, USHORT id) {
     HWND pulldown = core::SystemPulldown(frame);
     std::vector<core::MenuItemView> items(core::MenuItems(pulldown, nullptr, 0));
@@ -143,13 +133,13 @@ std::string DblClick2(const Words& w) {
 
 std::string Press(const Words& w) {
     LONG n;
-    if (w.size() != 2 || !Number(w[1], 1, 65535 - 100, &n)) return "usage: press N";
+    if (w.size() != 2 || !Number(w[1], 1, 65535 - kFirstButtonId, &n)) return "usage: press N";
     HWND client = core::ClientOfFrame(PadFrame());
     HWND children[256];
     size_t count = core::Children(client, children, std::size(children));
     for (size_t i = 0; i < count; ++i) {
         core::WindowView view;
-        if (!core::View(children[i], &view) || view.kind != core::Kind::Button || view.id != 100 + n) continue;
+        if (!core::View(children[i], &view) || view.kind != core::Kind::Button || view.id != kFirstButtonId + n) continue;
         RECTL r = core::ScreenRect(children[i]);
         QueueMove(POINTL{r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2});
         return Click1(Words{"click1"});

@@ -11,22 +11,10 @@ namespace kf::sim {
 
 namespace {
 
-constexpr USHORT kFirstButtonId = 100;
-
 std::string Numbers(std::initializer_list<LONG> values) {
     std::string out;
     for (LONG v : values) out += " " + std::to_string(v);
     return out;
-}
-
-HWND PadFrame() {
-    std::vector<HWND> tops(core::TopLevels(nullptr, 0));
-    tops.resize(core::TopLevels(tops.data(), tops.size()));
-    for (HWND top : tops) {
-        core::WindowView view;
-        if (core::View(top, &view) && view.kind == core::Kind::Frame) return top;
-    }
-    return 0;
 }
 
 void DumpButtons(HWND client) {

@@ -46,6 +46,16 @@ SimDisplay& Sim() {
     return display;
 }
 
+HWND PadFrame() {
+    HWND tops[64];
+    size_t n = core::TopLevels(tops, std::size(tops));
+    for (size_t i = 0; i < n; ++i) {
+        core::WindowView view;
+        if (core::View(tops[i], &view) && view.kind == core::Kind::Frame) return tops[i];
+    }
+    return 0;
+}
+
 void SimDisplay::Out(const std::string& line) {
     if (to_memory) {
         trace.push_back(line);

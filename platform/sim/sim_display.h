@@ -98,6 +98,11 @@ public:
 
 SimDisplay& Sim();
 
+// The push button of button number n has the window id 100 + n.
+constexpr USHORT kFirstButtonId = 100;
+// The pad's frame: our topmost frame window, 0 before it exists.
+HWND PadFrame();
+
 // actions.cpp: carries out one action line (inputs go to Sim().pending).
 void CarryOut(const std::string& line);
 // dump.cpp: the pad's state as dump lines.

@@ -9,7 +9,6 @@ namespace kf::sim {
 
 namespace {
 
-constexpr USHORT kFirstButtonId = 100;  // the push button of button n has id 100 + n
 constexpr USHORT kSelectionPointer = 200;
 
 std::string Hex8(ULONG value) {
