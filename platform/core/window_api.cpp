@@ -135,21 +135,29 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
     return TRUE;
 }
 
+namespace {
+
+// The window a class name stands for: a push button, a window of a registered class
+// (a frame's client when it has the client's id in a frame), or none.
+HWND MakeWindowOf(HWND parent, PCSZ cls, PCSZ text, ULONG style, const RECTL& rect, HWND owner, USHORT id) {
+    if (cls == WC_BUTTON) return CreateWindowOf(Kind::Button, parent, owner, id, style, rect, text, ButtonProc, "");
+    if (IsSystemClass(cls)) return 0;
+    auto& classes = S().classes;
+    auto found = classes.find(cls);
+    if (found == classes.end()) return 0;
+    Window* up = Find(parent);
+    Kind kind = up != nullptr && up->kind == Kind::Frame && id == FID_CLIENT ? Kind::Client : Kind::Other;
+    return CreateWindowOf(kind, parent, owner, id, style, rect, text, found->second.proc, found->first);
+}
+
+}  // namespace
+
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx,
                      SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, void* pCtlData,
                      void* pPresParams) {
     if (pszClass == nullptr) return 0;
     RECTL rect{x, y, x + std::max<SHORT>(cx, 0), y + std::max<SHORT>(cy, 0)};
-    if (pszClass == WC_BUTTON)
-        return CreateWindowOf(Kind::Button, hwndParent, hwndOwner, id, flStyle, rect, pszName, ButtonProc, "");
-    if (IsSystemClass(pszClass)) return 0;
-    auto& classes = S().classes;
-    auto found = classes.find(pszClass);
-    if (found == classes.end()) return 0;
-    Window* up = Find(hwndParent);
-    Kind kind = up != nullptr && up->kind == Kind::Frame && id == FID_CLIENT ? Kind::Client : Kind::Other;
-    HWND hwnd = CreateWindowOf(kind, hwndParent, hwndOwner, id, flStyle, rect, pszName, found->second.proc,
-                               found->first);
+    HWND hwnd = MakeWindowOf(hwndParent, pszClass, pszName, flStyle, rect, hwndOwner, id);
     if (hwnd == 0) return 0;
     if (hwndInsertBehind != HWND_TOP && hwndInsertBehind != 0) Restack(hwnd, hwndInsertBehind);
     // A window whose WM_CREATE answers non-zero refuses to be made.

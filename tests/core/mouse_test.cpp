@@ -132,6 +132,26 @@ TEST_F(MouseTest, DoubleClickOfButtonTwoComesAsDownUpDoubleClickUp) {
     }
 }
 
+// Of two overlapping children, the one made later lies on top unless it was put at
+// the bottom; SWP_ZORDER restacks.
+TEST_F(MouseTest, StackingOrderDecidesWhichOverlappingChildIsFound) {
+    StartScene(nullptr);
+    auto make = [&](USHORT id, HWND behind) {
+        return WinCreateWindow(client, WC_BUTTON, "", WS_VISIBLE, 60, 100, 20, 20, client, behind, id, nullptr,
+                               nullptr);
+    };
+    HWND first = make(110, HWND_TOP);
+    HWND second = make(111, HWND_TOP);
+    HWND under = make(112, HWND_BOTTOM);
+    POINTL pt{20 + 70, 476 + 110};
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &pt, TRUE, FALSE), second);
+    WinSetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &pt, TRUE, FALSE), first);
+    WinSetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &pt, TRUE, FALSE), under);
+}
+
 TEST_F(MouseTest, PointerPositionFollowsTheScript) {
     StartScene("move 321 123\n");
     Run();
