@@ -1,5 +1,6 @@
 // sim_display.cpp - the simulated display: the screen, the windows of other
 // applications, the input of the action script, and the test interface of sim.h.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -118,21 +119,19 @@ Foreign* SimDisplay::FindForeign(HWND hwnd) {
 }
 
 Foreign* SimDisplay::FindForeign(const std::string& name) {
-    for (Foreign& w : foreign)
-        if (w.name == name) return &w;
-    return nullptr;
+    auto it = foreign_names.find(name);
+    return it == foreign_names.end() ? nullptr : FindForeign(it->second);
 }
 
-RECTL SimDisplay::ForeignScreenRect(const Foreign& w) {
-    RECTL r = w.rect;
-    for (Foreign* up = FindForeign(w.parent); up != nullptr; up = FindForeign(up->parent)) {
-        r.xLeft += up->rect.xLeft;
-        r.xRight += up->rect.xLeft;
-        r.yBottom += up->rect.yBottom;
-        r.yTop += up->rect.yBottom;
-    }
-    return r;
+namespace {
+
+// Children of children may lie far off the screen; their corners stay in range.
+LONG Offset(LONG base, LONG by) {
+    constexpr long long kFar = 1 << 30;
+    return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(base) + by, -kFar, kFar));
 }
+
+}  // namespace
 
 std::string SimDisplay::Declare(const std::string& name, LONG x, LONG y, LONG w, LONG h, HWND parent,
                                 HWND* out) {
@@ -144,7 +143,13 @@ std::string SimDisplay::Declare(const std::string& name, LONG x, LONG y, LONG w,
     f.name = name;
     f.hwnd = kFirstForeign + static_cast<HWND>(foreign.size());
     f.parent = parent;
-    f.rect = RECTL{x, y, x + w, y + h};
+    POINTL origin{0, 0};
+    if (Foreign* up = FindForeign(parent)) origin = POINTL{up->screen.xLeft, up->screen.yBottom};
+    f.screen.xLeft = Offset(origin.x, x);
+    f.screen.yBottom = Offset(origin.y, y);
+    f.screen.xRight = Offset(f.screen.xLeft, w);
+    f.screen.yTop = Offset(f.screen.yBottom, h);
+    foreign_names[name] = f.hwnd;
     foreign.push_back(f);
     if (parent != 0)
         FindForeign(parent)->children.push_back(f.hwnd);
@@ -158,12 +163,12 @@ std::string SimDisplay::Declare(const std::string& name, LONG x, LONG y, LONG w,
 HWND SimDisplay::WindowAt(POINTL pt, bool children) {
     for (auto it = foreign_tops.rbegin(); it != foreign_tops.rend(); ++it) {
         Foreign* w = FindForeign(*it);
-        if (!Contains(ForeignScreenRect(*w), pt)) continue;
+        if (!Contains(w->screen, pt)) continue;
         while (children) {
             Foreign* inner = nullptr;
             for (auto c = w->children.rbegin(); c != w->children.rend() && inner == nullptr; ++c) {
                 Foreign* child = FindForeign(*c);
-                if (Contains(ForeignScreenRect(*child), pt)) inner = child;
+                if (Contains(child->screen, pt)) inner = child;
             }
             if (inner == nullptr) break;
             w = inner;

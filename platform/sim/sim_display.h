@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct Foreign {
     std::string name;
     HWND hwnd = 0;
     HWND parent = 0;           // 0 for a top-level window
-    RECTL rect{};              // relative to the parent's bottom-left corner, or the screen
+    RECTL screen{};            // on the screen: windows of others do not move
     std::vector<HWND> children;  // in declaration order: later ones lie above
 };
 
@@ -88,10 +89,10 @@ public:
     ULONG clock = 0;
 
     std::vector<Foreign> foreign;    // by handle order
+    std::map<std::string, HWND> foreign_names;
     std::vector<HWND> foreign_tops;  // top-level windows in declaration order
     Foreign* FindForeign(HWND hwnd);
     Foreign* FindForeign(const std::string& name);
-    RECTL ForeignScreenRect(const Foreign& w);
     // Declares a window; "" when it could, else why not.
     std::string Declare(const std::string& name, LONG x, LONG y, LONG w, LONG h, HWND parent, HWND* out);
 };
