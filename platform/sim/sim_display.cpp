@@ -67,8 +67,10 @@ void SimDisplay::Out(const std::string& line) {
     std::fflush(stdout);
 }
 
+// A test's own DeclareWindow comes before any line of the script has been read.
 void SimDisplay::Error(const std::string& message) {
-    std::string line = "keyflick-sim: line " + std::to_string(line_no) + ": " + message;
+    std::string where = line_no > 0 ? "line " + std::to_string(line_no) + ": " : "";
+    std::string line = "keyflick-sim: " + where + message;
     if (to_memory) {
         errors.push_back(line);
         return;

@@ -135,7 +135,9 @@ TEST_F(ActionsTest, ChildWindowsLieAtTheirParentsCorner) {
     };
     for (const Case& c : cases) EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &c.pt, TRUE, FALSE), c.hwnd);
     EXPECT_EQ(sim::DeclareWindow("desktop", 0, 0, 1, 1), 0u);
-    EXPECT_EQ(sim::Errors().size(), 1u);
+    EXPECT_EQ(sim::DeclareWindow("field", 0, 0, 1, 1), 0u);
+    EXPECT_EQ(sim::Errors(), (std::vector<std::string>{"keyflick-sim: \"desktop\" is a name of the trace's own",
+                                                       "keyflick-sim: a window \"field\" exists already"}));
 }
 
 }  // namespace
