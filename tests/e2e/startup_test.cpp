@@ -45,6 +45,12 @@ const PadCase kStartUpCases[] = {
     // While the prompt is up no push button exists yet: the first press is refused.
     {"prompt before the buttons", nullptr, "press 1\nok\npress 1\n",
      Lines({kPrompt, kSelecting, "pointer selection", Chosen("button1"), kShutdown}), {1}},
+    // The pad is still being made while the prompt is up: no buttons, no title, the
+    // system menu not yet extended, no capture.
+    {"dump during the prompt", nullptr, "dump\nok\n",
+     Lines({kPrompt, R"(frame 16 368 512 384 "")", "client 0 0", R"(menu 32776 "~Restore")",
+            R"(menu 32769 "~Move")", R"(menu 32768 "~Size")", R"(menu 32770 "Mi~nimize")", R"(menu 32772 "~Close")",
+            "target none", "selecting YES", kSelecting, kShutdown})},
     {"noprompt", "noprompt \n", "", Lines({kSelecting, kShutdown})},
     {"noprompt on a last line without its line end", "* no prompt\nnoprompt", "",
      Lines({kSelecting, kShutdown})},
