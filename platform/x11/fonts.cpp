@@ -4,29 +4,28 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace kf::x11 {
 namespace {
-
-enum class Kind { Proportional, Monospace };
 
 struct FaceMapping {
     const char* face;      // as in the font text, compared without regard to case
     const char* resource;  // Keyflick.face.<resource> replaces the pattern
     const char* pattern;   // fontconfig pattern asked for
-    Kind kind;             // the kind of font that must answer
 };
 
 const FaceMapping kFaces[] = {
-    // face                   resource              pattern                 kind
-    {"Helv",                  "Helv",               "Helvetica,sans-serif", Kind::Proportional},
-    {"Courier",               "Courier",            "Courier,monospace",    Kind::Monospace},
-    {"System Monospaced",     "SystemMonospaced",   "monospace",            Kind::Monospace},
-    {"System Proportional",   "SystemProportional", "sans-serif",           Kind::Proportional},
+    // face                   resource              pattern
+    {"Helv",                  "Helv",               "Helvetica,sans-serif"},
+    {"Courier",               "Courier",            "Courier,monospace"},
+    {"System Monospaced",     "SystemMonospaced",   "monospace"},
+    {"System Proportional",   "SystemProportional", "sans-serif"},
 };
 
 const FaceMapping* FindFace(const std::string& face) {
@@ -49,30 +48,63 @@ double ScreenDpi(const Connection& c, const Settings& settings) {
         double dpi = std::atof(text.c_str());
         if (dpi >= 24 && dpi <= 960) return dpi;
     }
+    // The server's size in millimetres is itself rounded: 96.09 is meant as 96.
     int mm = DisplayHeightMM(c.dpy, c.screen);
     if (mm <= 0) return 96;
-    return c.height * 25.4 / mm;
+    return std::round(c.height * 25.4 / mm);
 }
 
-// Whether fontconfig's answer is one of the families the pattern asks for (after
-// fontconfig's own aliases: "monospace" stands for its list of monospaced faces),
-// and of the right kind.  Otherwise fontconfig fell back to whatever it had.
-bool IsWantedFamily(FcPattern* asked, FcPattern* match, Kind kind) {
-    FcPattern* expanded = FcPatternDuplicate(asked);
-    FcConfigSubstitute(nullptr, expanded, FcMatchPattern);
-    FcDefaultSubstitute(expanded);
+// The families that fontconfig puts in the place of one family name (the name
+// itself first, then its aliases and what follows them).
+std::vector<std::string> Expansion(const char* family) {
+    std::vector<std::string> out;
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        out.emplace_back(reinterpret_cast<const char*>(name));
+    FcPatternDestroy(p);
+    return out;
+}
+
+bool IsGeneric(const char* family) {
+    for (const char* generic : {"sans-serif", "sans", "serif", "monospace", "mono"})
+        if (strcasecmp(family, generic) == 0) return true;
+    return false;
+}
+
+bool Contains(const std::set<std::string>& set, const std::string& family) {
+    for (const std::string& s : set)
+        if (strcasecmp(s.c_str(), family.c_str()) == 0) return true;
+    return false;
+}
+
+// Whether fontconfig's answer is one that the pattern asks for: a family it names, an
+// alias fontconfig keeps for such a family (Helvetica -> Nimbus Sans), or, where the
+// pattern names a generic family (sans-serif, monospace), one of that family's list.
+// Anything else is fontconfig falling back to whatever it has.
+bool IsWantedFamily(FcPattern* asked, FcPattern* match) {
     FcChar8* got = nullptr;
-    bool found = false;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch) {
-        FcChar8* family = nullptr;
-        for (int i = 0; !found && FcPatternGetString(expanded, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-            found = FcStrCmpIgnoreCase(family, got) == 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &got) != FcResultMatch) return false;
+    std::string family = reinterpret_cast<const char*>(got);
+    std::set<std::string> generic_lists;
+    for (const char* generic : {"sans-serif", "serif", "monospace"})
+        for (std::string& f : Expansion(generic)) generic_lists.insert(std::move(f));
+    std::set<std::string> allowed;
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(asked, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        const char* n = reinterpret_cast<const char*>(name);
+        std::vector<std::string> expansion = Expansion(n);
+        allowed.insert(n);
+        for (size_t k = 1; k < expansion.size(); ++k) {
+            // A specific name's aliases end where the generic lists that fontconfig
+            // appends to every pattern begin.
+            if (!IsGeneric(n) && Contains(generic_lists, expansion[k])) break;
+            allowed.insert(expansion[k]);
+        }
     }
-    FcPatternDestroy(expanded);
-    if (!found) return false;
-    int spacing = FC_PROPORTIONAL;
-    FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
-    return kind == Kind::Proportional || spacing >= FC_MONO;
+    return Contains(allowed, family);
 }
 
 std::string FamilyOf(FcPattern* match) {
@@ -123,7 +155,6 @@ XftFont* Fonts::Open(const std::string& text) {
     const FaceMapping* mapping = FindFace(name.face);
     std::string resource = std::string("face.") + (mapping ? mapping->resource : ResourceName(name.face).c_str());
     std::string pattern_text = settings_.Text(resource.c_str(), mapping ? mapping->pattern : name.face.c_str());
-    Kind kind = mapping ? mapping->kind : Kind::Proportional;
 
     FcPattern* asked = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text.c_str()));
     if (asked == nullptr) asked = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
@@ -140,8 +171,7 @@ XftFont* Fonts::Open(const std::string& text) {
         FcPatternDestroy(asked);
         return nullptr;
     }
-    static std::set<std::string> reported;  // one report per face, not per size
-    if (!IsWantedFamily(asked, match, kind) && reported.insert(pattern_text).second) {
+    if (!IsWantedFamily(asked, match) && reported_.insert(pattern_text).second) {
         std::fprintf(stderr,
                      "keyflick: font \"%s\": no installed font answers \"%s\"; fontconfig gave \"%s\" instead "
                      "(install fonts-dejavu-core and fonts-liberation, or set the X resource Keyflick.%s)\n",

@@ -8,6 +8,7 @@
 #include <X11/Xft/Xft.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/x11/connection.h"
@@ -46,6 +47,7 @@ private:
     const Settings& settings_;
     double dpi_;
     std::map<std::string, XftFont*> open_;
+    std::set<std::string> reported_;  // patterns already reported: once per face, not per size
 };
 
 }  // namespace kf::x11

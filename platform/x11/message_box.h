@@ -78,7 +78,9 @@ std::vector<std::string> WrapText(const std::string& text, int max_width, Measur
             }
             size_t blank = rest.rfind(' ', fit);
             size_t cut = (blank != std::string::npos && blank > 0 && fit < rest.size()) ? blank : fit;
-            lines.push_back(rest.substr(0, cut));
+            size_t keep = cut;
+            while (keep > 0 && rest[keep - 1] == ' ') --keep;  // no blanks at a line's end
+            lines.push_back(rest.substr(0, keep));
             size_t next = cut;
             while (next < rest.size() && rest[next] == ' ') ++next;
             rest = rest.substr(next);

@@ -10,10 +10,12 @@
 
 namespace kf::x11 {
 
-Settings::Settings(::Display* dpy) {
+// XResourceManagerString is the property as it was when the connection opened.
+Settings::Settings(::Display* dpy) : Settings(XResourceManagerString(dpy)) {}
+
+Settings::Settings(const char* resource_text) {
     XrmInitialize();
-    // XResourceManagerString is the property as it was when the connection opened.
-    if (const char* text = XResourceManagerString(dpy)) db_ = XrmGetStringDatabase(text);
+    if (resource_text != nullptr) db_ = XrmGetStringDatabase(resource_text);
 }
 
 Settings::~Settings() {

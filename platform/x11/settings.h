@@ -15,6 +15,8 @@ class Settings {
 public:
     // Reads the resources once; a display without RESOURCE_MANAGER has none.
     explicit Settings(::Display* dpy);
+    // The resources of a text in the format of xrdb's files (for tests and tools).
+    explicit Settings(const char* resource_text);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;

@@ -71,6 +71,7 @@ wait_frame() {
 }
 
 size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+size_is() { [ "$(size_of "$1")" = "$2" ]; }
 
 # The client (the frame's one child) and the geometry WxH+X+Y of its children, sorted.
 client_of() { xwininfo -children -id "$1" | awk '/^ +0x/{print $1; exit}'; }
@@ -149,7 +150,7 @@ case_grid() {
   for size in "300 400" "105 256" "120 280"; do
     set -- $size
     xdotool windowsize "$frame" "$1" "$2"
-    wait_until 10 test "$(size_of "$client")" = "${1}x${2}" || fail "client $(size_of "$client") after sizing to $1 x $2"
+    wait_until 10 size_is "$client" "${1}x${2}" || fail "client $(size_of "$client") after sizing to $1 x $2"
     cells_match() { [ "$(button_cells "$client")" = "$(expected_cells "$1" "$2" 10 2 20)" ]; }
     wait_until 10 cells_match "$1" "$2" || fail "buttons at $1 x $2: $(button_cells "$client" | tr '\n' ' ')"
   done

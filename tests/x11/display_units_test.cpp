@@ -1,0 +1,323 @@
+// display_units_test.cpp - the X11 display's pieces that need no X server: the
+// XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
+// the cursor and icon pictures, and texts in the pad's code page.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/window_info.h"
+#include "platform/x11/fonts.h"
+#include "platform/x11/image.h"
+#include "platform/x11/menu.h"
+#include "platform/x11/message_box.h"
+#include "platform/x11/settings.h"
+#include "platform/x11/text.h"
+
+namespace kf::x11 {
+namespace {
+
+// ---- XSETTINGS ----------------------------------------------------------------
+
+// The bytes of a _XSETTINGS_SETTINGS property, as a settings manager writes them.
+class XSettingsBytes {
+public:
+    explicit XSettingsBytes(bool msb) : msb_(msb) {
+        bytes_ = {static_cast<uint8_t>(msb ? 1 : 0), 0, 0, 0};
+        Card32(7);  // serial
+        Card32(0);  // count, set at the end
+    }
+    XSettingsBytes& Integer(const std::string& name, int32_t value) {
+        Header(0, name);
+        Card32(static_cast<uint32_t>(value));
+        return Counted();
+    }
+    XSettingsBytes& String(const std::string& name, const std::string& value) {
+        Header(1, name);
+        Card32(static_cast<uint32_t>(value.size()));
+        Padded(value);
+        return Counted();
+    }
+    XSettingsBytes& Color(const std::string& name) {
+        Header(2, name);
+        for (int i = 0; i < 4; ++i) Card16(0xFFFF);
+        return Counted();
+    }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    void Header(uint8_t type, const std::string& name) {
+        bytes_.push_back(type);
+        bytes_.push_back(0);
+        Card16(static_cast<uint16_t>(name.size()));
+        Padded(name);
+        Card32(0);  // last change serial
+    }
+    XSettingsBytes& Counted() {
+        ++count_;
+        for (int i = 0; i < 4; ++i) bytes_[8 + i] = static_cast<uint8_t>(count_ >> (8 * (msb_ ? 3 - i : i)));
+        return *this;
+    }
+    void Card16(uint16_t v) {
+        for (int i = 0; i < 2; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * (msb_ ? 1 - i : i))));
+    }
+    void Card32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * (msb_ ? 3 - i : i))));
+    }
+    void Padded(const std::string& s) {
+        bytes_.insert(bytes_.end(), s.begin(), s.end());
+        while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    }
+    bool msb_;
+    uint32_t count_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+XSettingsBytes DesktopOf(bool msb) {
+    XSettingsBytes b(msb);
+    b.String("Net/ThemeName", "Adwaita").Color("Gtk/Color").Integer("Net/DoubleClickTime", 250);
+    b.Integer("Gtk/CursorBlinkTime", 1200).Integer("Net/DoubleClickDistance", 8);
+    return b;
+}
+
+TEST(XSettings, ReadsTheDoubleClickIntegersAmongOtherEntriesInEitherByteOrder) {
+    for (bool msb : {false, true}) {
+        XSettingsBytes b = DesktopOf(msb);
+        DesktopSettings s = ParseXSettings(b.Bytes().data(), b.Bytes().size());
+        EXPECT_EQ(s.double_click_time, 250) << (msb ? "MSB" : "LSB");
+        EXPECT_EQ(s.double_click_distance, 8) << (msb ? "MSB" : "LSB");
+    }
+}
+
+TEST(XSettings, ACutPropertyGivesWhatItHoldsAndNothingMore) {
+    // Every prefix of the property: never a read past the end, never a wrong value.
+    XSettingsBytes b = DesktopOf(false);
+    const std::vector<uint8_t>& full = b.Bytes();
+    for (size_t n = 0; n < full.size(); ++n) {
+        std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
+        DesktopSettings s = ParseXSettings(cut.data(), cut.size());
+        EXPECT_TRUE(s.double_click_time == -1 || s.double_click_time == 250) << n;
+        EXPECT_TRUE(s.double_click_distance == -1 || s.double_click_distance == 8) << n;
+    }
+    XSettingsBytes none(false);
+    none.String("Net/ThemeName", "Adwaita");
+    DesktopSettings s = ParseXSettings(none.Bytes().data(), none.Bytes().size());
+    EXPECT_EQ(s.double_click_time, -1);
+    EXPECT_EQ(s.double_click_distance, -1);
+}
+
+// ---- X resources ------------------------------------------------------------------
+
+TEST(Settings, FindsClassInstanceAndWildcardNames) {
+    Settings s("Keyflick.doubleClickTime: 250\n"
+               "keyflick.face.Helv: DejaVu Sans\n"
+               "*codePage: 437\n"
+               "Xft.dpi: 120\n"
+               "Other.doubleClickTime: 999\n");
+    EXPECT_EQ(s.Text("doubleClickTime", "400"), "250");
+    EXPECT_EQ(s.Number("doubleClickTime", 400, 1, 10000), 250);
+    EXPECT_EQ(s.Text("face.Helv", "Helvetica,sans-serif"), "DejaVu Sans");
+    EXPECT_EQ(s.Text("codePage", "850"), "437");
+    EXPECT_EQ(s.Text("delivery", "auto"), "auto");
+    std::string dpi;
+    EXPECT_TRUE(s.Raw("Xft.dpi", "Xft.Dpi", &dpi));
+    EXPECT_EQ(dpi, "120");
+    Settings empty(static_cast<const char*>(nullptr));
+    EXPECT_EQ(empty.Number("doubleClickTime", 400, 1, 10000), 400);
+}
+
+TEST(Settings, ABadNumberIsReportedOnceAndTheDefaultHolds) {
+    struct Case {
+        const char* value;
+        long expected;
+        bool reported;
+    };
+    const Case cases[] = {
+        // value     expected  reported
+        {"300",      300,      false},
+        {" 300 ",    300,      false},
+        {"abc",      400,      true},
+        {"300ms",    400,      true},
+        {"0",        400,      true},   // below the lowest
+        {"20000",    400,      true},   // above the highest
+        {"99999999999999999999", 400, true},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("Keyflick.doubleClickTime: ") + c.value + "\n";
+        Settings s(text.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Number("doubleClickTime", 400, 1, 10000), c.expected) << c.value;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(!err.empty(), c.reported) << c.value << ": " << err;
+        if (c.reported) {
+            EXPECT_NE(err.find("Keyflick.doubleClickTime"), std::string::npos) << err;
+        }
+    }
+}
+
+// ---- font texts -------------------------------------------------------------------
+
+TEST(FontName, SplitsPointsAndFaceAndRefusesOtherForms) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double points;
+        const char* face;
+    };
+    const Case cases[] = {
+        // text                     ok     points  face
+        {"8.Helv",                  true,  8,      "Helv"},
+        {"10.System Monospaced",    true,  10,     "System Monospaced"},
+        {"12.System Proportional",  true,  12,     "System Proportional"},
+        {"24.Helv",                 true,  24,     "Helv"},
+        {"",                        false, 0,      ""},
+        {"Helv",                    false, 0,      ""},
+        {".Helv",                   false, 0,      ""},
+        {"8.",                      false, 0,      ""},
+        {"8Helv",                   false, 0,      ""},
+        {"0.Helv",                  false, 0,      ""},
+        {"999.Helv",                false, 0,      ""},
+    };
+    for (const Case& c : cases) {
+        FontName name;
+        ASSERT_EQ(ParseFontName(c.text, &name), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(name.points, c.points) << c.text;
+        EXPECT_EQ(name.face, c.face) << c.text;
+    }
+}
+
+// ---- wrapping a box's text ---------------------------------------------------------
+
+// Ten pixels a character (not a byte), so that the cuts are easy to read.
+int TenPerCharacter(const std::string& s) {
+    int n = 0;
+    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+    return 10 * n;
+}
+
+TEST(WrapText, BreaksAtLineEndsThenBlanksThenCharacters) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 100, {"short"}},
+        {"one two three", 70, {"one two", "three"}},
+        {"one  two", 40, {"one", "two"}},
+        {"abcdefghij", 50, {"abcde", "fghij"}},
+        {"a\nb", 100, {"a", "b"}},
+        {"Line 3: bad\r\nnext", 200, {"Line 3: bad", "next"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 20, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+        {"x", 5, {"x"}},  // wider than the box: still shown
+        {"", 100, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width, TenPerCharacter), c.lines) << c.text;
+}
+
+// ---- the pull-down's items ---------------------------------------------------------
+
+TEST(PullDownItems, KeepsThePadsItemsAndTheSystemItemsThatX11CarriesOut) {
+    const core::MenuItemView menu[] = {
+        {0, MIS_SEPARATOR, ""},  // a separator first is dropped
+        {301, MIS_TEXT, "~Target Another Window"},
+        {300, MIS_TEXT, "~About"},
+        {0, MIS_SEPARATOR, ""},
+        {SC_RESTORE, MIS_TEXT | MIS_SYSCOMMAND, "~Restore"},
+        {0, MIS_SEPARATOR, ""},  // a second separator in a row is dropped
+        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},
+        {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},
+        {SC_MINIMIZE, MIS_TEXT | MIS_SYSCOMMAND, "Mi~nimize"},
+        {SC_MAXIMIZE, MIS_TEXT | MIS_SYSCOMMAND, "Ma~ximize"},
+        {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"},
+        {0, MIS_SEPARATOR, ""},  // and a separator last
+    };
+    std::vector<PullDownItem> items = PullDownItems(menu, std::size(menu), DefaultCodePage());
+    struct Want {
+        USHORT id;
+        bool separator;
+        const char* label;
+        int mnemonic;
+    };
+    const Want want[] = {
+        {301, false, "Target Another Window", 0},
+        {300, false, "About", 0},
+        {0, true, "", -1},
+        {SC_MOVE, false, "Move", 0},
+        {SC_SIZE, false, "Size", 0},
+        {SC_MINIMIZE, false, "Minimize", 2},
+        {SC_CLOSE, false, "Close", 0},
+    };
+    ASSERT_EQ(items.size(), std::size(want));
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].id, want[i].id) << i;
+        EXPECT_EQ(items[i].separator, want[i].separator) << i;
+        EXPECT_EQ(items[i].label, want[i].label) << i;
+        EXPECT_EQ(items[i].mnemonic, want[i].mnemonic) << i;
+    }
+}
+
+// ---- cursor and icon ----------------------------------------------------------------
+
+BitmapImage Picture(int w, int h, int hot_x, int hot_y) {
+    BitmapImage image;
+    image.width = w;
+    image.height = h;
+    image.hotspot_x = hot_x;
+    image.hotspot_y = hot_y;
+    image.argb.assign(static_cast<size_t>(w * h), 0);
+    image.invert.assign(static_cast<size_t>(w * h), 0);
+    return image;
+}
+
+TEST(CursorImage, PremultipliesAlphaAndShowsInvertedPixelsBlack) {
+    BitmapImage image = Picture(4, 1, 0, 0);
+    image.argb = {0xFFFF8000u, 0x80FF0000u, 0x00FFFFFFu, 0x00000000u};
+    image.invert[3] = 1;
+    EXPECT_EQ(CursorPixels(image), (std::vector<uint32_t>{0xFFFF8000u, 0x80800000u, 0x00000000u, 0xFF000000u}));
+}
+
+TEST(CursorImage, HotSpotCountsFromTheTopInX) {
+    struct Case {
+        int hot_x, hot_y, x, y;
+    };
+    const Case cases[] = {
+        // file x, file y (from the bottom) -> X x, X y (from the top)
+        {32, 32, 32, 31},  // the centre of a 64 x 64 pointer
+        {0, 0, 0, 63},
+        {63, 63, 63, 0},
+        {70, -3, 63, 63},  // outside the picture: the nearest pixel
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        CursorHotSpot(Picture(64, 64, c.hot_x, c.hot_y), &x, &y);
+        EXPECT_EQ(x, c.x) << c.hot_x << "," << c.hot_y;
+        EXPECT_EQ(y, c.y) << c.hot_x << "," << c.hot_y;
+    }
+}
+
+TEST(IconImage, IsWidthHeightThenOneLongAPixel) {
+    BitmapImage image = Picture(2, 2, 0, 0);
+    image.argb = {0xFF112233u, 0x00000000u, 0x80FFFFFFu, 0xFF000000u};
+    EXPECT_EQ(IconProperty(image), (std::vector<long>{2, 2, 0xFF112233L, 0, 0x80FFFFFFL, 0xFF000000L}));
+    BitmapImage broken = Picture(2, 2, 0, 0);
+    broken.argb.pop_back();
+    EXPECT_TRUE(IconProperty(broken).empty());
+}
+
+// ---- texts ---------------------------------------------------------------------------
+
+TEST(PadText, IsReadInTheCodePage) {
+    const CodePage& cp850 = DefaultCodePage();
+    EXPECT_EQ(Utf8FromPadText("PF1", cp850), "PF1");
+    EXPECT_EQ(Utf8FromPadText("caf\x82", cp850), "caf\xC3\xA9");  // 0x82 is e acute in 850
+    EXPECT_EQ(Utf8FromPadText("\x9C", cp850), "\xC2\xA3");        // the pound sign
+    const CodePage* latin1 = FindCodePage("8859-1");
+    ASSERT_NE(latin1, nullptr);
+    EXPECT_EQ(Utf8FromPadText("caf\xE9", *latin1), "caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace kf::x11
