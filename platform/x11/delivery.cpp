@@ -51,6 +51,22 @@ struct CharMessage {
 // first key that a target gets from us.
 constexpr auto kFirstKeyGrace = std::chrono::milliseconds(50);
 
+// The top-level of the window asked last.  A managed top-level stays what it is;
+// anything else (a window not managed yet, one of the window manager's own) is asked
+// again next time.
+struct ToplevelCache {
+    ::Window window = None, top = None;
+
+    ::Window Of(::Display* dpy, ::Window w) {
+        if (w == window && top != None) return top;
+        const ::Window managed = ManagedToplevelOf(dpy, w);
+        if (managed == None) return ToplevelOf(dpy, w);
+        window = w;
+        top = managed;
+        return top;
+    }
+};
+
 // How many targets the grace is remembered for.
 constexpr size_t kTargetsRemembered = 16;
 
@@ -90,10 +106,8 @@ struct KeyDelivery::State {
     };
     std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     std::vector<Held> held;
-    // ToplevelOf costs round trips: the last answers are kept (window ids are not reused
-    // while a pad runs long enough to matter).
-    ::Window target = None, target_top = None;
-    ::Window focus = None, focus_top = None;
+    // Finding a top-level costs round trips: the last managed ones found are kept.
+    ToplevelCache target, focus;
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
@@ -200,9 +214,8 @@ bool KeyDelivery::TargetHasFocus(::Window target) {
     int revert = 0;
     XGetInputFocus(dpy_, &focus, &revert);
     if (focus == None || focus == PointerRoot) return false;
-    if (target != state_->target) state_->target = target, state_->target_top = ToplevelOf(dpy_, target);
-    if (focus != state_->focus) state_->focus = focus, state_->focus_top = ToplevelOf(dpy_, focus);
-    return state_->target_top != None && state_->target_top == state_->focus_top;
+    const ::Window target_top = state_->target.Of(dpy_, target);
+    return target_top != None && target_top == state_->focus.Of(dpy_, focus);
 }
 
 bool KeyDelivery::ByXTest(::Window target) {

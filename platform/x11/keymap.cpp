@@ -155,7 +155,24 @@ Keymap::~Keymap() {
     if (borrowed_.empty()) return;
     const auto since = Clock::now() - last_borrowed_use_;
     if (since < kRestoreGrace) std::this_thread::sleep_for(kRestoreGrace - since);
-    for (const Borrowed& b : borrowed_) SetKeysym(b.keycode, NoSymbol);
+    RestoreBorrowed();
+}
+
+// One request for all of them: every change of the keymap makes every client (the
+// window manager too, which grabs its keys again) read it anew.  The keycodes between
+// the borrowed ones are written back as they stand now.
+void Keymap::RestoreBorrowed() {
+    auto [lo, hi] = std::minmax_element(borrowed_.begin(), borrowed_.end(),
+                                        [](const Borrowed& a, const Borrowed& b) { return a.keycode < b.keycode; });
+    const int first = lo->keycode, count = hi->keycode - lo->keycode + 1;
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(first), count, &per);
+    if (syms) {
+        for (const Borrowed& b : borrowed_) std::fill_n(syms + (b.keycode - first) * per, per, NoSymbol);
+        XChangeKeyboardMapping(dpy_, first, per, syms, count);
+        XFree(syms);
+    }
+    borrowed_.clear();
     XSync(dpy_, False);
 }
 

@@ -86,6 +86,7 @@ private:
     void ReadModifiers();
     bool Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before);
     void SetKeysym(KeyCode keycode, KeySym keysym);
+    void RestoreBorrowed();
 
     ::Display* dpy_;
     std::unordered_map<KeySym, KeyPlace> places_;

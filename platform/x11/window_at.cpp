@@ -52,19 +52,35 @@ bool HasWmState(::Display* dpy, ::Window window) {
     return deepest;
 }
 
-::Window ToplevelOf(::Display* dpy, ::Window window) {
+namespace {
+
+struct Toplevels {
+    ::Window managed = None;     // the nearest ancestor-or-self with WM_STATE
+    ::Window below_root = None;  // the ancestor-or-self that is a child of the root
+};
+
+Toplevels ToplevelsOf(::Display* dpy, ::Window window) {
     InstallErrorHandlers();  // a vanished window must not end the program
     ErrorTrap trap(dpy);
+    Toplevels found;
     ::Window root = None;
-    ::Window below_root = None;
     for (::Window w = window; w != None;) {
-        if (HasWmState(dpy, w)) return w;
+        if (found.managed == None && HasWmState(dpy, w)) return {w, None};
         const ::Window parent = ParentOf(dpy, w, &root);
-        if (parent == None) return None;  // the root itself, or a window that vanished
-        if (parent == root) below_root = w;
+        if (parent == None) return {};  // the root itself, or a window that vanished
+        if (parent == root) found.below_root = w;
         w = parent == root ? None : parent;
     }
-    return below_root;
+    return found;
 }
+
+}  // namespace
+
+::Window ToplevelOf(::Display* dpy, ::Window window) {
+    const Toplevels found = ToplevelsOf(dpy, window);
+    return found.managed != None ? found.managed : found.below_root;
+}
+
+::Window ManagedToplevelOf(::Display* dpy, ::Window window) { return ToplevelsOf(dpy, window).managed; }
 
 }  // namespace kf::x11

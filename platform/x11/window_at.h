@@ -16,4 +16,8 @@ namespace kf::x11 {
 // root.  None for the root and for a window that does not exist.
 ::Window ToplevelOf(::Display* dpy, ::Window window);
 
+// Only the WM_STATE top-level: None when the window has none (yet: a window that has
+// just been mapped is managed a moment later).
+::Window ManagedToplevelOf(::Display* dpy, ::Window window);
+
 }  // namespace kf::x11

@@ -1,0 +1,295 @@
+// KeyDelivery driven with the messages that the pad builds, into real clients: xev
+// (which reports synthetic and real events alike) and xterm running cat (which
+// ignores synthetic events, so only the focus hand-off and XTest reach it).
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
+
+#include "platform/pm.h"
+#include "platform/x11/delivery.h"
+#include "tests/x11-delivery/pad_messages.h"
+#include "tests/x11-delivery/x11_fixture.h"
+
+#include <memory>
+#include <string>
+
+namespace kf::test {
+namespace {
+
+using x11::DeliveryMode;
+using x11::KeyDelivery;
+
+// Every printable ASCII class: small and capital letters, digits, the blank, every
+// punctuation mark shifted or not, the grave accent and the backslash.  76 long, the
+// longest string a profile can give a button that also has a follow-up.
+const std::string kAsciiString = "Quick brown foxes JUMP over 42 lazy dogs: !@#$%^&*()_+-=[]{};'\"\\|,.<>/?`~ 90";
+
+// \x82 \xE1 \x8F \xA4 in code page 850: none of them is in the US keymap of the server.
+const std::string kCp850String = "\x82\xE1\x8F\xA4";
+const std::string kCp850Utf8 = "\xC3\xA9\xC3\x9F\xC3\x85\xC3\xB1";  // é ß Å ñ
+
+class DeliveryTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDefaultButtons(); }
+
+    bool Post(KeyDelivery& d, ::Window w, const Message& m) { return d.PostChar(w, m.mp1, m.mp2); }
+    void Press(KeyDelivery& d, ::Window w, const KeyPair& p) {
+        EXPECT_TRUE(Post(d, w, p.down));
+        EXPECT_TRUE(Post(d, w, p.up));
+    }
+    void Type(KeyDelivery& d, ::Window w, const std::string& text) {
+        for (unsigned char c : text) Press(d, w, StringCharPair(c));
+    }
+
+    Connection dpy_;
+};
+
+TEST_F(DeliveryTest, BuiltinButtonsArriveAsTheirKeysInBothWays) {
+    const char* const expected[] = {"F1",  "F2",  "F3",     "F4",    "F5",    "F6",   "F7",
+                                    "F8",  "F9",  "F10",    "F11",   "F12",   "Escape", "Prior",
+                                    "Return", "Next", "Up", "Right", "Left", "Down"};
+    static_assert(std::size(expected) == 20);
+    struct Way {
+        DeliveryMode mode;
+        bool focused;    // the target's top-level holds the focus
+        bool synthetic;  // what xev must see
+    };
+    for (const Way way : {Way{DeliveryMode::Auto, false, true}, Way{DeliveryMode::Auto, true, false},
+                          Way{DeliveryMode::SendEvent, true, true}, Way{DeliveryMode::XTest, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(way.mode) << " focused " << way.focused);
+        Xev xev;
+        Xev elsewhere(500, 100);  // the window manager focuses a new window: this one takes it
+        ASSERT_TRUE(FocusAndWait(dpy_, way.focused ? xev.Window() : elsewhere.Window()));
+        {
+            KeyDelivery d(dpy_, way.mode, "850");
+            for (int n = 1; n <= 20; ++n) Press(d, xev.Window(), BuiltinPair(n));
+        }
+        const std::vector<XevKey> keys = xev.WaitKeys(40);
+        ASSERT_EQ(keys.size(), 40u);
+        for (int n = 1; n <= 20; ++n) {
+            const XevKey& down = keys[2 * (n - 1)];
+            const XevKey& up = keys[2 * (n - 1) + 1];
+            EXPECT_TRUE(down.press) << "button " << n;
+            EXPECT_FALSE(up.press) << "button " << n;
+            EXPECT_EQ(down.keysym, expected[n - 1]) << "button " << n;
+            EXPECT_EQ(up.keycode, down.keycode) << "button " << n;
+            EXPECT_EQ(down.state, 0u) << "button " << n;
+            EXPECT_EQ(down.synthetic, way.synthetic) << "button " << n;
+        }
+        EXPECT_TRUE(NoKeyDown(dpy_));
+    }
+}
+
+TEST_F(DeliveryTest, AsciiStringArrivesWhole) {
+    ASSERT_EQ(kAsciiString.size(), 76u);
+    Xev xev;
+    {
+        KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+        Type(d, xev.Window(), kAsciiString);
+    }
+    const std::vector<XevKey> keys = xev.WaitKeys(2 * kAsciiString.size());
+    EXPECT_EQ(Xev::Typed(keys), kAsciiString);
+    // The pad sends the blank, the grave accent and the backslash with KC_SHIFT; the
+    // keymap has them unshifted, and so they must come.
+    for (const XevKey& k : keys) {
+        if (k.press && (k.text == " " || k.text == "`" || k.text == "\\")) {
+            EXPECT_EQ(k.state, 0u) << k.keysym;
+        }
+        if (k.press && (k.text == "Q" || k.text == "~" || k.text == "\"")) {
+            EXPECT_EQ(k.state, ShiftMask) << k.keysym;
+        }
+    }
+}
+
+TEST_F(DeliveryTest, XtermGetsStringsThroughFocusAndXTest) {
+    CatTerm term;
+    ASSERT_TRUE(FocusAndWait(dpy_, term.Window()));
+    {
+        KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+        Type(d, term.Window(), kAsciiString);
+        Type(d, term.Window(), kCp850String);
+        Press(d, term.Window(), BuiltinPair(15));  // Enter: cat gets the line
+    }
+    const std::string expected = kAsciiString + kCp850Utf8 + "\n";
+    EXPECT_TRUE(WaitFor([&] { return term.Typed() == expected; })) << term.Typed();
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+TEST_F(DeliveryTest, CharactersOfCodePagesOutsideTheKeymap) {
+    struct Case {
+        const char* code_page;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"850", kCp850String, kCp850Utf8},
+        {nullptr, kCp850String, kCp850Utf8},        // none named: 850
+        {"437", "\xE1\x9B", "\xC3\x9F\xC2\xA2"},     // ß ¢ (850 has ø at 0x9B)
+        {"1252", "\x80\xE9", "\xE2\x82\xAC\xC3\xA9"}, // € é
+        {"8859-1", "\xE9\xDF", "\xC3\xA9\xC3\x9F"},  // é ß
+        {"ISO-8859-15", "\xA4\xBD", "\xE2\x82\xAC\xC5\x93"},  // € œ
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code_page ? c.code_page : "(none)");
+        for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+            Xev xev;
+            if (mode == DeliveryMode::XTest) {
+                ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+            }
+            const std::vector<KeySym> before = CoreKeymap(dpy_);
+            {
+                KeyDelivery d(dpy_, mode, c.code_page);
+                Type(d, xev.Window(), c.bytes);
+            }
+            EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * c.bytes.size())), c.utf8);
+            EXPECT_EQ(CoreKeymap(dpy_), before) << "every borrowed keycode is given back";
+        }
+    }
+}
+
+TEST_F(DeliveryTest, MoreForeignCharactersThanSpareKeycodes) {
+    // All 128 upper characters of code page 850 at no pause: the spare keycodes must be
+    // reused, and never while the target may still have to read them.
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+    Xev xev;
+    {
+        KeyDelivery d(dpy_, DeliveryMode::SendEvent, "850");
+        Type(d, xev.Window(), bytes);
+    }
+    const std::vector<XevKey> keys = xev.WaitKeys(2 * bytes.size());
+    ASSERT_EQ(keys.size(), 2 * bytes.size());
+    EXPECT_EQ(Xev::Typed(keys), Utf8Of("IBM850", bytes));
+}
+
+TEST_F(DeliveryTest, ModifiersFromTheFlags) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        uint32_t mp2;
+        const char* keysym;
+        unsigned state;
+    };
+    const uint32_t vk = KC_VIRTUALKEY | KC_SCANCODE;
+    const Case cases[] = {
+        {"Ctrl+F5",  vk | KC_CTRL,                 uint32_t{VK_F5} << 16,  "F5",    ControlMask},
+        {"Alt+F5",   vk | KC_ALT,                  uint32_t{VK_F5} << 16,  "F5",    Mod1Mask},
+        {"Shift+Tab", vk | KC_SHIFT,               uint32_t{VK_TAB} << 16, "ISO_Left_Tab", ShiftMask},
+        {"Ctrl+c",   KC_CHAR | KC_SCANCODE | KC_CTRL, 'c',                 "c",     ControlMask},
+        {"Ctrl+Alt+Del", vk | KC_CTRL | KC_ALT,    uint32_t{VK_DELETE} << 16, "Delete", ControlMask | Mod1Mask},
+        {"scan code a", KC_SCANCODE,               0,                      "a",     0},
+        {"scan code A", KC_SCANCODE | KC_SHIFT,    0,                      "A",     ShiftMask},
+    };
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+        Xev xev;
+        if (mode == DeliveryMode::XTest) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            for (const Case& c : cases) {
+                const uint32_t scan = c.flags & KC_VIRTUALKEY ? 0x3F : 0x1E;
+                EXPECT_TRUE(d.PostChar(xev.Window(), c.flags | 1u << 16 | scan << 24, c.mp2)) << c.what;
+                EXPECT_TRUE(d.PostChar(xev.Window(), c.flags | KC_KEYUP | 1u << 16 | scan << 24, c.mp2)) << c.what;
+            }
+        }
+        std::vector<XevKey> presses;
+        xev.WaitKeys(2 * std::size(cases));
+        for (const XevKey& k : xev.Keys()) {
+            // By XTest the modifier keys themselves come as events of their own.
+            if (k.press && k.keysym.find("Shift") == std::string::npos && k.keysym.find("Control") == std::string::npos &&
+                k.keysym.find("Alt") == std::string::npos)
+                presses.push_back(k);
+        }
+        ASSERT_EQ(presses.size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(presses[i].keysym, cases[i].keysym) << cases[i].what;
+            EXPECT_EQ(presses[i].state, cases[i].state) << cases[i].what;
+        }
+        EXPECT_TRUE(NoKeyDown(dpy_));
+    }
+}
+
+TEST_F(DeliveryTest, NoKeyIsLeftDown) {
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    KeyDelivery d(dpy_, DeliveryMode::XTest, "850");
+    // A "key" line whose key-up is all zero: the next message releases the key.
+    EXPECT_TRUE(Post(d, xev.Window(), BuiltinPair(1).down));
+    EXPECT_FALSE(NoKeyDown(dpy_));
+    EXPECT_FALSE(Post(d, xev.Window(), Message{0, 0}));
+    EXPECT_TRUE(NoKeyDown(dpy_));
+    // A key-down followed by another key-down: the first is released before.
+    EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('x').down));
+    EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').down));
+    EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').up));
+    EXPECT_TRUE(NoKeyDown(dpy_));
+    // A key still down when the pad ends.
+    {
+        KeyDelivery ending(dpy_, DeliveryMode::XTest, "850");
+        EXPECT_TRUE(Post(ending, xev.Window(), StringCharPair('z').down));
+    }
+    EXPECT_TRUE(NoKeyDown(dpy_));
+    const std::vector<XevKey> keys = xev.WaitKeys(8);
+    int down = 0;
+    for (const XevKey& k : keys) down += k.press ? 1 : -1;
+    EXPECT_EQ(down, 0);
+}
+
+TEST_F(DeliveryTest, KeyUpOfAStringCharacterReleasesItsKeycode) {
+    // The key-up names the scan code of the blank (0x39, what the pad stores for every
+    // byte from 0x80 up) and the character only in its low byte: it must release the
+    // borrowed keycode that the key-down pressed, not the space bar.
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+        Xev xev;
+        if (mode == DeliveryMode::XTest) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            Press(d, xev.Window(), StringCharPair(0x82));  // é
+            Press(d, xev.Window(), StringCharPair('`'));   // the shifted flag words, an unshifted key
+        }
+        const std::vector<XevKey> keys = xev.WaitKeys(4);
+        ASSERT_EQ(keys.size(), 4u);
+        EXPECT_EQ(keys[0].keysym, "eacute");
+        EXPECT_EQ(keys[1].keycode, keys[0].keycode);
+        EXPECT_FALSE(keys[1].press);
+        EXPECT_EQ(keys[2].keysym, "grave");
+        EXPECT_EQ(keys[3].keycode, keys[2].keycode);
+        EXPECT_TRUE(NoKeyDown(dpy_));
+    }
+}
+
+TEST_F(DeliveryTest, TargetClosedBeforeThePressCostsOnlyItsKeys) {
+    Xev xev;
+    KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+    ::Window gone = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_.dpy()), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(dpy_, gone);
+    XSync(dpy_, False);
+    EXPECT_FALSE(Post(d, gone, BuiltinPair(1).down));
+    EXPECT_FALSE(Post(d, gone, BuiltinPair(1).up));
+    for (unsigned char c : kCp850String) EXPECT_FALSE(Post(d, gone, StringCharPair(c).down));
+    EXPECT_FALSE(Post(d, 0, BuiltinPair(2).down));  // no target chosen yet
+    // The next target works as if nothing had happened.
+    Type(d, xev.Window(), "ok");
+    EXPECT_EQ(Xev::Typed(xev.WaitKeys(4)), "ok");
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+TEST(DeliveryModeName, ReadsTheResourceValues) {
+    struct Case {
+        const char* text;
+        bool known;
+        DeliveryMode mode;
+    };
+    const Case cases[] = {{"auto", true, DeliveryMode::Auto},       {"SendEvent", true, DeliveryMode::SendEvent},
+                          {"XTEST", true, DeliveryMode::XTest},     {"x-test", false, DeliveryMode::Auto},
+                          {"", false, DeliveryMode::Auto},          {nullptr, false, DeliveryMode::Auto}};
+    for (const Case& c : cases) {
+        DeliveryMode mode = DeliveryMode::Auto;
+        EXPECT_EQ(x11::ParseDeliveryMode(c.text, &mode), c.known) << (c.text ? c.text : "null");
+        EXPECT_EQ(mode, c.mode) << (c.text ? c.text : "null");
+    }
+}
+
+}  // namespace
+}  // namespace kf::test

@@ -1,0 +1,247 @@
+#include "tests/x11-delivery/x11_fixture.h"
+
+#include "platform/x11/focus.h"
+#include "platform/x11/window_at.h"
+
+#include <iconv.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace kf::test {
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Utf8Of(const char* code_page, const std::string& bytes) {
+    iconv_t cd = iconv_open("UTF-8", code_page);
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no iconv for ") + code_page);
+    std::string in = bytes;
+    std::string out(bytes.size() * 4, '\0');
+    char* inp = in.data();
+    char* outp = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    iconv(cd, &inp, &in_left, &outp, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+namespace {
+
+std::string TempPath(const char* what) {
+    std::string templ = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kf-" + what + ".XXXXXX";
+    const int fd = mkstemp(templ.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    return templ;
+}
+
+}  // namespace
+
+Client::Client(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    : out_path_(TempPath("client")) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    for (const std::string& e : env) env_strings.push_back(e);
+    std::vector<char*> envp;
+    for (std::string& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid_ < 0) throw std::runtime_error("cannot start " + argv[0]);
+}
+
+Client::~Client() {
+    Stop();
+    unlink(out_path_.c_str());
+}
+
+void Client::Stop() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(2))) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+}
+
+// ---- xev ----------------------------------------------------------------------
+
+Xev::Xev(int x, int y)
+    : client_({"stdbuf", "-oL", "xev", "-geometry", "240x160+" + std::to_string(x) + "+" + std::to_string(y)}) {
+    // "Outer window is 0x..., inner window is 0x..." comes first.
+    WaitFor([&] {
+        const std::string out = client_.Output();
+        const size_t at = out.find("Outer window is ");
+        if (at != std::string::npos) window_ = std::strtoul(out.c_str() + at + 16, nullptr, 16);
+        return window_ != 0;
+    });
+    if (!window_) throw std::runtime_error("xev did not come up");
+    // Up once the window manager has mapped it (a manager busy with keymap changes
+    // can take seconds).
+    Connection c;
+    const bool viewable = WaitFor(
+        [&] {
+            XWindowAttributes attrs{};
+            return XGetWindowAttributes(c, window_, &attrs) && attrs.map_state == IsViewable &&
+                   x11::ManagedToplevelOf(c, window_) == window_;
+        },
+        std::chrono::seconds(20));
+    if (!viewable) throw std::runtime_error("xev's window did not show");
+}
+
+std::vector<XevKey> Xev::Keys() const {
+    std::vector<XevKey> keys;
+    std::istringstream lines(client_.Output());
+    std::string line;
+    XevKey* current = nullptr;
+    while (std::getline(lines, line)) {
+        const bool press = line.rfind("KeyPress event", 0) == 0;
+        if (press || line.rfind("KeyRelease event", 0) == 0) {
+            keys.push_back({});
+            current = &keys.back();
+            current->press = press;
+            current->synthetic = line.find("synthetic YES") != std::string::npos;
+            continue;
+        }
+        if (!current) continue;
+        size_t at = line.find("state 0x");
+        if (at != std::string::npos && line.find("keycode") != std::string::npos) {
+            current->state = std::strtoul(line.c_str() + at + 6, nullptr, 16);
+            current->keycode = std::strtoul(line.c_str() + line.find("keycode") + 8, nullptr, 10);
+            const size_t comma = line.find(", ", line.find("(keysym"));
+            const size_t close = line.find(')', comma);
+            current->keysym = line.substr(comma + 2, close - comma - 2);
+            continue;
+        }
+        at = line.find("XLookupString gives ");
+        if (at != std::string::npos) {
+            const size_t quote = line.find('"', at);
+            if (quote != std::string::npos) current->text = line.substr(quote + 1, line.rfind('"') - quote - 1);
+            current = nullptr;
+        }
+    }
+    return keys;
+}
+
+std::vector<XevKey> Xev::WaitKeys(size_t count) const {
+    std::vector<XevKey> keys;
+    WaitFor([&] {
+        keys = Keys();
+        return keys.size() >= count && keys.back().keysym.size() > 0;
+    });
+    return keys;
+}
+
+std::string Xev::Typed(const std::vector<XevKey>& keys) {
+    std::string typed;
+    for (const XevKey& k : keys)
+        if (k.press) typed += k.text;
+    return typed;
+}
+
+bool Xev::SawFocusIn() const { return client_.Output().find("FocusIn event") != std::string::npos; }
+
+// ---- xterm running cat ------------------------------------------------------------
+
+CatTerm::CatTerm() {
+    char templ[] = "/tmp/kf-cat.XXXXXX";
+    dir_ = mkdtemp(templ);
+    file_ = dir_ + "/typed";
+    const std::string id_file = dir_ + "/windowid";
+    client_ = new Client({"xterm", "-u8", "-geometry", "60x8+400+300", "-e", "sh", "-c",
+                          "echo $WINDOWID > " + id_file + "; exec cat > " + file_},
+                         {"LC_ALL=C.UTF-8"});
+    WaitFor([&] {
+        window_ = std::strtoul(ReadFile(id_file).c_str(), nullptr, 10);
+        return window_ != 0;
+    });
+    if (!window_) throw std::runtime_error("xterm did not come up");
+}
+
+CatTerm::~CatTerm() {
+    delete client_;
+    unlink(file_.c_str());
+    unlink((dir_ + "/windowid").c_str());
+    rmdir(dir_.c_str());
+}
+
+// ---- the display ----------------------------------------------------------------
+
+Connection::Connection() : dpy_(XOpenDisplay(nullptr)) {
+    if (!dpy_) throw std::runtime_error("cannot open the display (run under tests/x11/session.sh)");
+}
+
+Connection::~Connection() { XCloseDisplay(dpy_); }
+
+::Window FocusedToplevel(::Display* dpy) {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return None;
+    return x11::ToplevelOf(dpy, focus);
+}
+
+bool FocusAndWait(::Display* dpy, ::Window window) {
+    // The top-level is asked again each time: a window that has just been mapped may
+    // not be managed (reparented, given WM_STATE) yet.
+    return WaitFor([&] {
+        const ::Window top = x11::ToplevelOf(dpy, window);
+        if (FocusedToplevel(dpy) == top) return true;
+        x11::FocusWindow(dpy, window, CurrentTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return FocusedToplevel(dpy) == top;
+    });
+}
+
+bool NoKeyDown(::Display* dpy) {
+    char keys[32] = {};
+    XQueryKeymap(dpy, keys);
+    for (char k : keys)
+        if (k) return false;
+    return true;
+}
+
+std::vector<KeySym> CoreKeymap(::Display* dpy) {
+    int min_code = 0, max_code = 0, per = 0;
+    XDisplayKeycodes(dpy, &min_code, &max_code);
+    KeySym* syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
+    std::vector<KeySym> all(syms, syms + (max_code - min_code + 1) * per);
+    XFree(syms);
+    return all;
+}
+
+}  // namespace kf::test

@@ -1,0 +1,107 @@
+// x11_fixture.h - what the X11 delivery tests share: a connection to the session's
+// display, real clients started as targets (xev, xterm running cat), the events
+// that xev reports, and bounded waiting for a condition.
+//
+// Every test program runs inside tests/x11/session.sh: DISPLAY names a fresh Xvfb
+// with openbox (or no window manager, where the test says so).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kf::test {
+
+// Polls the condition every few milliseconds until it holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+std::string ReadFile(const std::string& path);
+
+// The bytes of a code page as UTF-8, by the C library's iconv ("IBM850", "CP1252").
+std::string Utf8Of(const char* code_page, const std::string& bytes);
+
+// A program started with its standard output in a file, ended (SIGTERM, by its pid)
+// when this object goes.
+class Client {
+public:
+    Client(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    const std::string& OutputPath() const { return out_path_; }
+    std::string Output() const { return ReadFile(out_path_); }
+    void Stop();
+
+private:
+    int pid_ = -1;
+    std::string out_path_;
+};
+
+// One key event as xev printed it.
+struct XevKey {
+    bool press = false;
+    bool synthetic = false;
+    unsigned state = 0;
+    unsigned keycode = 0;
+    std::string keysym;  // xev's name of it: "F1", "a", "eacute", "NoSymbol"
+    std::string text;    // what XLookupString gave, as UTF-8
+};
+
+// xev with its own top-level window; its key events parsed from its output.
+class Xev {
+public:
+    explicit Xev(int x = 100, int y = 100);
+    ::Window Window() const { return window_; }
+    std::vector<XevKey> Keys() const;
+    // Waits until xev has reported at least count key events; returns them all.
+    std::vector<XevKey> WaitKeys(size_t count) const;
+    // The presses only, their texts joined.
+    static std::string Typed(const std::vector<XevKey>& keys);
+    bool SawFocusIn() const;
+
+private:
+    Client client_;
+    ::Window window_ = 0;
+};
+
+// xterm running `cat > FILE`: what reaches it arrives in the file (a line at a time).
+class CatTerm {
+public:
+    CatTerm();
+    ~CatTerm();
+    ::Window Window() const { return window_; }  // the VT window, as the pad would pick it
+    std::string Typed() const { return ReadFile(file_); }
+
+private:
+    std::string dir_, file_;
+    Client* client_ = nullptr;
+    ::Window window_ = 0;
+};
+
+// A connection of the test's own, closed at the end.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ::Display* dpy() const { return dpy_; }
+    operator ::Display*() const { return dpy_; }
+
+private:
+    ::Display* dpy_;
+};
+
+// The top-level that holds the keyboard focus now (None when nothing or the root).
+::Window FocusedToplevel(::Display* dpy);
+// Hands the focus to the window and waits until its top-level has it.
+bool FocusAndWait(::Display* dpy, ::Window window);
+// True when no key of the core keyboard is down.
+bool NoKeyDown(::Display* dpy);
+// The whole core keymap, to compare before and after.
+std::vector<KeySym> CoreKeymap(::Display* dpy);
+
+}  // namespace kf::test
