@@ -180,7 +180,8 @@ TEST_P(Fonts, EveryButtonGetsTheFont) {
     SimRun run = RunSim(profile.c_str(), "dump\n");
     std::string font = std::string("\"") + c.font_text + "\"";
     EXPECT_EQ(run.out, Dumped(kDefaultFrame, "client 112 252",
-                              Lines({R"(button 1 0 227 56 25 "PF1" )" + font, R"(button 2 56 227 56 25 "PF2" )" + font})));
+                              Lines({R"(button 1 0 227 56 25 "PF1" )" + font,
+                                     R"(button 2 56 227 56 25 "PF2" )" + font})));
     EXPECT_EQ(run.err, "");
 }
 
