@@ -1,0 +1,238 @@
+// The other services of the delivery module under a real server: the window at a
+// point and its top-level, the focus hand-off (with and without a window manager),
+// the pointer grab and its cursor, the beep through the X bell.
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
+
+#include "platform/x11/beep.h"
+#include "platform/x11/focus.h"
+#include "platform/x11/grab.h"
+#include "platform/x11/window_at.h"
+#include "tests/x11-delivery/x11_fixture.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace kf::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A top-level of the test's own with a child and a grandchild:
+//   top 300x200 -> child at (20,20) 150x100 -> grandchild at (10,10) 50x40
+struct Nested {
+    explicit Nested(::Display* dpy) : dpy(dpy) {
+        const ::Window root = DefaultRootWindow(dpy);
+        top = XCreateSimpleWindow(dpy, root, 50, 50, 300, 200, 0, 0, WhitePixel(dpy, 0));
+        child = XCreateSimpleWindow(dpy, top, 20, 20, 150, 100, 0, 0, BlackPixel(dpy, 0));
+        grandchild = XCreateSimpleWindow(dpy, child, 10, 10, 50, 40, 0, 0, WhitePixel(dpy, 0));
+        unmapped = XCreateSimpleWindow(dpy, child, 0, 0, 150, 100, 0, 0, WhitePixel(dpy, 0));
+        XMapWindow(dpy, grandchild);
+        XMapWindow(dpy, child);
+        XMapWindow(dpy, top);
+        XSync(dpy, False);
+    }
+    ~Nested() { XDestroyWindow(dpy, top); XSync(dpy, False); }
+    bool Managed() const { return x11::ManagedToplevelOf(dpy, top) == top; }
+    // Root coordinates of a point of a window.
+    std::pair<int, int> OnScreen(::Window w, int x, int y) const {
+        int rx = 0, ry = 0;
+        ::Window unused = None;
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &unused);
+        return {rx, ry};
+    }
+
+    ::Display* dpy;
+    ::Window top, child, grandchild, unmapped;
+};
+
+::Window Gone(::Display* dpy) {
+    const ::Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    return w;
+}
+
+TEST(WindowAt, DeepestMappedWindowAndItsToplevel) {
+    Connection dpy;
+    Nested n(dpy);
+    ASSERT_TRUE(WaitFor([&] { return n.Managed(); }));
+    const ::Window root = DefaultRootWindow(dpy.dpy());
+    struct Case {
+        const char* where;
+        ::Window in;
+        int x, y;
+        ::Window deepest;
+    };
+    const Case cases[] = {
+        {"grandchild", n.grandchild, 5, 5, n.grandchild},   // the unmapped sibling above it does not count
+        {"child beside the grandchild", n.child, 100, 80, n.child},
+        {"top-level outside the child", n.top, 250, 150, n.top},
+    };
+    for (const Case& c : cases) {
+        const auto [x, y] = n.OnScreen(c.in, c.x, c.y);
+        ::Window top = 1;
+        EXPECT_EQ(x11::DeepestWindowAt(dpy, x, y, &top), c.deepest) << c.where;
+        EXPECT_EQ(top, n.top) << c.where;
+    }
+    Xev xev(600, 400);  // another client's windows count as well: xev's inner window
+    const auto [x, y] = n.OnScreen(xev.Window(), 10, 10);
+    ::Window top = None;
+    const ::Window inner = x11::DeepestWindowAt(dpy, x, y, &top);
+    EXPECT_NE(inner, xev.Window());
+    EXPECT_EQ(x11::ToplevelOf(dpy, inner), xev.Window());
+    EXPECT_EQ(top, xev.Window());
+    // Bare root: nothing is there but the root.
+    EXPECT_EQ(x11::DeepestWindowAt(dpy, 1020, 5, &top), root);
+    EXPECT_EQ(top, static_cast<::Window>(None));
+    EXPECT_EQ(x11::DeepestWindowAt(dpy, 1020, 5, nullptr), root);
+}
+
+TEST(WindowAt, ToplevelOfEveryKindOfWindow) {
+    Connection dpy;
+    Nested n(dpy);
+    ASSERT_TRUE(WaitFor([&] { return n.Managed(); }));
+    ::Window root = None, frame = None, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(dpy, n.top, &root, &frame, &children, &count);  // the window manager's frame
+    if (children) XFree(children);
+    ASSERT_NE(frame, root);
+    EXPECT_EQ(x11::ToplevelOf(dpy, n.grandchild), n.top);
+    EXPECT_EQ(x11::ToplevelOf(dpy, n.top), n.top);
+    EXPECT_EQ(x11::ToplevelOf(dpy, frame), frame) << "unmanaged: the child of the root";
+    EXPECT_EQ(x11::ManagedToplevelOf(dpy, frame), static_cast<::Window>(None));
+    EXPECT_EQ(x11::ToplevelOf(dpy, root), static_cast<::Window>(None));
+    EXPECT_EQ(x11::ToplevelOf(dpy, Gone(dpy)), static_cast<::Window>(None));
+}
+
+::Window ActiveWindow(::Display* dpy) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window active = None;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success && data && items == 1)
+        active = static_cast<::Window>(*reinterpret_cast<long*>(data));
+    if (data) XFree(data);
+    return active;
+}
+
+TEST(Focus, GoesToTheToplevelThroughTheWindowManager) {
+    Connection dpy;
+    Nested n(dpy);
+    Xev other(600, 400);
+    ASSERT_TRUE(WaitFor([&] { return n.Managed(); }));
+    ASSERT_TRUE(FocusAndWait(dpy, other.Window()));
+    x11::FocusWindow(dpy, n.grandchild, CurrentTime);
+    EXPECT_TRUE(WaitFor([&] { return FocusedToplevel(dpy) == n.top; }));
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow(dpy) == n.top; }));
+    // The null handle and a window that is gone change nothing.
+    x11::FocusWindow(dpy, None, CurrentTime);
+    x11::FocusWindow(dpy, Gone(dpy), CurrentTime);
+    XSync(dpy, False);
+    EXPECT_EQ(FocusedToplevel(dpy), n.top);
+}
+
+TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
+    Connection dpy;
+    Nested n(dpy);
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(WaitFor([&] { return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable; }));
+    x11::FocusWindow(dpy, n.grandchild, CurrentTime);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    EXPECT_EQ(focus, n.grandchild);
+    x11::FocusWindow(dpy, n.unmapped, CurrentTime);  // BadMatch: not viewable; survived, nothing changed
+    x11::FocusWindow(dpy, Gone(dpy), CurrentTime);
+    XGetInputFocus(dpy, &focus, &revert);
+    EXPECT_EQ(focus, n.grandchild);
+}
+
+std::string CursorName(::Display* dpy) {
+    XFixesCursorImage* image = XFixesGetCursorImage(dpy);
+    std::string name = image && image->name ? image->name : "";
+    if (image) XFree(image);
+    return name;
+}
+
+::Cursor NamedCursor(::Display* dpy, unsigned shape, const char* name) {
+    const ::Cursor cursor = XCreateFontCursor(dpy, shape);
+    XFixesSetCursorName(dpy, cursor, name);
+    return cursor;
+}
+
+TEST(Grab, CapturesThePointerAndChangesItsCursor) {
+    Connection dpy, other;
+    const ::Cursor cross = NamedCursor(dpy, XC_crosshair, "kf-cross");
+    const ::Cursor arrow = NamedCursor(dpy, XC_left_ptr, "kf-arrow");
+    std::string error;
+    ASSERT_TRUE(x11::GrabPointer(dpy, cross, CurrentTime, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return CursorName(other) == "kf-cross"; }));
+    x11::ChangeGrabCursor(dpy, arrow, CurrentTime);
+    EXPECT_TRUE(WaitFor([&] { return CursorName(other) == "kf-arrow"; }));
+
+    // Held by someone else for good: refused after about a second, with a sentence.
+    const auto start = Clock::now();
+    error.clear();
+    EXPECT_FALSE(x11::GrabPointer(other, None, CurrentTime, &error));
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_NE(error.find("Another application holds the mouse"), std::string::npos) << error;
+
+    // Released while the other waits: the other gets it.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x11::UngrabPointer(dpy, CurrentTime);
+    });
+    EXPECT_TRUE(x11::GrabPointer(other, None, CurrentTime, &error)) << error;
+    release.join();
+    x11::UngrabPointer(other, CurrentTime);
+    XSync(other, False);
+    XFreeCursor(dpy, cross);
+    XFreeCursor(dpy, arrow);
+}
+
+TEST(Beep, RingsTheXBellWithItsPitchAndLengthThenRestoresThem) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // no sound server: the X bell
+    Connection dpy, watcher;
+    int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(watcher, &opcode, &event_base, &error_base, &major, &minor));
+    XkbSelectEvents(watcher, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(watcher, False);
+    XKeyboardState before{};
+    XGetKeyboardControl(dpy, &before);
+
+    struct Tone {
+        int hz, ms;
+    };
+    const Tone tones[] = {{1200, 40}, {1600, 40}};  // the two beeps that end a selection
+    for (const Tone& tone : tones) {
+        const auto start = Clock::now();
+        x11::Beep(dpy, tone.hz, tone.ms);
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(tone.ms)) << "returns when the tone is over";
+        XkbEvent ev{};
+        ASSERT_TRUE(WaitFor([&] {
+            while (XPending(watcher)) {
+                XNextEvent(watcher, &ev.core);
+                if (ev.type == event_base && ev.any.xkb_type == XkbBellNotify) return true;
+            }
+            return false;
+        }));
+        EXPECT_EQ(ev.bell.pitch, tone.hz);
+        EXPECT_EQ(ev.bell.duration, tone.ms);
+    }
+    XKeyboardState after{};
+    XGetKeyboardControl(dpy, &after);
+    EXPECT_EQ(after.bell_pitch, before.bell_pitch);
+    EXPECT_EQ(after.bell_duration, before.bell_duration);
+}
+
+}  // namespace
+}  // namespace kf::test
