@@ -21,6 +21,7 @@
 //   focus_capture.cpp capture, focus, pointer position, window from point
 //   paint.cpp         WinBeginPaint, WinFillRect, WinEndPaint
 //   kernel.cpp        DosSleep, DosBeep
+//   search_path.cpp   DosSearchPath over the host's files and environment
 #pragma once
 
 #include <deque>
