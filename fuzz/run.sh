@@ -9,8 +9,12 @@ status=0
 pids=()
 for dir in "$here"/*/; do
   name=$(basename "$dir")
+  [ -f "$dir/CMakeLists.txt" ] || continue
   bin="$build/fuzz/$name/fuzz_$name"
-  [ -x "$bin" ] || continue
+  [ -x "$bin" ] || bin="$build/bin/fuzz_$name"
+  if [ ! -x "$bin" ]; then
+    echo "fuzz $name: no fuzz_$name was built in $build"; status=1; continue
+  fi
   if [ -d "$dir/regressions" ] && [ -n "$(ls -A "$dir/regressions")" ]; then
     "$bin" "$dir"/regressions/* >/dev/null 2>&1 || { echo "fuzz $name: a regression input fails"; status=1; }
   fi
