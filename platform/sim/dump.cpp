@@ -13,7 +13,10 @@ namespace {
 
 std::string Numbers(std::initializer_list<LONG> values) {
     std::string out;
-    for (LONG v : values) out += " " + std::to_string(v);
+    for (LONG v : values) {
+        out += ' ';
+        out += std::to_string(v);
+    }
     return out;
 }
 
