@@ -14,6 +14,7 @@ namespace kf::x11 {
 // Pointer 200 becomes a colour cursor once; the arrow (and anything the display
 // cannot show) is the desktop's ordinary arrow.
 Cursor X11Display::CursorOf(HPOINTER ptr) {
+    if (ptr == 0) return None;  // no shape set yet: the windows' own (none is loaded)
     auto it = cursors_.find(ptr);
     if (it != cursors_.end()) return it->second;
     core::PointerView view;

@@ -55,7 +55,7 @@ std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t 
 }
 
 PullDown::PullDown(const Connection& c, Painter& painter, Fonts& fonts)
-    : c_(c), painter_(painter), font_(fonts.Get(kDialogFont)) {}
+    : c_(c), painter_(painter), fonts_(fonts) {}
 
 PullDown::~PullDown() { Close(); }
 
@@ -63,6 +63,7 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
     Close();
     if (items.empty()) return false;
     items_ = std::move(items);
+    if (font_ == nullptr) font_ = fonts_.Get(kDialogFont);
     int line = font_ != nullptr ? font_->ascent + font_->descent : 14;
     int y = 2;
     width_ = 80;

@@ -57,7 +57,8 @@ private:
 
     const Connection& c_;
     Painter& painter_;
-    XftFont* font_;
+    Fonts& fonts_;
+    XftFont* font_ = nullptr;  // opened at the first Open
     std::vector<PullDownItem> items_;
     std::vector<int> tops_;  // top row of each item, and the bottom of the last at the end
     ::Window xid_ = None;

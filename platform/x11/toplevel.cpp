@@ -22,14 +22,34 @@ void SetClientProperties(const Connection& c, ::Window xid, bool takes_input) {
     XSetWMProtocols(c.dpy, xid, protocols, 1);
 }
 
-void SetTitleProperties(const Connection& c, ::Window xid, const std::string& utf8) {
-    char* list[] = {const_cast<char*>(utf8.c_str())};
-    XTextProperty text{};
-    if (Xutf8TextListToTextProperty(c.dpy, list, 1, XStdICCTextStyle, &text) >= Success) {
-        XSetWMName(c.dpy, xid, &text);
-        XSetWMIconName(c.dpy, xid, &text);
-        XFree(text.value);
+namespace {
+
+// WM_NAME as ICCCM's STRING (ISO 8859-1) when the title fits it, else as UTF8_STRING,
+// which window managers read as well.  (Xlib's own conversion would load its locale
+// database, a good part of the pad's memory, for one title.)
+void SetLegacyTitle(const Connection& c, ::Window xid, Atom property, const std::string& utf8) {
+    std::string latin1;
+    bool fits = true;
+    for (size_t i = 0; i < utf8.size() && fits; ++i) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            latin1 += static_cast<char>(b);
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+            latin1 += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else {
+            fits = false;
+        }
     }
+    const std::string& value = fits ? latin1 : utf8;
+    XChangeProperty(c.dpy, xid, property, fits ? XA_STRING : c.atoms.UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+}
+
+}  // namespace
+
+void SetTitleProperties(const Connection& c, ::Window xid, const std::string& utf8) {
+    SetLegacyTitle(c, xid, XA_WM_NAME, utf8);
+    SetLegacyTitle(c, xid, XA_WM_ICON_NAME, utf8);
     auto bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     auto length = static_cast<int>(utf8.size());
     XChangeProperty(c.dpy, xid, c.atoms._NET_WM_NAME, c.atoms.UTF8_STRING, 8, PropModeReplace, bytes, length);

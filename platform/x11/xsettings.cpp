@@ -23,6 +23,7 @@ public:
         p_ += n;
         return true;
     }
+    bool Card8(uint32_t* v) { return Card(1, v); }
     bool Card16(uint32_t* v) { return Card(2, v); }
     bool Card32(uint32_t* v) { return Card(4, v); }
     bool Bytes(size_t n, std::string* out) {
@@ -60,12 +61,11 @@ DesktopSettings ParseXSettings(const unsigned char* data, size_t size) {
     uint32_t serial = 0, count = 0;
     if (!r.Skip(4) || !r.Card32(&serial) || !r.Card32(&count)) return result;
     for (uint32_t i = 0; i < count; ++i) {
-        std::string type_and_pad;
-        uint32_t name_len = 0, last_change = 0;
-        if (!r.Bytes(2, &type_and_pad) || !r.Card16(&name_len)) return result;
+        uint32_t type = 0, name_len = 0, last_change = 0;
+        if (!r.Card8(&type) || !r.Skip(1) || !r.Card16(&name_len)) return result;
         std::string name;
         if (!r.Bytes(name_len, &name) || !r.Skip(Pad4(name_len) - name_len) || !r.Card32(&last_change)) return result;
-        switch (static_cast<uint8_t>(type_and_pad[0])) {
+        switch (type) {
             case kInteger: {
                 uint32_t value = 0;
                 if (!r.Card32(&value)) return result;
