@@ -201,6 +201,21 @@ case_close() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
+# The menu's Minimize iconifies the pad; mapped again, it is back with its buttons.
+case_minimize() {
+  start_pad 'noprompt \n'
+  wait_frame
+  end_selection
+  open_menu
+  xdotool key n
+  wm_state_is() { xprop -id "$frame" WM_STATE | grep -q "window state: $1"; }
+  wait_until 10 wm_state_is Iconic || fail "not iconified: $(xprop -id "$frame" WM_STATE)"
+  xdotool windowmap "$frame"
+  wait_until 10 wm_state_is Normal || fail "not restored: $(xprop -id "$frame" WM_STATE)"
+  wait_until 10 viewable "$(client_of "$frame")" || fail "the client is not shown after restoring"
+  kill -0 "$pad_pid" || fail "the pad ended"
+}
+
 # A push button looks pressed while mouse button 1 holds it down: its bevel turns
 # from light above to shadow above.
 case_pressed() {
