@@ -215,7 +215,7 @@ void X11Display::OnUnmap(const XUnmapEvent& ev) {
 
 void X11Display::OnMapping(XMappingEvent& ev) {
     XRefreshKeyboardMapping(&ev);
-    if (delivery_) delivery_->KeymapChanged();
+    if (ev.request == MappingKeyboard && delivery_) delivery_->KeymapChanged();
 }
 
 int X11Display::MillisecondsToNextTimer() {
