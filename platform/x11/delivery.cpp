@@ -67,6 +67,9 @@ struct ToplevelCache {
     }
 };
 
+// How long the input focus learnt at the end of one message stands for the next.
+constexpr auto kFocusFresh = std::chrono::milliseconds(2);
+
 // How many targets the grace is remembered for.
 constexpr size_t kTargetsRemembered = 16;
 
@@ -108,6 +111,8 @@ struct KeyDelivery::State {
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
+    ::Window focus_now = None;           // the input focus, as last asked
+    Keymap::Clock::time_point focus_asked{};
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
@@ -164,8 +169,10 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
             if (delivered) state_->held.push_back({key, target, by_xtest});
         }
     }
-    XFlush(dpy_);
-    return !trap.Caught() && delivered;
+    // One round trip: the server has handled every request of this message (a vanished
+    // target's error is in the trap now), and the focus is known for the next message.
+    QueryFocus();
+    return trap.LastErrorCode() == 0 && delivered;
 }
 
 Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {
@@ -209,10 +216,18 @@ bool KeyDelivery::ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* k
     return false;
 }
 
-bool KeyDelivery::TargetHasFocus(::Window target) {
-    ::Window focus = None;
+::Window KeyDelivery::QueryFocus() {
     int revert = 0;
-    XGetInputFocus(dpy_, &focus, &revert);
+    XGetInputFocus(dpy_, &state_->focus_now, &revert);
+    state_->focus_asked = Keymap::Clock::now();
+    return state_->focus_now;
+}
+
+bool KeyDelivery::TargetHasFocus(::Window target) {
+    // The answer of the last message's round trip while a string is being sent; a fresh
+    // one after a pause or at a new press.
+    const bool fresh = Keymap::Clock::now() - state_->focus_asked < kFocusFresh;
+    const ::Window focus = fresh ? state_->focus_now : QueryFocus();
     if (focus == None || focus == PointerRoot) return false;
     const ::Window target_top = state_->target.Of(dpy_, target);
     return target_top != None && target_top == state_->focus.Of(dpy_, focus);

@@ -52,6 +52,7 @@ private:
     bool ByXTest(::Window target);
     bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
     bool TargetHasFocus(::Window target);
+    ::Window QueryFocus();
     void ReleaseAllHeld();
 
     ::Display* dpy_;

@@ -62,6 +62,17 @@ std::string TempPath(const char* what) {
 
 }  // namespace
 
+int RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 Client::Client(const std::vector<std::string>& argv, const std::vector<std::string>& env)
     : out_path_(TempPath("client")) {
     posix_spawn_file_actions_t actions;
@@ -171,6 +182,12 @@ std::string Xev::Typed(const std::vector<XevKey>& keys) {
     for (const XevKey& k : keys)
         if (k.press) typed += k.text;
     return typed;
+}
+
+bool Xev::IsModifier(const XevKey& key) {
+    for (const char* name : {"Shift", "Control", "Alt", "Meta", "Super", "ISO_Level3"})
+        if (key.keysym.rfind(name, 0) == 0) return true;
+    return false;
 }
 
 bool Xev::SawFocusIn() const { return client_.Output().find("FocusIn event") != std::string::npos; }

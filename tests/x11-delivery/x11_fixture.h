@@ -23,6 +23,9 @@ std::string ReadFile(const std::string& path);
 // The bytes of a code page as UTF-8, by the C library's iconv ("IBM850", "CP1252").
 std::string Utf8Of(const char* code_page, const std::string& bytes);
 
+// Runs a program to its end; its exit status (-1 when it could not start).
+int RunProgram(const std::vector<std::string>& argv);
+
 // A program started with its standard output in a file, ended (SIGTERM, by its pid)
 // when this object goes.
 class Client {
@@ -55,12 +58,14 @@ class Xev {
 public:
     explicit Xev(int x = 100, int y = 100);
     ::Window Window() const { return window_; }
+    const std::string& OutputPath() const { return client_.OutputPath(); }
     std::vector<XevKey> Keys() const;
     // Waits until xev has reported at least count key events; returns them all.
     std::vector<XevKey> WaitKeys(size_t count) const;
-    // The presses only, their texts joined.
+    // The presses only, their texts joined.  Modifier keys type nothing.
     static std::string Typed(const std::vector<XevKey>& keys);
     bool SawFocusIn() const;
+    static bool IsModifier(const XevKey& key);
 
 private:
     Client client_;
