@@ -1,12 +1,17 @@
 #include "platform/x11/beep.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <thread>
 #include <vector>
 
-#ifdef KEYFLICK_PULSE
+// The sound server's library is loaded at the first beep, not linked: linked, its
+// two dozen libraries would cost the pad memory and start-up time for two beeps.
+#if __has_include(<pulse/simple.h>)
+#define KEYFLICK_PULSE 1
+#include <dlfcn.h>
 #include <pulse/simple.h>
 #endif
 
@@ -16,6 +21,29 @@ namespace {
 
 #ifdef KEYFLICK_PULSE
 constexpr int kRate = 44100;
+
+// The four calls of libpulse-simple that a beep needs; all null when it is missing.
+struct PulseSimple {
+    decltype(&pa_simple_new) open = nullptr;
+    decltype(&pa_simple_write) write = nullptr;
+    decltype(&pa_simple_drain) drain = nullptr;
+    decltype(&pa_simple_free) close = nullptr;
+};
+
+const PulseSimple& Pulse() {
+    static const PulseSimple pulse = [] {
+        PulseSimple p;
+        void* lib = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);  // kept for the whole run
+        if (!lib) return p;
+        p.open = reinterpret_cast<decltype(p.open)>(dlsym(lib, "pa_simple_new"));
+        p.write = reinterpret_cast<decltype(p.write)>(dlsym(lib, "pa_simple_write"));
+        p.drain = reinterpret_cast<decltype(p.drain)>(dlsym(lib, "pa_simple_drain"));
+        p.close = reinterpret_cast<decltype(p.close)>(dlsym(lib, "pa_simple_free"));
+        if (!p.open || !p.write || !p.drain || !p.close) p = {};
+        return p;
+    }();
+    return pulse;
+}
 
 // A sine tone with 2 ms ramps at both ends, so that it starts and stops without a click.
 std::vector<int16_t> Tone(int hz, int ms) {
@@ -33,15 +61,17 @@ std::vector<int16_t> Tone(int hz, int ms) {
 
 // Plays the tone through the sound server; false when none could be reached.
 bool PlayThroughSoundServer(int hz, int ms) {
+    const PulseSimple& pulse = Pulse();
+    if (!pulse.open) return false;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
     int error = 0;
     pa_simple* stream =
-        pa_simple_new(nullptr, "Keyflick", PA_STREAM_PLAYBACK, nullptr, "beep", &spec, nullptr, nullptr, &error);
+        pulse.open(nullptr, "Keyflick", PA_STREAM_PLAYBACK, nullptr, "beep", &spec, nullptr, nullptr, &error);
     if (!stream) return false;
     const std::vector<int16_t> samples = Tone(hz, ms);
-    const bool played = pa_simple_write(stream, samples.data(), samples.size() * sizeof(int16_t), &error) == 0 &&
-                        pa_simple_drain(stream, &error) == 0;
-    pa_simple_free(stream);
+    const bool played = pulse.write(stream, samples.data(), samples.size() * sizeof(int16_t), &error) == 0 &&
+                        pulse.drain(stream, &error) == 0;
+    pulse.close(stream);
     return played;
 }
 #else
