@@ -248,6 +248,22 @@ case_screenshot() {
   echo "screenshots: $artifacts/x11-prompt.png $artifacts/x11-default-pad.png"
 }
 
+# Another client holds the pointer: the pad cannot capture it to choose its target,
+# says so in a box of its own after its retries, and goes on.
+case_grab_refused() {
+  "$KF_GRAB_HOLDER" >"$work/holder" &
+  local holder=$!
+  holder_ready() { grep -q grabbed "$work/holder"; }
+  wait_until 10 holder_ready || fail "the other client did not grab the pointer"
+  start_pad 'noprompt \n'
+  wait_until 20 one_of dialog || fail "no box about the refused grab"
+  xprop -id "$(windows_of dialog)" WM_NAME | grep -q '"Keyflick"' || fail "the box is not the pad's"
+  xdotool key Return
+  wait_until 10 none_of dialog || fail "the box did not go away with Enter"
+  one_of frame || fail "the pad is not up"
+  kill "$holder"
+}
+
 # A connection that the server closes ends the pad with one line on standard error.
 case_lost_connection() {
   start_pad 'noprompt \n'
