@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The button fonts map to these faces; without them fontconfig falls back to
-# whatever is installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation")
+# whatever is installed.  The beeps load libpulse-simple (libpulse0) only when the
+# pad first beeps, so dpkg-shlibdeps cannot see it: without it the beeps are the
+# X bell.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation, libpulse0")
 include(CPack)
