@@ -1,17 +1,23 @@
 // grab_holder - another client that holds the pointer: grabs it on the root, says
 // "grabbed" on standard output, and keeps the grab until it is ended.
+//
+//   grab_holder --try   only tries: status 0 when the pointer was free, 1 when another
+//                       client holds it
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
-int main() {
+int main(int argc, char** argv) {
+    bool only_try = argc > 1 && std::string(argv[1]) == "--try";
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) return 1;
     if (XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) != GrabSuccess)
         return 1;
     XSync(dpy, False);
+    if (only_try) return 0;
     std::printf("grabbed\n");
     std::fflush(stdout);
     for (;;) pause();

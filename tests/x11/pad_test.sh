@@ -201,6 +201,22 @@ case_close() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
+# A double click of the right button on the client (below the two buttons of the top
+# row) reaches the pad: it chooses its target again, so it holds the pointer; and no
+# menu opens.  The resource shortens the double-click time.
+case_double_click() {
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Keyflick.doubleClickTime: 250"
+  start_pad 'noprompt \nnumb 2\n'
+  wait_frame
+  end_selection
+  pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
+  "$KF_GRAB_HOLDER" --try || fail "the pointer is held before the double click"
+  xdotool mousemove --window "$(client_of "$frame")" 60 200 click --repeat 2 --delay 60 3
+  wait_until 10 pad_holds_pointer || fail "the double click did not start choosing the target"
+  sleep 0.5  # twice the double-click time: a menu would be open by now
+  none_of popup || fail "a double click opened the menu"
+}
+
 # The menu's Minimize iconifies the pad; mapped again, it is back with its buttons.
 case_minimize() {
   start_pad 'noprompt \n'
