@@ -1,0 +1,290 @@
+// The real pad (the keyflick executable) driven by xdotool as a user's mouse: choose a
+// target by moving over it and releasing button 1, then press the pad's buttons.
+//   x11_pad_delivery_test KEYFLICK   (inside tests/x11/session.sh)
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
+
+#include "tests/x11-delivery/x11_fixture.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace kf::test {
+namespace {
+
+std::string keyflick;  // the executable under test, from the command line
+
+const std::string kAscii = "Quick brown foxes JUMP over 42 lazy dogs: !@#$%^&*()_+-=[]{};'\"\\|,.<>/?`~ 90";
+const std::string kCp850 = "\x82\xE1\x8F\xA4";  // é ß Å ñ
+
+// 24 buttons in a 5 x 5 grid (one cell stays free for the double click of button 2):
+// the 20 built-in ones, the ASCII string with Enter (15) as its follow-up, é ß Å ñ,
+// and Ctrl+F5 as a "key" line.
+std::string Profile(bool focus) {
+    return std::string("noprompt \n") + (focus ? "" : "nofocus \n") + "pause 0\nnumb 24\nrows 5\n" +
+           "string Ascii 21 15 " + kAscii + "\nstring Cp850 22 0 " + kCp850 + "\n" +
+           "key CtrlF5 23 0x3F011016 0x00240000 0x3F011156 0x00240000\n";
+}
+
+std::vector<::Window> Children(::Display* dpy, ::Window w) {
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> list;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &count)) list.assign(children, children + count);
+    if (children) XFree(children);
+    return list;
+}
+
+// Every window below w whose WM_CLASS names the pad.
+void PadWindows(::Display* dpy, ::Window w, std::vector<::Window>* found) {
+    XClassHint hint{};
+    if (XGetClassHint(dpy, w, &hint)) {
+        if (hint.res_name && std::string(hint.res_name) == "keyflick") found->push_back(w);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    for (::Window c : Children(dpy, w)) PadWindows(dpy, c, found);
+}
+
+std::pair<int, int> Centre(::Display* dpy, ::Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy, w, &a);
+    int x = 0, y = 0;
+    ::Window unused = None;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
+    return {x, y};
+}
+
+void Pointer(const std::vector<std::string>& xdotool_args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), xdotool_args.begin(), xdotool_args.end());
+    ASSERT_EQ(RunProgram(argv), 0);
+}
+
+void MoveTo(std::pair<int, int> at) { Pointer({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)}); }
+
+// The pad with its profile, its frame and its push buttons (button n at index n - 1:
+// they are made in order, so their window ids rise).
+class Pad {
+public:
+    Pad(::Display* dpy, bool focus) : dpy_(dpy), profile_("/tmp/kf-pad-" + std::to_string(getpid()) + ".kfp") {
+        std::ofstream(profile_) << Profile(focus);
+        client_ = std::make_unique<Client>(std::vector<std::string>{keyflick, profile_});
+        WaitFor([&] {
+            std::vector<::Window> pads;
+            PadWindows(dpy_, DefaultRootWindow(dpy_), &pads);
+            if (pads.empty()) return false;
+            frame_ = pads[0];
+            const std::vector<::Window> inner = Children(dpy_, frame_);
+            if (inner.empty()) return false;
+            area_ = inner[0];
+            buttons_ = Children(dpy_, area_);
+            std::sort(buttons_.begin(), buttons_.end());
+            // laid out once the buttons stand apart
+            return buttons_.size() == 24 && Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]);
+        });
+    }
+    ~Pad() { unlink(profile_.c_str()); }
+
+    bool Up() const { return buttons_.size() == 24; }
+    ::Window Button(int n) const { return buttons_[n - 1]; }
+    size_t WindowCount() const {
+        std::vector<::Window> pads;
+        PadWindows(dpy_, DefaultRootWindow(dpy_), &pads);
+        return pads.size();
+    }
+    // True while the pad holds the pointer (choosing a target).
+    bool Choosing() const {
+        const int status = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, 0, GrabModeAsync, GrabModeAsync, None,
+                                        None, CurrentTime);
+        if (status == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+        XSync(dpy_, False);
+        return status == AlreadyGrabbed;
+    }
+    // Moves over the window and releases button 1 there (the press goes to the pad).
+    void Choose(::Window target) {
+        ASSERT_TRUE(WaitFor([&] { return Choosing(); }));
+        MoveTo(Centre(dpy_, target));
+        Pointer({"click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return !Choosing(); }));
+    }
+    void Press(int n) {
+        MoveTo(Centre(dpy_, Button(n)));
+        Pointer({"click", "1"});
+    }
+    // A double click of the platform's button 2, the right one (X button 3), on the one
+    // cell of the grid that no button covers.
+    void ChooseAgain() {
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy_, area_, &a);
+        int x = 0, y = 0;
+        ::Window unused = None;
+        XTranslateCoordinates(dpy_, area_, DefaultRootWindow(dpy_), a.width - 3, a.height - 3, &x, &y, &unused);
+        MoveTo({x, y});
+        Pointer({"click", "--repeat", "2", "--delay", "80", "3"});
+    }
+
+private:
+    ::Display* dpy_;
+    std::string profile_;
+    std::unique_ptr<Client> client_;
+    ::Window frame_ = None, area_ = None;
+    std::vector<::Window> buttons_;
+};
+
+class PadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(keyflick.empty()) << "usage: x11_pad_delivery_test KEYFLICK"; }
+    Connection dpy_;
+};
+
+TEST_F(PadTest, BuiltinButtonsStringsAndModifiersReachXevByTheFocus) {
+    Xev xev(600, 100);
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    ASSERT_TRUE(WaitFor([&] { return FocusedToplevel(dpy_) == xev.Window(); })) << "the focus hand-off";
+
+    const char* const keys[] = {"F1", "F2", "F3",  "F4",    "F5",     "F6",   "F7",   "F8",    "F9", "F10",
+                                "F11", "F12", "Escape", "Prior", "Return", "Next", "Up", "Right", "Left", "Down"};
+    for (int n = 1; n <= 20; ++n) {
+        const size_t before = xev.Keys().size();
+        pad.Press(n);
+        const std::vector<XevKey> got = xev.WaitKeys(before + 2);
+        ASSERT_EQ(got.size(), before + 2) << "button " << n;
+        EXPECT_EQ(got[before].keysym, keys[n - 1]) << "button " << n;
+        EXPECT_TRUE(got[before].press && !got[before + 1].press) << "button " << n;
+        EXPECT_FALSE(got[before].synthetic) << "button " << n << ": by XTest, xev has the focus";
+    }
+
+    size_t before = xev.Keys().size();
+    pad.Press(21);  // the string, then Enter
+    std::vector<XevKey> got;
+    ASSERT_TRUE(WaitFor([&] {
+        got = xev.Keys();
+        return got.size() > before && got.back().keysym == "Return" && !got.back().press;
+    }));
+    got.erase(got.begin(), got.begin() + static_cast<long>(before));
+    EXPECT_EQ(Xev::Typed(got), kAscii + "\r");
+
+    before = xev.Keys().size();
+    pad.Press(22);
+    got = xev.WaitKeys(before + 8);
+    got.erase(got.begin(), got.begin() + static_cast<long>(before));
+    EXPECT_EQ(Xev::Typed(got), Utf8Of("IBM850", kCp850));
+
+    before = xev.Keys().size();
+    pad.Press(23);  // Ctrl+F5 from a key line
+    ASSERT_TRUE(WaitFor([&] {
+        got = xev.Keys();
+        return std::any_of(got.begin() + static_cast<long>(before), got.end(),
+                           [](const XevKey& k) { return k.keysym == "F5" && !k.press; });
+    }));
+    const auto f5 = std::find_if(got.begin() + static_cast<long>(before), got.end(),
+                                 [](const XevKey& k) { return k.keysym == "F5"; });
+    EXPECT_EQ(f5->state & ControlMask, static_cast<unsigned>(ControlMask));
+    EXPECT_TRUE(WaitFor([&] { return NoKeyDown(dpy_); }));
+}
+
+TEST_F(PadTest, XtermRunningCatGetsTheStringAndEnter) {
+    CatTerm term;
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(term.Window());
+    pad.Press(21);
+    pad.Press(22);
+    pad.Press(15);
+    const std::string expected = kAscii + "\n" + Utf8Of("IBM850", kCp850) + "\n";
+    EXPECT_TRUE(WaitFor([&] { return term.Typed() == expected; })) << term.Typed();
+}
+
+TEST_F(PadTest, NofocusLeavesTheFocusAndSendsSyntheticEvents) {
+    Xev other(100, 500);
+    Xev xev(600, 100);
+    ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+    Pad pad(dpy_, false);
+    ASSERT_TRUE(pad.Up());
+    const ::Window focused = FocusedToplevel(dpy_);
+    pad.Choose(xev.Window());
+    pad.Press(1);
+    const std::vector<XevKey> got = xev.WaitKeys(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].keysym, "F1");
+    EXPECT_TRUE(got[0].synthetic) << "xev has no focus: XSendEvent";
+    EXPECT_EQ(FocusedToplevel(dpy_), focused);
+}
+
+TEST_F(PadTest, ChoosingBeepsTwiceThroughTheXBell) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // inherited by the pad: the X bell
+    int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(dpy_, &opcode, &event_base, &error_base, &major, &minor));
+    XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    Xev xev(600, 100);
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    std::vector<std::pair<int, int>> bells;  // pitch, duration
+    ASSERT_TRUE(WaitFor([&] {
+        while (XPending(dpy_)) {
+            XkbEvent ev{};
+            XNextEvent(dpy_, &ev.core);
+            if (ev.type == event_base && ev.any.xkb_type == XkbBellNotify) bells.emplace_back(ev.bell.pitch, ev.bell.duration);
+        }
+        return bells.size() >= 2;
+    }));
+    EXPECT_EQ(bells[0], std::make_pair(1200, 40));
+    EXPECT_EQ(bells[1], std::make_pair(1600, 40));
+}
+
+TEST_F(PadTest, TargetClosedBeforeAPressThenANewChoice) {
+    auto gone = std::make_unique<Xev>(600, 100);
+    Xev next(100, 450);
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    const size_t windows = pad.WindowCount();
+    pad.Choose(gone->Window());
+    gone.reset();  // closed before the press
+    pad.Press(21);
+    pad.Press(1);
+    XSync(dpy_, False);
+    EXPECT_EQ(pad.WindowCount(), windows) << "no message box";
+    // The next choice works.
+    pad.ChooseAgain();
+    pad.Choose(next.Window());
+    pad.Press(2);
+    const std::vector<XevKey> got = next.WaitKeys(2);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2].keysym, "F2");
+}
+
+TEST_F(PadTest, APadButtonAsTargetThenXevAgain) {
+    Xev xev(600, 100);
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    const size_t windows = pad.WindowCount();
+    pad.Choose(pad.Button(24));  // the pad's own push button becomes the target
+    pad.Press(1);
+    pad.Press(22);
+    EXPECT_EQ(pad.WindowCount(), windows);
+    EXPECT_TRUE(xev.Keys().empty());
+    pad.ChooseAgain();
+    pad.Choose(xev.Window());
+    pad.Press(3);
+    const std::vector<XevKey> got = xev.WaitKeys(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].keysym, "F3");
+}
+
+}  // namespace
+}  // namespace kf::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) kf::test::keyflick = argv[1];
+    return RUN_ALL_TESTS();
+}
