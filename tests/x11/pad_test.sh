@@ -176,7 +176,9 @@ case_profile_boxes() {
   wait_frame
 }
 
-# Right click on the pad, then the mnemonic of "~About": the About box, gone with Esc.
+# Right click on the pad, then the mnemonic of "~About": the About box.  While it is
+# up the pad still follows a resize; once it is gone with Esc, the part of the pad it
+# covered is painted again.
 case_about() {
   start_pad 'noprompt \n'
   wait_frame
@@ -185,9 +187,33 @@ case_about() {
   xdotool key a
   wait_until 10 none_of popup || fail "the menu stayed open"
   wait_until 10 one_of dialog || fail "no About box"
+  local client
+  client=$(client_of "$frame")
+  xdotool windowsize "$frame" 240 280
+  cells_match() { [ "$(button_cells "$client")" = "$(expected_cells 240 280 10 2 20)" ]; }
+  wait_until 10 cells_match || fail "the pad did not lay out its buttons while the box was up"
+  xdotool windowsize "$frame" 120 280
   xdotool key Escape
   wait_until 10 none_of dialog || fail "the About box did not go away with Esc"
+  # every button's face, under where the box lay too, shows again
+  local row
+  for row in 4 32 60 88 116 144 172 200 228 256; do
+    wait_until 10 pixel_is "$client" 4 "$row" '#D4D0C8' || fail "not repainted at row $row: $(pixel_of "$client" 4 "$row")"
+  done
   kill -0 "$pad_pid" || fail "the pad ended"
+}
+
+# The window manager's close request (WM_DELETE_WINDOW): on a message box it dismisses
+# the box; on the pad it ends the pad with status 0.
+case_wm_close() {
+  start_pad
+  wait_until 20 one_of dialog || fail "no target prompt"
+  "$KF_WM_CLOSE" "$(windows_of dialog)"
+  wait_until 10 none_of dialog || fail "the close request left the box up"
+  wait_frame
+  "$KF_WM_CLOSE" "$frame"
+  wait_exit
+  [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
 # The menu's Close (chosen with the arrow keys and Enter) ends the pad with status 0,
