@@ -134,6 +134,8 @@ case_window() {
     xprop -id "$frame" _MOTIF_WM_HINTS | grep -q "= 0x3, 0x2e" || fail "_MOTIF_WM_HINTS: $(xprop -id "$frame" _MOTIF_WM_HINTS)"
     xprop -id "$frame" -notype _NET_WM_ICON | head -1 | grep -q "Icon (64 x 64)" || fail "no 64 x 64 icon"
     kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+    # the server may show the ended pad's window a moment longer: never take it for the next
+    wait_until 10 none_of frame || fail "the ended pad's window stayed"
   done <<'CASES'
 |Keyflick|120|280
 noprompt \ntitlebar Test pad\nwidth 200\nheight 150\n|Test pad|200|150
