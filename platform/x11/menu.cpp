@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/errors.h"
 #include "platform/x11/text.h"
 
 namespace kf::x11 {
@@ -99,6 +100,11 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
         return false;
     }
     XGrabKeyboard(c_.dpy, xid_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    // The focus too, so that the keys reach the menu by either road; it goes back to
+    // where it was when the menu closes.
+    int revert = RevertToParent;
+    XGetInputFocus(c_.dpy, &focus_before_, &revert);
+    XSetInputFocus(c_.dpy, xid_, RevertToParent, CurrentTime);
     highlighted_ = -1;
     pressed_inside_ = false;
     return true;
@@ -114,6 +120,11 @@ void PullDown::Close() {
     if (xid_ == None) return;
     XUngrabPointer(c_.dpy, CurrentTime);
     XUngrabKeyboard(c_.dpy, CurrentTime);
+    if (focus_before_ != None) {
+        ErrorTrap trap(c_.dpy);  // the window that had it may have gone meanwhile
+        XSetInputFocus(c_.dpy, focus_before_, RevertToParent, CurrentTime);
+    }
+    focus_before_ = None;
     painter_.Forget(xid_);
     XDestroyWindow(c_.dpy, xid_);
     XFlush(c_.dpy);

@@ -62,6 +62,7 @@ private:
     std::vector<PullDownItem> items_;
     std::vector<int> tops_;  // top row of each item, and the bottom of the last at the end
     ::Window xid_ = None;
+    ::Window focus_before_ = None;  // the focus when the menu opened
     int width_ = 0;
     int highlighted_ = -1;
     bool pressed_inside_ = false;

@@ -62,6 +62,9 @@ windows_of() {
   done
 }
 one_of() { [ "$(windows_of "$1" | wc -l)" -eq 1 ]; }
+# The keyboard focus is on the one window of that kind (a box or the menu takes it
+# once it has seen itself mapped: keys pressed before would go elsewhere).
+focused_one_of() { one_of "$1" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(windows_of "$1")" ]; }
 none_of() { [ "$(windows_of "$1" | wc -l)" -eq 0 ]; }
 
 # wait_frame: waits for the pad's frame and sets $frame.
@@ -101,7 +104,7 @@ open_menu() {
   local client
   client=$(client_of "$frame")
   xdotool mousemove --window "$client" 20 20 click 3
-  wait_until 10 one_of popup || fail "the system menu did not open"
+  wait_until 10 focused_one_of popup || fail "the system menu did not open with the keyboard"
 }
 
 wait_exit() {  # waits for the pad to end; its status in $status
@@ -116,11 +119,11 @@ wait_exit() {  # waits for the pad to end; its status in $status
 # Class, title, size, process, protocols and hints of the frame, for the built-in
 # pad (after its prompt) and for a profile's own title and size.
 case_window() {
-  local row profile title w h
+  local profile title w h
   while IFS='|' read -r profile title w h; do
     start_pad ${profile:+"$profile"}
     if [ -z "$profile" ]; then
-      wait_until 20 one_of dialog || fail "no target prompt"
+      wait_until 20 focused_one_of dialog || fail "no target prompt"
       xdotool key Return
     fi
     wait_frame
@@ -132,7 +135,10 @@ case_window() {
     xprop -id "$frame" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no WM_DELETE_WINDOW"
     xprop -id "$frame" WM_HINTS | grep -q "accepts input or input focus: False" || fail "the pad would take the focus"
     xprop -id "$frame" _MOTIF_WM_HINTS | grep -q "= 0x3, 0x2e" || fail "_MOTIF_WM_HINTS: $(xprop -id "$frame" _MOTIF_WM_HINTS)"
-    xprop -id "$frame" -notype _NET_WM_ICON | head -1 | grep -q "Icon (64 x 64)" || fail "no 64 x 64 icon"
+    # (read whole: with pipefail a reader that stops early would fail the long listing)
+    local icon
+    icon=$(xprop -id "$frame" -notype _NET_WM_ICON)
+    [[ $icon == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 icon"
     kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
     # the server may show the ended pad's window a moment longer: never take it for the next
     wait_until 10 none_of frame || fail "the ended pad's window stayed"
@@ -163,13 +169,13 @@ case_grid() {
 case_profile_boxes() {
   start_pad 'noprompt \nfrobnicate 1\nwidth 1 2 3\n'
   local first second
-  wait_until 20 one_of dialog || fail "no first message box"
+  wait_until 20 focused_one_of dialog || fail "no first message box"
   first=$(windows_of dialog)
   none_of frame || fail "the pad came up before the boxes were dismissed"
   xprop -id "$first" WM_TRANSIENT_FOR | grep -q "window id" || fail "the box is not transient"
   xprop -id "$first" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
   xdotool key Return
-  second_up() { one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
+  second_up() { focused_one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
   wait_until 10 second_up || fail "no second message box after Enter"
   second=$(windows_of dialog)
   viewable "$first" && fail "the first box is still up"
@@ -188,7 +194,7 @@ case_about() {
   open_menu
   xdotool key a
   wait_until 10 none_of popup || fail "the menu stayed open"
-  wait_until 10 one_of dialog || fail "no About box"
+  wait_until 10 focused_one_of dialog || fail "no About box"
   local client
   client=$(client_of "$frame")
   xdotool windowsize "$frame" 240 280
@@ -280,7 +286,7 @@ case_pressed() {
 # The default pad as the user first sees it, kept as a picture in the build tree.
 case_screenshot() {
   start_pad
-  wait_until 20 one_of dialog || fail "no target prompt"
+  wait_until 20 focused_one_of dialog || fail "no target prompt"
   import -window root "$artifacts/x11-prompt.png"
   xdotool key Return
   wait_frame
@@ -300,7 +306,7 @@ case_grab_refused() {
   holder_ready() { grep -q grabbed "$work/holder"; }
   wait_until 10 holder_ready || fail "the other client did not grab the pointer"
   start_pad 'noprompt \n'
-  wait_until 20 one_of dialog || fail "no box about the refused grab"
+  wait_until 20 focused_one_of dialog || fail "no box about the refused grab"
   xprop -id "$(windows_of dialog)" WM_NAME | grep -q '"Keyflick"' || fail "the box is not the pad's"
   xdotool key Return
   wait_until 10 none_of dialog || fail "the box did not go away with Enter"
