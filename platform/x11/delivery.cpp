@@ -103,6 +103,7 @@ struct KeyDelivery::Held {
 
 struct KeyDelivery::State {
     bool has_xtest = false;
+    bool keymap_stale = false;
     struct FirstKey {
         ::Window target;
         Keymap::Clock::time_point at;
@@ -130,10 +131,20 @@ KeyDelivery::~KeyDelivery() {
     XSync(dpy_, False);
 }
 
-void KeyDelivery::KeymapChanged() { keymap_->Reload(); }
+// Our own borrowing makes the server notify every change too, several times over: the
+// keymap is read again once, at the next message.
+void KeyDelivery::KeymapChanged() { state_->keymap_stale = true; }
 
 bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     ErrorTrap trap(dpy_);
+    if (state_->keymap_stale) {
+        keymap_->Reload();
+        state_->keymap_stale = false;
+    }
+    if (target == None) {  // no target chosen yet: the keys go nowhere
+        ReleaseAllHeld();
+        return false;
+    }
     const CharMessage msg(mp1, mp2);
     bool delivered = false;
     if (msg.Has(KC_KEYUP)) {

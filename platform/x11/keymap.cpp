@@ -117,6 +117,20 @@ constexpr size_t kMaxSpare = 32;
 // target may still be reading the events that used it.
 constexpr auto kRestoreGrace = std::chrono::milliseconds(150);
 
+// The keycode that the server's XKB names (or one of its aliases) call name; 0 if none.
+KeyCode KeycodeNamed(XkbDescPtr xkb, const char* name) {
+    auto same = [](const char* a, const char* b) { return std::strncmp(a, b, XkbKeyNameLength) == 0; };
+    for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
+        if (same(xkb->names->keys[kc].name, name)) return static_cast<KeyCode>(kc);
+    for (int i = 0; i < xkb->names->num_key_aliases; ++i) {
+        const XkbKeyAliasRec& alias = xkb->names->key_aliases[i];
+        if (!same(alias.alias, name)) continue;
+        for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
+            if (same(xkb->names->keys[kc].name, alias.real)) return static_cast<KeyCode>(kc);
+    }
+    return 0;
+}
+
 KeySym KeysymOfCodePoint(char32_t cp) {
     if ((cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF)) return cp;  // Latin-1 keysyms
     return 0x01000000 | cp;                                                   // Unicode keysyms
@@ -214,24 +228,8 @@ void Keymap::ReadKeyNames() {
     std::fill(std::begin(by_scan_), std::end(by_scan_), KeyCode{0});
     XkbDescPtr xkb = XkbGetMap(dpy_, 0, XkbUseCoreKbd);
     if (!xkb) return;
-    if (XkbGetNames(dpy_, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names && xkb->names->keys) {
-        auto keycode_named = [&](const char* name) -> KeyCode {
-            for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
-                if (std::strncmp(xkb->names->keys[kc].name, name, XkbKeyNameLength) == 0) return static_cast<KeyCode>(kc);
-            for (int i = 0; i < xkb->names->num_key_aliases; ++i) {
-                const XkbKeyAliasRec& alias = xkb->names->key_aliases[i];
-                if (std::strncmp(alias.alias, name, XkbKeyNameLength) == 0) {
-                    char real[XkbKeyNameLength + 1] = {};
-                    std::memcpy(real, alias.real, XkbKeyNameLength);
-                    for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc)
-                        if (std::strncmp(xkb->names->keys[kc].name, real, XkbKeyNameLength) == 0)
-                            return static_cast<KeyCode>(kc);
-                }
-            }
-            return 0;
-        };
-        for (const ScanKeyName& key : scan_key_names) by_scan_[key.scan] = keycode_named(key.name);
-    }
+    if (XkbGetNames(dpy_, XkbKeyNamesMask | XkbKeyAliasesMask, xkb) == Success && xkb->names && xkb->names->keys)
+        for (const ScanKeyName& key : scan_key_names) by_scan_[key.scan] = KeycodeNamed(xkb, key.name);
     XkbFreeKeyboard(xkb, 0, True);
 }
 

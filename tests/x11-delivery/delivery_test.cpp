@@ -8,6 +8,8 @@
 #include "tests/x11-delivery/pad_messages.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
+#include <X11/keysym.h>
+
 #include <memory>
 #include <string>
 
@@ -158,6 +160,36 @@ TEST_F(DeliveryTest, MoreForeignCharactersThanSpareKeycodes) {
     const std::vector<XevKey> keys = xev.WaitKeys(2 * bytes.size());
     ASSERT_EQ(keys.size(), 2 * bytes.size());
     EXPECT_EQ(Xev::Typed(keys), Utf8Of("IBM850", bytes));
+}
+
+TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
+    Xev xev;
+    Connection other;
+    KeyCode taken = 0;
+    {
+        KeyDelivery d(dpy_, DeliveryMode::SendEvent, "850");
+        Press(d, xev.Window(), StringCharPair(0x82));  // é on a borrowed keycode
+        const std::vector<XevKey> first = xev.WaitKeys(2);
+        ASSERT_EQ(first.size(), 2u);
+        taken = static_cast<KeyCode>(first[0].keycode);
+        KeySym alpha[2] = {XK_Greek_alpha, XK_Greek_alpha};
+        XChangeKeyboardMapping(other, taken, 2, alpha, 1);
+        XSync(other, False);
+        d.KeymapChanged();  // as the display does on MappingNotify
+        Press(d, xev.Window(), StringCharPair(0x82));
+        const std::vector<XevKey> second = xev.WaitKeys(4);
+        ASSERT_EQ(second.size(), 4u);
+        EXPECT_EQ(second[2].keysym, "eacute");
+        EXPECT_NE(second[2].keycode, taken);
+    }
+    // Given back at the end: only what is still ours.
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, taken, 1, &per);
+    EXPECT_EQ(syms[0], static_cast<KeySym>(XK_Greek_alpha));
+    XFree(syms);
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(other, taken, 2, none, 1);
+    XSync(other, False);
 }
 
 TEST_F(DeliveryTest, ModifiersFromTheFlags) {
