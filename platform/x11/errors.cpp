@@ -46,15 +46,25 @@ ErrorTrap::ErrorTrap(::Display* dpy) : dpy_(dpy), first_serial_(NextRequest(dpy)
     innermost = this;
 }
 
+namespace {
+
+// Takes in the answers (and so the errors) of every request made so far, unless the
+// server has answered them all already: a round trip less for each keystroke posted.
+void SyncIfUnanswered(::Display* dpy) {
+    if (LastKnownRequestProcessed(dpy) + 1 < NextRequest(dpy)) XSync(dpy, False);
+}
+
+}  // namespace
+
 ErrorTrap::~ErrorTrap() {
     // Errors of trapped requests may still be on their way: take them in now so
     // that they are not counted against an outer trap later.
-    XSync(dpy_, False);
+    SyncIfUnanswered(dpy_);
     innermost = outer_;
 }
 
 bool ErrorTrap::Caught() {
-    XSync(dpy_, False);
+    SyncIfUnanswered(dpy_);
     return last_code_ != 0;
 }
 
