@@ -132,7 +132,8 @@ std::vector<std::pair<int, int>> ButtonCentres(::Display* dpy, ::Window frame) {
         for (::Window w : level) {
             ::Window root = None, parent = None, *children = nullptr;
             unsigned count = 0;
-            if (XQueryTree(dpy, w, &root, &parent, &children, &count)) next.insert(next.end(), children, children + count);
+            if (XQueryTree(dpy, w, &root, &parent, &children, &count))
+                next.insert(next.end(), children, children + count);
             if (children) XFree(children);
         }
         level = next;

@@ -8,6 +8,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <iterator>
@@ -145,45 +146,43 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
         ReleaseAllHeld();
         return false;
     }
-    const CharMessage msg(mp1, mp2);
-    bool delivered = false;
-    if (msg.Has(KC_KEYUP)) {
-        // The release goes to the very key that the press pressed, whatever this
-        // message names otherwise (the key-up of a string character names only the
-        // character in its low byte and the scan code).
-        auto held = state_->held.end();
-        for (auto it = state_->held.begin(); it != state_->held.end(); ++it) {
-            if (it->key.from_char && it->key.character == msg.CharByte()) held = it;
-        }
-        Key key;
-        if (held == state_->held.end() && ResolveKey(target, mp1, mp2, &key)) {
-            for (auto it = state_->held.begin(); it != state_->held.end(); ++it)
-                if (it->key.keycode == key.keycode) held = it;
-        }
-        bool by_xtest = false;
-        if (held != state_->held.end()) {
-            key = held->key;
-            by_xtest = held->by_xtest;
-            state_->held.erase(held);
-        } else {
-            by_xtest = ByXTest(target);
-        }
-        delivered = key.keycode != 0 && Deliver(target, key, false, by_xtest);
-    } else {
-        // The pad never chords: a key still down here lost its key-up (a "key" line
-        // with a key-down only), and it is released before anything else goes down.
-        ReleaseAllHeld();
-        Key key;
-        if (ResolveKey(target, mp1, mp2, &key)) {
-            const bool by_xtest = ByXTest(target);
-            delivered = Deliver(target, key, true, by_xtest);
-            if (delivered) state_->held.push_back({key, target, by_xtest});
-        }
-    }
+    const bool up = CharMessage(mp1, mp2).Has(KC_KEYUP);
+    const bool delivered = up ? PostKeyUp(target, mp1, mp2) : PostKeyDown(target, mp1, mp2);
     // One round trip: the server has handled every request of this message (a vanished
     // target's error is in the trap now), and the focus is known for the next message.
     QueryFocus();
     return trap.LastErrorCode() == 0 && delivered;
+}
+
+bool KeyDelivery::PostKeyDown(::Window target, uint32_t mp1, uint32_t mp2) {
+    // The pad never chords: a key still down here lost its key-up (a "key" line with a
+    // key-down only), and it is released before anything else goes down.
+    ReleaseAllHeld();
+    Key key;
+    if (!ResolveKey(target, mp1, mp2, &key)) return false;
+    const bool by_xtest = ByXTest(target);
+    if (!Deliver(target, key, true, by_xtest)) return false;
+    state_->held.push_back({key, target, by_xtest});
+    return true;
+}
+
+bool KeyDelivery::PostKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
+    // The release goes to the very key that the press pressed, whatever this message
+    // names otherwise: the key-up of a string character names only the character, in
+    // the low byte, and the scan code of the blank for every byte from 0x80 up.
+    auto& held = state_->held;
+    const uint8_t character = CharMessage(mp1, mp2).CharByte();
+    auto it = std::find_if(held.begin(), held.end(),
+                           [&](const Held& h) { return h.key.from_char && h.key.character == character; });
+    Key key;
+    if (it == held.end()) {
+        if (!ResolveKey(target, mp1, mp2, &key)) return false;
+        it = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.key.keycode == key.keycode; });
+    }
+    if (it == held.end()) return Deliver(target, key, false, ByXTest(target));  // a release of its own
+    const Held h = *it;
+    held.erase(it);
+    return Deliver(target, h.key, false, h.by_xtest);
 }
 
 Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {

@@ -47,6 +47,8 @@ public:
 private:
     struct Held;  // a key that this object pressed and has not yet released
     struct Key;   // a resolved key: keycode and the modifiers it needs
+    bool PostKeyDown(::Window target, uint32_t mp1, uint32_t mp2);
+    bool PostKeyUp(::Window target, uint32_t mp1, uint32_t mp2);
     bool ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* key);
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     bool ByXTest(::Window target);

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
                 kf::x11::FocusWindow(dpy, w, CurrentTime);
             } else if (action == "at" && i + 2 < argc) {
                 Window top = 0;
-                const Window deepest = kf::x11::DeepestWindowAt(dpy, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), &top);
+                const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]);
+                const Window deepest = kf::x11::DeepestWindowAt(dpy, x, y, &top);
                 i += 2;
                 std::printf("0x%lx 0x%lx\n", deepest, top);
             } else if (action == "sleep" && i + 1 < argc) {

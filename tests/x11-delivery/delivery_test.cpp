@@ -227,9 +227,7 @@ TEST_F(DeliveryTest, ModifiersFromTheFlags) {
         xev.WaitKeys(2 * std::size(cases));
         for (const XevKey& k : xev.Keys()) {
             // By XTest the modifier keys themselves come as events of their own.
-            if (k.press && k.keysym.find("Shift") == std::string::npos && k.keysym.find("Control") == std::string::npos &&
-                k.keysym.find("Alt") == std::string::npos)
-                presses.push_back(k);
+            if (k.press && !Xev::IsModifier(k)) presses.push_back(k);
         }
         ASSERT_EQ(presses.size(), std::size(cases));
         for (size_t i = 0; i < std::size(cases); ++i) {

@@ -66,7 +66,9 @@ void Pointer(const std::vector<std::string>& xdotool_args) {
     ASSERT_EQ(RunProgram(argv), 0);
 }
 
-void MoveTo(std::pair<int, int> at) { Pointer({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)}); }
+void MoveTo(std::pair<int, int> at) {
+    Pointer({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
+}
 
 // The pad with its profile, its frame and its push buttons (button n at index n - 1:
 // they are made in order, so their window ids rise).
@@ -233,7 +235,8 @@ TEST_F(PadTest, ChoosingBeepsTwiceThroughTheXBell) {
         while (XPending(dpy_)) {
             XkbEvent ev{};
             XNextEvent(dpy_, &ev.core);
-            if (ev.type == event_base && ev.any.xkb_type == XkbBellNotify) bells.emplace_back(ev.bell.pitch, ev.bell.duration);
+            if (ev.type == event_base && ev.any.xkb_type == XkbBellNotify)
+                bells.emplace_back(ev.bell.pitch, ev.bell.duration);
         }
         return bells.size() >= 2;
     }));

@@ -142,7 +142,9 @@ TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
     Connection dpy;
     Nested n(dpy);
     XWindowAttributes attrs{};
-    ASSERT_TRUE(WaitFor([&] { return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable;
+    }));
     x11::FocusWindow(dpy, n.grandchild, CurrentTime);
     ::Window focus = None;
     int revert = 0;
