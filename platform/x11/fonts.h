@@ -2,7 +2,8 @@
 // fonts.  Each face name maps to a fontconfig pattern (table in fonts.cpp), which the
 // X resource Keyflick.face.NAME (NAME = the face name without blanks) replaces; sizes
 // are points at the display's DPI (Xft.dpi when set).  A face that fontconfig can
-// only answer with a font of another kind is reported once on standard error.
+// only answer with a family the pattern does not ask for (its fallback) is reported
+// once on standard error.
 #pragma once
 
 #include <X11/Xft/Xft.h>

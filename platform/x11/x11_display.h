@@ -22,6 +22,9 @@
 //   capture.cpp       capture, pointer shapes, the window at a point
 //   foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
 //   display.cpp       the object itself, metrics, TheDisplay()
+//
+// and, used by foreign.cpp and capture.cpp: delivery.cpp (keystrokes as key events),
+// keymap.cpp, codepage.cpp, grab.cpp, window_at.cpp, focus.cpp, beep.cpp.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would
