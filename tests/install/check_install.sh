@@ -49,6 +49,8 @@ for f in "$@"; do
       cmp -s "$path" "$src/docs/man/${f##*/}" || fail "/usr/$f differs from docs/man/${f##*/}" ;;
     share/applications/*)
       cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
+    share/doc/keyflick/docs/*)
+      cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
     share/doc/keyflick/examples/*)
       cmp -s "$path" "$src/examples/${f##*/}" || fail "/usr/$f differs from examples/${f##*/}" ;;
   esac
