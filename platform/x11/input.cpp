@@ -71,6 +71,19 @@ Input X11Display::MouseInput(InputKind kind, int x_root, int y_root, ::Window wi
 
 void X11Display::Handle(XEvent& ev) {
     ::Window window = ev.xany.window;
+    // While the menu is open its grab sends the pointer's events over the pad's own
+    // windows to those windows: a press there closes the menu, and nothing reaches
+    // the pad.
+    if (pulldown_->IsOpen() && window != pulldown_->Xid()) {
+        switch (ev.type) {
+        case ButtonPress: ClosePullDown(); return;
+        case ButtonRelease:
+        case MotionNotify:
+        case KeyPress:
+        case KeyRelease: return;
+        default: break;
+        }
+    }
     if (pulldown_->IsOpen() && window == pulldown_->Xid()) {
         USHORT id = 0;
         switch (pulldown_->Handle(ev, &id)) {

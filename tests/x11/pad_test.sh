@@ -224,6 +224,27 @@ case_wm_close() {
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
+# A click outside the open menu closes it without choosing: on the desktop, and on one
+# of the pad's own buttons, which the click does not press.
+case_menu_outside() {
+  start_pad 'noprompt \n'
+  wait_frame
+  end_selection
+  local client
+  client=$(client_of "$frame")
+  open_menu
+  xdotool mousemove 1000 100 click 1
+  wait_until 10 none_of popup || fail "a click on the desktop left the menu open"
+  open_menu
+  xdotool mousemove --window "$client" 5 5 mousedown 1
+  wait_until 10 none_of popup || fail "a click on the pad left the menu open"
+  local button
+  button=$(xwininfo -children -id "$client" | awk '/^ +0x/ && $(NF-1) ~ /\+0\+0$/ {print $1}')
+  pixel_is "$button" 1 1 '#FFFFFF' || fail "the click that closed the menu pressed a button"
+  xdotool mouseup 1
+  none_of dialog || fail "a box came up"
+}
+
 # The menu's Close (chosen with the arrow keys and Enter) ends the pad with status 0,
 # even while it is choosing its target.
 case_close() {
