@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -167,6 +168,65 @@ void Report(const char* what, const std::vector<Measure>& runs) {
                 runs.empty() ? size_t{0} : runs[0].events);
 }
 
+
+std::pair<int, int> Centre(::Display* dpy, ::Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy, w, &a);
+    int x = 0, y = 0;
+    ::Window unused = None;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
+    return {x, y};
+}
+
+void MoveTo(std::pair<int, int> at) {
+    RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
+}
+
+// The real pad with the bench's profile, its target chosen as a user does: over the
+// window, release button 1.
+class Pad {
+public:
+    Pad(::Display* dpy, const std::string& keyflick, const std::string& profile, const Xev& target)
+        : dpy_(dpy), client_({keyflick, profile}) {
+        if (!WaitFor([&] { return (frame_ = FindPad(dpy, DefaultRootWindow(dpy))) != None; }))
+            throw std::runtime_error("the pad did not come up");
+        WaitFor([&] {  // laid out: apart from each other
+            buttons_ = ButtonCentres(dpy, frame_);
+            return buttons_.size() == 2 && buttons_[1].second - buttons_[0].second > 20;
+        });
+        if (buttons_.size() != 2) throw std::runtime_error("the pad has no two buttons");
+        MoveTo(Centre(dpy, target.Window()));
+        RunProgram({"xdotool", "click", "1"});
+        if (!WaitFor([&] { return FocusedToplevel(dpy) == target.Window(); }))
+            throw std::runtime_error("xev did not get the focus from the pad");
+    }
+    // The push button acts on the release: the press comes first, untimed (xdotool's
+    // click holds the button down for a while before it lets go).  Returns the action
+    // to time.
+    std::function<void()> Click(int i) {
+        MoveTo(buttons_[i]);
+        RunProgram({"xdotool", "mousedown", "1"});
+        return [] { RunProgram({"xdotool", "mouseup", "1"}); };
+    }
+
+    // Closed as a user closes it, so that it gives back the keycodes it borrowed.
+    ~Pad() {
+        AskToClose(dpy_, frame_);
+        client_.WaitExit(std::chrono::seconds(5));
+    }
+
+private:
+    ::Display* dpy_;
+    Client client_;
+    ::Window frame_ = None;
+    std::vector<std::pair<int, int>> buttons_;
+};
+
+std::function<void()> XdotoolType(const Xev& xev, const std::string& utf8) {
+    const std::string id = std::to_string(xev.Window());
+    return [id, utf8] { RunProgram({"xdotool", "type", "--window", id, "--delay", "0", utf8}); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,54 +234,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kf-bench-delivery KEYFLICK [RUNS]\n");
         return 2;
     }
+    const std::string keyflick = argv[1];
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::string profile = "/tmp/kf-bench-" + std::to_string(getpid()) + ".kfp";
     std::ofstream(profile) << "noprompt \npause 0\nnumb 2\nrows 2\nstring Ascii 1 0 " << kAscii << "\nstring Cp850 2 0 "
                            << kCp850 << "\n";
     try {
         Connection dpy;
-        Xev xev(500, 100);
-        Client pad({argv[1], profile});
-        ::Window frame = None;
-        if (!WaitFor([&] { return (frame = FindPad(dpy, DefaultRootWindow(dpy.dpy()))) != None; }))
-            throw std::runtime_error("the pad did not come up");
-        std::vector<std::pair<int, int>> buttons;
-        WaitFor([&] {  // laid out: apart from each other
-            buttons = ButtonCentres(dpy, frame);
-            return buttons.size() == 2 && buttons[1].second - buttons[0].second > 20;
-        });
-        if (buttons.size() != 2) throw std::runtime_error("the pad has no two buttons");
-        // Choose xev as a user does: over it, release button 1.
-        RunProgram({"xdotool", "mousemove", "--sync", "600", "200"});
-        RunProgram({"xdotool", "click", "1"});
-        if (!WaitFor([&] { return FocusedToplevel(dpy) == xev.Window(); }))
-            throw std::runtime_error("xev did not get the focus from the pad");
-        const std::string xev_id = std::to_string(xev.Window());
         const std::string cp850_utf8 = Utf8Of("IBM850", kCp850);
-
-        std::vector<Measure> pad_ascii, xdo_ascii, pad_cp850, xdo_cp850;
-        // The push button acts on the release: the press comes first, untimed (xdotool's
-        // click holds the button down for a while before it lets go).
-        auto click = [&](int i) {
-            RunProgram({"xdotool", "mousemove", "--sync", std::to_string(buttons[i].first),
-                        std::to_string(buttons[i].second)});
-            RunProgram({"xdotool", "mousedown", "1"});
-            return [] { RunProgram({"xdotool", "mouseup", "1"}); };
-        };
+        std::vector<Measure> pad_ascii, xdo_ascii, pad_cp850, xdo_cp850, pad_fresh, xdo_fresh;
+        {
+            Xev xev(500, 100);
+            Pad pad(dpy, keyflick, profile, xev);
+            for (int r = 0; r < runs; ++r) {
+                pad_ascii.push_back(Timed(xev, kAscii, pad.Click(0)));
+                xdo_ascii.push_back(Timed(xev, kAscii, XdotoolType(xev, kAscii)));
+                pad_cp850.push_back(Timed(xev, cp850_utf8, pad.Click(1)));
+                xdo_cp850.push_back(Timed(xev, cp850_utf8, XdotoolType(xev, cp850_utf8)));
+            }
+        }
+        // The hardest case for characters outside the keymap: a target that has never
+        // read a key, and keycodes that nobody has borrowed yet.
         for (int r = 0; r < runs; ++r) {
-            pad_ascii.push_back(Timed(xev, kAscii, click(0)));
-            xdo_ascii.push_back(Timed(xev, kAscii, [&] {
-                RunProgram({"xdotool", "type", "--window", xev_id, "--delay", "0", kAscii});
-            }));
-            pad_cp850.push_back(Timed(xev, cp850_utf8, click(1)));
-            xdo_cp850.push_back(Timed(xev, cp850_utf8, [&] {
-                RunProgram({"xdotool", "type", "--window", xev_id, "--delay", "0", cp850_utf8});
-            }));
+            {
+                Xev fresh(500, 100);
+                Pad pad(dpy, keyflick, profile, fresh);
+                pad_fresh.push_back(Timed(fresh, cp850_utf8, pad.Click(1)));
+            }
+            Xev fresh(500, 100);
+            xdo_fresh.push_back(Timed(fresh, cp850_utf8, XdotoolType(fresh, cp850_utf8)));
         }
         Report("pad, 76 ASCII characters", pad_ascii);
         Report("xdotool type, the same", xdo_ascii);
         Report("pad, e-acute sharp-s A-ring n-tilde", pad_cp850);
         Report("xdotool type, the same", xdo_cp850);
+        Report("pad, the same into a fresh xev", pad_fresh);
+        Report("xdotool type, into a fresh xev", xdo_fresh);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kf-bench-delivery: %s\n", e.what());
         unlink(profile.c_str());

@@ -94,6 +94,8 @@ public:
     ~Pad() { unlink(profile_.c_str()); }
 
     bool Up() const { return buttons_.size() == 24; }
+    void CloseRequest() const { AskToClose(dpy_, frame_); }
+    int WaitExit() { return client_->WaitExit(std::chrono::seconds(10)); }
     ::Window Button(int n) const { return buttons_[n - 1]; }
     size_t WindowCount() const {
         std::vector<::Window> pads;
@@ -263,6 +265,22 @@ TEST_F(PadTest, TargetClosedBeforeAPressThenANewChoice) {
     const std::vector<XevKey> got = next.WaitKeys(2);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[got.size() - 2].keysym, "F2");
+}
+
+TEST_F(PadTest, BorrowedKeycodesAreGivenBackWhenThePadEnds) {
+    const std::vector<KeySym> before = CoreKeymap(dpy_);
+    Xev xev(600, 100);
+    {
+        Pad pad(dpy_, true);
+        ASSERT_TRUE(pad.Up());
+        pad.Choose(xev.Window());
+        pad.Press(22);  // é ß Å ñ: four borrowed keycodes
+        ASSERT_EQ(Xev::Typed(xev.WaitKeys(8)), Utf8Of("IBM850", kCp850));
+        EXPECT_NE(CoreKeymap(dpy_), before);
+        pad.CloseRequest();
+        ASSERT_EQ(pad.WaitExit(), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return CoreKeymap(dpy_) == before; }));
 }
 
 TEST_F(PadTest, APadButtonAsTargetThenXevAgain) {

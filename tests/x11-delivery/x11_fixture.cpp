@@ -98,6 +98,14 @@ Client::~Client() {
     unlink(out_path_.c_str());
 }
 
+int Client::WaitExit(std::chrono::milliseconds limit) {
+    if (pid_ < 0) return -1;
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void Client::Stop() {
     if (pid_ < 0) return;
     kill(pid_, SIGTERM);
@@ -242,6 +250,18 @@ bool FocusAndWait(::Display* dpy, ::Window window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return FocusedToplevel(dpy) == top;
     });
+}
+
+void AskToClose(::Display* dpy, ::Window toplevel) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = toplevel;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, toplevel, False, NoEventMask, &ev);
+    XSync(dpy, False);
 }
 
 bool NoKeyDown(::Display* dpy) {

@@ -36,6 +36,9 @@ public:
     Client& operator=(const Client&) = delete;
     const std::string& OutputPath() const { return out_path_; }
     std::string Output() const { return ReadFile(out_path_); }
+    // Waits for the program to end by itself; its exit status, or -1 when it is still
+    // running after the time given.
+    int WaitExit(std::chrono::milliseconds limit);
     void Stop();
 
 private:
@@ -104,6 +107,8 @@ private:
 ::Window FocusedToplevel(::Display* dpy);
 // Hands the focus to the window and waits until its top-level has it.
 bool FocusAndWait(::Display* dpy, ::Window window);
+// What the window manager's close button does: WM_DELETE_WINDOW to the top-level.
+void AskToClose(::Display* dpy, ::Window toplevel);
 // True when no key of the core keyboard is down.
 bool NoKeyDown(::Display* dpy);
 // The whole core keymap, to compare before and after.
