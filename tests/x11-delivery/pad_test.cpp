@@ -91,7 +91,15 @@ public:
             return buttons_.size() == 24 && Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]);
         });
     }
-    ~Pad() { unlink(profile_.c_str()); }
+    // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
+    // behind, and the next test would find é ß Å ñ in the keymap.
+    ~Pad() {
+        if (frame_ != None) {
+            CloseRequest();
+            client_->WaitExit(std::chrono::seconds(5));
+        }
+        unlink(profile_.c_str());
+    }
 
     bool Up() const { return buttons_.size() == 24; }
     void CloseRequest() const { AskToClose(dpy_, frame_); }
