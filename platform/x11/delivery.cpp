@@ -6,6 +6,7 @@
 #include "platform/x11/keymap.h"
 #include "platform/x11/window_at.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -71,6 +72,10 @@ struct ToplevelCache {
 // How long the input focus learnt at the end of one message stands for the next.
 constexpr auto kFocusFresh = std::chrono::milliseconds(2);
 
+// How long the Caps Lock state asked once stands (a string at any pause is typed with
+// the state it began with).
+constexpr auto kLockFresh = std::chrono::milliseconds(250);
+
 // How many targets the grace is remembered for.
 constexpr size_t kTargetsRemembered = 16;
 
@@ -115,6 +120,8 @@ struct KeyDelivery::State {
     ToplevelCache target, focus;
     ::Window focus_now = None;           // the input focus, as last asked
     Keymap::Clock::time_point focus_asked{};
+    bool caps_locked = false;            // Caps Lock, as last asked
+    Keymap::Clock::time_point lock_asked{};
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
@@ -250,18 +257,11 @@ bool KeyDelivery::ByXTest(::Window target) {
 
 bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {
     if (by_xtest) {
-        // XTest keys are real keys: modifiers go down around the press and come up
-        // right after it, so that nothing stays down.
-        const KeyCode mods[] = {(key.modifiers & ShiftMask) ? keymap_->ShiftKey() : KeyCode{0},
-                                (key.modifiers & ControlMask) ? keymap_->ControlKey() : KeyCode{0},
-                                (key.modifiers & keymap_->AltMask()) ? keymap_->AltKey() : KeyCode{0}};
-        if (press)
-            for (KeyCode m : mods)
-                if (m) XTestFakeKeyEvent(dpy_, m, True, CurrentTime);
-        XTestFakeKeyEvent(dpy_, key.keycode, press ? True : False, CurrentTime);
-        if (press)
-            for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
-                if (*it) XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
+        if (press) {
+            PressByXTest(key);
+        } else {
+            XTestFakeKeyEvent(dpy_, key.keycode, False, CurrentTime);
+        }
         return true;
     }
     if (target == None) return false;
@@ -279,6 +279,34 @@ bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_x
     XEvent event{};
     event.xkey = ev;
     return XSendEvent(dpy_, target, False, NoEventMask, &event) != 0;
+}
+
+// XTest keys are real keys: modifiers go down around the press and come up right after
+// it, so that nothing stays down.  Caps Lock would turn a character's case (a into A,
+// and é on a borrowed keycode into É): it is unlocked around the press of a character.
+void KeyDelivery::PressByXTest(const Key& key) {
+    const KeyCode mods[] = {(key.modifiers & ShiftMask) ? keymap_->ShiftKey() : KeyCode{0},
+                            (key.modifiers & ControlMask) ? keymap_->ControlKey() : KeyCode{0},
+                            (key.modifiers & keymap_->AltMask()) ? keymap_->AltKey() : KeyCode{0}};
+    const bool unlock = key.from_char && CapsLocked();
+    if (unlock) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
+    for (KeyCode m : mods)
+        if (m) XTestFakeKeyEvent(dpy_, m, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, key.keycode, True, CurrentTime);
+    for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
+        if (*it) XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
+    if (unlock) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
+}
+
+bool KeyDelivery::CapsLocked() {
+    const auto now = Keymap::Clock::now();
+    if (now - state_->lock_asked >= kLockFresh) {
+        XkbStateRec xkb_state{};
+        state_->caps_locked = XkbGetState(dpy_, XkbUseCoreKbd, &xkb_state) == Success &&
+                              (xkb_state.locked_mods & LockMask) != 0;
+        state_->lock_asked = now;
+    }
+    return state_->caps_locked;
 }
 
 void KeyDelivery::ReleaseAllHeld() {

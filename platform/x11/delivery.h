@@ -53,6 +53,8 @@ private:
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     bool ByXTest(::Window target);
     bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    void PressByXTest(const Key& key);
+    bool CapsLocked();
     bool TargetHasFocus(::Window target);
     ::Window QueryFocus();
     void ReleaseAllHeld();

@@ -8,6 +8,7 @@
 #include "tests/x11-delivery/pad_messages.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <memory>
@@ -190,6 +191,32 @@ TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
     KeySym none[2] = {NoSymbol, NoSymbol};
     XChangeKeyboardMapping(other, taken, 2, none, 1);
     XSync(other, False);
+}
+
+TEST_F(DeliveryTest, CapsLockChangesNoCharacter) {
+    auto caps_locked = [&] {
+        XkbStateRec state{};
+        XkbGetState(dpy_, XkbUseCoreKbd, &state);
+        return (state.locked_mods & LockMask) != 0;
+    };
+    const std::string text = "aA1!\x82\x90";  // and é É, outside the keymap
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+        Xev xev;
+        if (mode == DeliveryMode::XTest) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
+        XSync(dpy_, False);
+        ASSERT_TRUE(caps_locked());
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            Type(d, xev.Window(), text);
+        }
+        EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * text.size())), "aA1!\xC3\xA9\xC3\x89") << static_cast<int>(mode);
+        EXPECT_TRUE(caps_locked()) << "Caps Lock is the user's and stays on";
+        XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
+        XSync(dpy_, False);
+    }
 }
 
 TEST_F(DeliveryTest, ModifiersFromTheFlags) {

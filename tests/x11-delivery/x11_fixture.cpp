@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -180,7 +181,8 @@ std::vector<XevKey> Xev::WaitKeys(size_t count) const {
     std::vector<XevKey> keys;
     WaitFor([&] {
         keys = Keys();
-        return keys.size() >= count && keys.back().keysym.size() > 0;
+        const auto plain = std::count_if(keys.begin(), keys.end(), [](const XevKey& k) { return !IsModifier(k); });
+        return static_cast<size_t>(plain) >= count && keys.back().keysym.size() > 0;
     });
     return keys;
 }

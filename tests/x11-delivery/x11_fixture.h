@@ -63,7 +63,8 @@ public:
     ::Window Window() const { return window_; }
     const std::string& OutputPath() const { return client_.OutputPath(); }
     std::vector<XevKey> Keys() const;
-    // Waits until xev has reported at least count key events; returns them all.
+    // Waits until xev has reported at least count key events other than those of the
+    // modifier keys (which XTest delivery adds around shifted keys); returns them all.
     std::vector<XevKey> WaitKeys(size_t count) const;
     // The presses only, their texts joined.  Modifier keys type nothing.
     static std::string Typed(const std::vector<XevKey>& keys);
