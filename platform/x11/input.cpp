@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include "platform/x11/delivery.h"
+#include "platform/x11/signals.h"
 
 namespace kf::x11 {
 namespace {
@@ -21,8 +22,15 @@ int PlatformButton(unsigned x_button) {
 
 }  // namespace
 
+// Input ends for good when an end signal comes (signals.h): the core then dismisses
+// any box and closes the pad as its Close does.
 bool X11Display::WaitInput(Input* in) {
     for (;;) {
+        if (ended_ || TakeEndSignal(end_signal_fd_)) {
+            ended_ = true;
+            in->kind = InputKind::EndOfInput;
+            return false;
+        }
         if (!pending_.empty()) {
             *in = pending_.front();
             pending_.pop_front();
@@ -32,8 +40,8 @@ bool X11Display::WaitInput(Input* in) {
         RunTimers();
         if (!pending_.empty()) continue;
         if (XPending(c_.dpy) == 0) {  // flushes our requests, reads what has come
-            pollfd p{ConnectionNumber(c_.dpy), POLLIN, 0};
-            poll(&p, 1, MillisecondsToNextTimer());
+            pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {end_signal_fd_, POLLIN, 0}};
+            poll(p, end_signal_fd_ >= 0 ? 2 : 1, MillisecondsToNextTimer());
             continue;
         }
         XEvent ev;

@@ -21,6 +21,7 @@
 //   input.cpp         WaitInput and one handler per X event type
 //   capture.cpp       capture, pointer shapes, the window at a point
 //   foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
+//   signals.cpp       SIGTERM, SIGINT, SIGHUP as the end of input
 //   display.cpp       the object itself, metrics, TheDisplay()
 //
 // and, used by foreign.cpp and capture.cpp: delivery.cpp (keystrokes as key events),
@@ -182,6 +183,8 @@ private:
     std::map<HPOINTER, Cursor> cursors_;
     Cursor arrow_ = None;
     std::unique_ptr<KeyDelivery> delivery_;
+    int end_signal_fd_ = -1;  // readable once SIGTERM, SIGINT or SIGHUP came
+    bool ended_ = false;
 };
 
 }  // namespace kf::x11

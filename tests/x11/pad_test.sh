@@ -335,6 +335,26 @@ case_grab_refused() {
   kill "$holder"
 }
 
+# SIGTERM and SIGHUP end the pad as its Close does (status 0, nothing on standard
+# error, so the sanitizers saw a normal end), with the prompt box up too.
+case_end_signals() {
+  local sig
+  for sig in TERM HUP; do
+    start_pad 'noprompt \n'
+    wait_frame
+    kill -"$sig" "$pad_pid"
+    wait_exit
+    [ "$status" -eq 0 ] || fail "status $status after SIG$sig"
+    [ -s "$work/stderr" ] && fail "SIG$sig: standard error not empty"
+    wait_until 10 none_of frame || fail "the window stayed after SIG$sig"
+  done
+  start_pad
+  wait_until 20 focused_one_of dialog || fail "no target prompt"
+  kill -TERM "$pad_pid"
+  wait_exit
+  [ "$status" -eq 0 ] || fail "status $status after SIGTERM with the prompt up"
+}
+
 # A connection that the server closes ends the pad with one line on standard error.
 case_lost_connection() {
   start_pad 'noprompt \n'
