@@ -72,8 +72,8 @@ struct ToplevelCache {
 // How long the input focus learnt at the end of one message stands for the next.
 constexpr auto kFocusFresh = std::chrono::milliseconds(2);
 
-// How long the Caps Lock state asked once stands (a string at any pause is typed with
-// the state it began with).
+// How long the keyboard's lock state asked once stands (a string at any pause is typed
+// with the state it began with).
 constexpr auto kLockFresh = std::chrono::milliseconds(250);
 
 // How many targets the grace is remembered for.
@@ -120,7 +120,7 @@ struct KeyDelivery::State {
     ToplevelCache target, focus;
     ::Window focus_now = None;           // the input focus, as last asked
     Keymap::Clock::time_point focus_asked{};
-    bool caps_locked = false;            // Caps Lock, as last asked
+    Locks locks;                         // Caps Lock and the layout group, as last asked
     Keymap::Clock::time_point lock_asked{};
 };
 
@@ -282,31 +282,36 @@ bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_x
 }
 
 // XTest keys are real keys: modifiers go down around the press and come up right after
-// it, so that nothing stays down.  Caps Lock would turn a character's case (a into A,
-// and é on a borrowed keycode into É): it is unlocked around the press of a character.
+// it, so that nothing stays down.  The keyboard's locks would change the character:
+// Caps Lock its case (a into A, é on a borrowed keycode into É), a second layout group
+// the key's meaning altogether (a into ф).  Both are undone around the press of a
+// character and put back right after it.
 void KeyDelivery::PressByXTest(const Key& key) {
     const KeyCode mods[] = {(key.modifiers & ShiftMask) ? keymap_->ShiftKey() : KeyCode{0},
                             (key.modifiers & ControlMask) ? keymap_->ControlKey() : KeyCode{0},
                             (key.modifiers & keymap_->AltMask()) ? keymap_->AltKey() : KeyCode{0}};
-    const bool unlock = key.from_char && CapsLocked();
-    if (unlock) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
+    const Locks locks = key.from_char ? CurrentLocks() : Locks{};
+    if (locks.caps) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
+    if (locks.group) XkbLockGroup(dpy_, XkbUseCoreKbd, 0);
     for (KeyCode m : mods)
         if (m) XTestFakeKeyEvent(dpy_, m, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, key.keycode, True, CurrentTime);
     for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
         if (*it) XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
-    if (unlock) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
+    if (locks.group) XkbLockGroup(dpy_, XkbUseCoreKbd, locks.group);
+    if (locks.caps) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
 }
 
-bool KeyDelivery::CapsLocked() {
+KeyDelivery::Locks KeyDelivery::CurrentLocks() {
     const auto now = Keymap::Clock::now();
     if (now - state_->lock_asked >= kLockFresh) {
-        XkbStateRec xkb_state{};
-        state_->caps_locked = XkbGetState(dpy_, XkbUseCoreKbd, &xkb_state) == Success &&
-                              (xkb_state.locked_mods & LockMask) != 0;
+        XkbStateRec xkb{};
+        state_->locks = {};
+        if (XkbGetState(dpy_, XkbUseCoreKbd, &xkb) == Success)
+            state_->locks = {(xkb.locked_mods & LockMask) != 0, xkb.locked_group};
         state_->lock_asked = now;
     }
-    return state_->caps_locked;
+    return state_->locks;
 }
 
 void KeyDelivery::ReleaseAllHeld() {

@@ -53,8 +53,12 @@ private:
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     bool ByXTest(::Window target);
     bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    struct Locks {
+        bool caps = false;  // Caps Lock is on
+        int group = 0;      // the locked layout group, 0 the first
+    };
     void PressByXTest(const Key& key);
-    bool CapsLocked();
+    Locks CurrentLocks();
     bool TargetHasFocus(::Window target);
     ::Window QueryFocus();
     void ReleaseAllHeld();

@@ -5,6 +5,7 @@
 
 #include "platform/pm.h"
 #include "platform/x11/delivery.h"
+#include "platform/x11/keymap.h"
 #include "tests/x11-delivery/pad_messages.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using x11::DeliveryMode;
 using x11::KeyDelivery;
+using x11::KeyPlace;
 
 // Every printable ASCII class: small and capital letters, digits, the blank, every
 // punctuation mark shifted or not, the grave accent and the backslash.  76 long, the
@@ -217,6 +219,41 @@ TEST_F(DeliveryTest, CapsLockChangesNoCharacter) {
         XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
         XSync(dpy_, False);
     }
+}
+
+TEST_F(DeliveryTest, ASecondLayoutGroupChangesNoCharacter) {
+    // The key of a gets a second group, as a Russian layout beside the US one gives it,
+    // and that group is locked, as switching layouts does.
+    KeyPlace a;
+    {
+        x11::Keymap keymap(dpy_);
+        ASSERT_TRUE(keymap.Find(XK_a, &a));
+    }
+    int per = 0;
+    KeySym* original = XGetKeyboardMapping(dpy_, a.keycode, 1, &per);
+    std::vector<KeySym> saved(original, original + per);
+    XFree(original);
+    KeySym two_groups[4] = {XK_a, XK_A, XK_Cyrillic_ef, XK_Cyrillic_EF};
+    XChangeKeyboardMapping(dpy_, a.keycode, 4, two_groups, 1);
+    auto locked_group = [&] {
+        XkbStateRec state{};
+        XkbGetState(dpy_, XkbUseCoreKbd, &state);
+        return static_cast<int>(state.locked_group);
+    };
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    XkbLockGroup(dpy_, XkbUseCoreKbd, 1);
+    XSync(dpy_, False);
+    ASSERT_EQ(locked_group(), 1);
+    {
+        KeyDelivery d(dpy_, DeliveryMode::XTest, "850");
+        Type(d, xev.Window(), "aA");
+    }
+    EXPECT_EQ(Xev::Typed(xev.WaitKeys(4)), "aA");
+    EXPECT_EQ(locked_group(), 1) << "the layout is the user's and stays";
+    XkbLockGroup(dpy_, XkbUseCoreKbd, 0);
+    XChangeKeyboardMapping(dpy_, a.keycode, per, saved.data(), 1);
+    XSync(dpy_, False);
 }
 
 TEST_F(DeliveryTest, ModifiersFromTheFlags) {
