@@ -7,6 +7,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +95,7 @@ public:
     // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
     // behind, and the next test would find é ß Å ñ in the keymap.
     ~Pad() {
-        if (frame_ != None) {
+        if (frame_ != None && !ended_) {
             CloseRequest();
             client_->WaitExit(std::chrono::seconds(5));
         }
@@ -103,7 +104,12 @@ public:
 
     bool Up() const { return buttons_.size() == 24; }
     void CloseRequest() const { AskToClose(dpy_, frame_); }
-    int WaitExit() { return client_->WaitExit(std::chrono::seconds(10)); }
+    void Signal(int signal_number) const { client_->Signal(signal_number); }
+    int WaitExit() {
+        const int status = client_->WaitExit(std::chrono::seconds(10));
+        ended_ = status != -1;
+        return status;
+    }
     ::Window Button(int n) const { return buttons_[n - 1]; }
     size_t WindowCount() const {
         std::vector<::Window> pads;
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<Client> client_;
     ::Window frame_ = None, area_ = None;
     std::vector<::Window> buttons_;
+    bool ended_ = false;
 };
 
 class PadTest : public ::testing::Test {
@@ -276,19 +283,28 @@ TEST_F(PadTest, TargetClosedBeforeAPressThenANewChoice) {
 }
 
 TEST_F(PadTest, BorrowedKeycodesAreGivenBackWhenThePadEnds) {
-    const std::vector<KeySym> before = CoreKeymap(dpy_);
-    Xev xev(600, 100);
-    {
+    struct Ending {
+        const char* how;
+        int signal_number;  // 0: the window manager's close request
+    };
+    for (const Ending ending : {Ending{"closed", 0}, Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP}}) {
+        SCOPED_TRACE(ending.how);
+        const std::vector<KeySym> before = CoreKeymap(dpy_);
+        Xev xev(600, 100);
         Pad pad(dpy_, true);
         ASSERT_TRUE(pad.Up());
         pad.Choose(xev.Window());
         pad.Press(22);  // é ß Å ñ: four borrowed keycodes
         ASSERT_EQ(Xev::Typed(xev.WaitKeys(8)), Utf8Of("IBM850", kCp850));
         EXPECT_NE(CoreKeymap(dpy_), before);
-        pad.CloseRequest();
+        if (ending.signal_number) {
+            pad.Signal(ending.signal_number);
+        } else {
+            pad.CloseRequest();
+        }
         ASSERT_EQ(pad.WaitExit(), 0);
+        EXPECT_TRUE(WaitFor([&] { return CoreKeymap(dpy_) == before; }));
     }
-    EXPECT_TRUE(WaitFor([&] { return CoreKeymap(dpy_) == before; }));
 }
 
 TEST_F(PadTest, APadButtonAsTargetThenXevAgain) {

@@ -107,6 +107,10 @@ int Client::WaitExit(std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void Client::Signal(int signal_number) const {
+    if (pid_ >= 0) kill(pid_, signal_number);
+}
+
 void Client::Stop() {
     if (pid_ < 0) return;
     kill(pid_, SIGTERM);

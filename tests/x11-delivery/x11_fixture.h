@@ -39,6 +39,7 @@ public:
     // Waits for the program to end by itself; its exit status, or -1 when it is still
     // running after the time given.
     int WaitExit(std::chrono::milliseconds limit);
+    void Signal(int signal_number) const;
     void Stop();
 
 private:
