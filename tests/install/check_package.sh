@@ -14,12 +14,21 @@ done
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+# cpack would first build the tree's "all" target, relinking programs that other
+# tests may be running; so the tree is staged with cmake --install (which builds
+# nothing) and cpack packs that staged tree with the project's own settings.
+if ! DESTDIR=$out/stage cmake --install "$build" --prefix /usr >"$out/install.log" 2>&1; then
+  cat "$out/install.log"
+  echo "FAIL: cmake --install did not complete"
+  exit 1
+fi
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out/deb" \
+       -D CPACK_INSTALL_CMAKE_PROJECTS= -D "CPACK_INSTALLED_DIRECTORIES=$out/stage;." >"$out/cpack.log" 2>&1; then
   cat "$out/cpack.log"
   echo "FAIL: cpack did not build the package"
   exit 1
 fi
-debs=("$out"/*.deb)
+debs=("$out"/deb/*.deb)
 [ -f "${debs[0]}" ] || { cat "$out/cpack.log"; echo "FAIL: cpack wrote no .deb"; exit 1; }
 deb=${debs[0]}
 
