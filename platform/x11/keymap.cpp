@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -234,14 +235,16 @@ void Keymap::ReadKeyNames() {
 }
 
 void Keymap::ReadModifiers() {
-    auto keycode_of = [&](KeySym ks) {
+    // The left key where there is one, else any key with the modifier's keysym.
+    auto keycode_of = [&](std::initializer_list<KeySym> keysyms) {
         KeyPlace place;
-        return Find(ks, &place) ? place.keycode : KeyCode{0};
+        for (KeySym ks : keysyms)
+            if (Find(ks, &place) && !place.shift) return place.keycode;
+        return KeyCode{0};
     };
-    shift_key_ = keycode_of(XK_Shift_L);
-    control_key_ = keycode_of(XK_Control_L);
-    alt_key_ = keycode_of(XK_Alt_L);
-    if (!alt_key_) alt_key_ = keycode_of(XK_Meta_L);
+    shift_key_ = keycode_of({XK_Shift_L, XK_Shift_R});
+    control_key_ = keycode_of({XK_Control_L, XK_Control_R});
+    alt_key_ = keycode_of({XK_Alt_L, XK_Alt_R, XK_Meta_L});
     alt_mask_ = Mod1Mask;
     XModifierKeymap* mods = XGetModifierMapping(dpy_);
     if (!mods) return;
