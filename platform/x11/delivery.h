@@ -36,12 +36,13 @@ public:
     KeyDelivery(const KeyDelivery&) = delete;
     KeyDelivery& operator=(const KeyDelivery&) = delete;
 
-    // One WM_CHAR message as one key event, flushed to the server before returning.
-    // False when the message names no key or the target could not be reached (a window
-    // that vanished costs nothing else).
+    // One WM_CHAR message as one key event, handled by the server before returning (so
+    // before any pause that follows).  False when the message names no key, when the
+    // target is None, or when the target could not be reached: a window that vanished
+    // costs nothing else.
     bool PostChar(::Window target, uint32_t mp1, uint32_t mp2);
 
-    // Call on MappingNotify from another client: the keymap is read again.
+    // Call on MappingNotify (keyboard): the keymap is read again before the next message.
     void KeymapChanged();
 
 private:
