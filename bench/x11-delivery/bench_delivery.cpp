@@ -106,51 +106,6 @@ Measure Timed(const Xev& xev, const std::string& expected_utf8, Action action) {
     return m;
 }
 
-// The pad's frame (WM_CLASS "keyflick") anywhere below the root.
-::Window FindPad(::Display* dpy, ::Window w) {
-    XClassHint hint{};
-    if (XGetClassHint(dpy, w, &hint)) {
-        const bool pad = hint.res_name && std::string(hint.res_name) == "keyflick";
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        if (pad) return w;
-    }
-    ::Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return None;
-    ::Window found = None;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindPad(dpy, children[i]);
-    if (children) XFree(children);
-    return found;
-}
-
-// Root coordinates of the centres of the pad's push buttons, top to bottom.
-std::vector<std::pair<int, int>> ButtonCentres(::Display* dpy, ::Window frame) {
-    std::vector<std::pair<int, int>> centres;
-    std::vector<::Window> level{frame};
-    for (int depth = 0; depth < 2; ++depth) {  // frame -> client -> buttons
-        std::vector<::Window> next;
-        for (::Window w : level) {
-            ::Window root = None, parent = None, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(dpy, w, &root, &parent, &children, &count))
-                next.insert(next.end(), children, children + count);
-            if (children) XFree(children);
-        }
-        level = next;
-    }
-    for (::Window b : level) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(dpy, b, &a);
-        int x = 0, y = 0;
-        ::Window unused = None;
-        XTranslateCoordinates(dpy, b, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
-        centres.emplace_back(x, y);
-    }
-    std::sort(centres.begin(), centres.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    return centres;
-}
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -163,24 +118,12 @@ void Report(const char* what, const std::vector<Measure>& runs) {
         rate.push_back(m.EventsPerSecond());
         wrong.push_back(static_cast<double>(m.wrong));
     }
-    std::printf("%-38s %7.1f ms %7.0f events/s %3.0f wrong  [median of %zu runs, %zu events]\n", what,
-                Median(ms), Median(rate), Median(wrong), runs.size(),
+    const double worst = wrong.empty() ? 0 : *std::max_element(wrong.begin(), wrong.end());
+    std::printf("%-38s %7.1f ms %7.0f events/s %3.0f wrong (worst %.0f)  [median of %zu runs, %zu events]\n", what,
+                Median(ms), Median(rate), Median(wrong), worst, runs.size(),
                 runs.empty() ? size_t{0} : runs[0].events);
 }
 
-
-std::pair<int, int> Centre(::Display* dpy, ::Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(dpy, w, &a);
-    int x = 0, y = 0;
-    ::Window unused = None;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
-    return {x, y};
-}
-
-void MoveTo(std::pair<int, int> at) {
-    RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
-}
 
 // The real pad with the bench's profile, its target chosen as a user does: over the
 // window, release button 1.
@@ -188,13 +131,14 @@ class Pad {
 public:
     Pad(::Display* dpy, const std::string& keyflick, const std::string& profile, const Xev& target)
         : dpy_(dpy), client_({keyflick, profile}) {
-        if (!WaitFor([&] { return (frame_ = FindPad(dpy, DefaultRootWindow(dpy))) != None; }))
-            throw std::runtime_error("the pad did not come up");
-        WaitFor([&] {  // laid out: apart from each other
-            buttons_ = ButtonCentres(dpy, frame_);
+        const bool up = WaitFor([&] {  // laid out: the buttons apart from each other
+            const PadWindows found = FindPadWindows(dpy);
+            frame_ = found.frame;
+            buttons_.clear();
+            for (::Window b : found.buttons) buttons_.push_back(Centre(dpy, b));
             return buttons_.size() == 2 && buttons_[1].second - buttons_[0].second > 20;
         });
-        if (buttons_.size() != 2) throw std::runtime_error("the pad has no two buttons");
+        if (!up) throw std::runtime_error("the pad did not come up with its two buttons");
         MoveTo(Centre(dpy, target.Window()));
         RunProgram({"xdotool", "click", "1"});
         if (!WaitFor([&] { return FocusedToplevel(dpy) == target.Window(); }))

@@ -6,7 +6,6 @@
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,43 +31,10 @@ std::string Profile(bool focus) {
            "key CtrlF5 23 0x3F011016 0x00240000 0x3F011156 0x00240000\n";
 }
 
-std::vector<::Window> Children(::Display* dpy, ::Window w) {
-    ::Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> list;
-    if (XQueryTree(dpy, w, &root, &parent, &children, &count)) list.assign(children, children + count);
-    if (children) XFree(children);
-    return list;
-}
-
-// Every window below w whose WM_CLASS names the pad.
-void PadWindows(::Display* dpy, ::Window w, std::vector<::Window>* found) {
-    XClassHint hint{};
-    if (XGetClassHint(dpy, w, &hint)) {
-        if (hint.res_name && std::string(hint.res_name) == "keyflick") found->push_back(w);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    for (::Window c : Children(dpy, w)) PadWindows(dpy, c, found);
-}
-
-std::pair<int, int> Centre(::Display* dpy, ::Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(dpy, w, &a);
-    int x = 0, y = 0;
-    ::Window unused = None;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
-    return {x, y};
-}
-
 void Pointer(const std::vector<std::string>& xdotool_args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), xdotool_args.begin(), xdotool_args.end());
     ASSERT_EQ(RunProgram(argv), 0);
-}
-
-void MoveTo(std::pair<int, int> at) {
-    Pointer({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
 }
 
 // The pad with its profile, its frame and its push buttons (button n at index n - 1:
@@ -79,15 +45,10 @@ public:
         std::ofstream(profile_) << Profile(focus);
         client_ = std::make_unique<Client>(std::vector<std::string>{keyflick, profile_});
         WaitFor([&] {
-            std::vector<::Window> pads;
-            PadWindows(dpy_, DefaultRootWindow(dpy_), &pads);
-            if (pads.empty()) return false;
-            frame_ = pads[0];
-            const std::vector<::Window> inner = Children(dpy_, frame_);
-            if (inner.empty()) return false;
-            area_ = inner[0];
-            buttons_ = Children(dpy_, area_);
-            std::sort(buttons_.begin(), buttons_.end());
+            const PadWindows found = FindPadWindows(dpy_);
+            frame_ = found.frame;
+            area_ = found.area;
+            buttons_ = found.buttons;
             // laid out once the buttons stand apart
             return buttons_.size() == 24 && Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]);
         });
@@ -111,11 +72,7 @@ public:
         return status;
     }
     ::Window Button(int n) const { return buttons_[n - 1]; }
-    size_t WindowCount() const {
-        std::vector<::Window> pads;
-        PadWindows(dpy_, DefaultRootWindow(dpy_), &pads);
-        return pads.size();
-    }
+    size_t WindowCount() const { return CountPadWindows(dpy_); }
     // True while the pad holds the pointer (choosing a target).
     bool Choosing() const {
         const int status = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, 0, GrabModeAsync, GrabModeAsync, None,

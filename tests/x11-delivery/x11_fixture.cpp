@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -256,6 +257,68 @@ bool FocusAndWait(::Display* dpy, ::Window window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return FocusedToplevel(dpy) == top;
     });
+}
+
+std::vector<::Window> Children(::Display* dpy, ::Window window) {
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> list;
+    if (XQueryTree(dpy, window, &root, &parent, &children, &count)) list.assign(children, children + count);
+    if (children) XFree(children);
+    return list;
+}
+
+std::pair<int, int> Centre(::Display* dpy, ::Window window) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy, window, &a);
+    int x = 0, y = 0;
+    ::Window unused = None;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &unused);
+    return {x, y};
+}
+
+void MoveTo(std::pair<int, int> at) {
+    RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
+}
+
+namespace {
+
+// Every window at or below w whose WM_CLASS names the pad.
+void CollectPadWindows(::Display* dpy, ::Window w, std::vector<::Window>* found) {
+    XClassHint hint{};
+    if (XGetClassHint(dpy, w, &hint)) {
+        if (hint.res_name && std::string(hint.res_name) == "keyflick") found->push_back(w);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    for (::Window c : Children(dpy, w)) CollectPadWindows(dpy, c, found);
+}
+
+}  // namespace
+
+PadWindows FindPadWindows(::Display* dpy) {
+    std::vector<::Window> pads;
+    CollectPadWindows(dpy, DefaultRootWindow(dpy), &pads);
+    PadWindows found;
+    // The frame is the one the window manager manages and that belongs to no other
+    // (message boxes are transient for it; the system menu's pull-down is not managed).
+    for (::Window w : pads) {
+        ::Window owner = None;
+        if (x11::ManagedToplevelOf(dpy, w) == w && !XGetTransientForHint(dpy, w, &owner)) found.frame = w;
+    }
+    if (found.frame == None) return found;
+    const std::vector<::Window> inner = Children(dpy, found.frame);
+    if (inner.empty()) return found;
+    found.area = inner[0];
+    found.buttons = Children(dpy, found.area);
+    std::sort(found.buttons.begin(), found.buttons.end());
+    return found;
+}
+
+size_t CountPadWindows(::Display* dpy) {
+    std::vector<::Window> pads;
+    CollectPadWindows(dpy, DefaultRootWindow(dpy), &pads);
+    return pads.size();
 }
 
 void AskToClose(::Display* dpy, ::Window toplevel) {

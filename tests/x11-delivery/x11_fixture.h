@@ -109,6 +109,25 @@ private:
 ::Window FocusedToplevel(::Display* dpy);
 // Hands the focus to the window and waits until its top-level has it.
 bool FocusAndWait(::Display* dpy, ::Window window);
+// The children of a window, bottom to top.
+std::vector<::Window> Children(::Display* dpy, ::Window window);
+// The centre of a window in root coordinates.
+std::pair<int, int> Centre(::Display* dpy, ::Window window);
+// The pointer there, by xdotool (which waits until the server has moved it).
+void MoveTo(std::pair<int, int> at);
+
+// The windows of a running pad: its frame (the managed, not transient window of
+// WM_CLASS "keyflick"), the client area
+// inside it and the push buttons on that, button n at index n - 1 (they are made in
+// order, so their window ids rise).  All None/empty while there is no pad.
+struct PadWindows {
+    ::Window frame = None, area = None;
+    std::vector<::Window> buttons;
+};
+PadWindows FindPadWindows(::Display* dpy);
+// How many windows of the pad exist (the frame and any message box).
+size_t CountPadWindows(::Display* dpy);
+
 // What the window manager's close button does: WM_DELETE_WINDOW to the top-level.
 void AskToClose(::Display* dpy, ::Window toplevel);
 // True when no key of the core keyboard is down.
