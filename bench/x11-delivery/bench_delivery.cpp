@@ -139,7 +139,9 @@ public:
             return buttons_.size() == 2 && buttons_[1].second - buttons_[0].second > 20;
         });
         if (!up) throw std::runtime_error("the pad did not come up with its two buttons");
-        MoveTo(Centre(dpy, target.Window()));
+        const auto [x, y] = Centre(dpy, target.Window());  // a motion there, whatever was before
+        MoveTo(dpy, {x + 1, y + 1});
+        MoveTo(dpy, {x, y});
         RunProgram({"xdotool", "click", "1"});
         if (!WaitFor([&] { return FocusedToplevel(dpy) == target.Window(); }))
             throw std::runtime_error("xev did not get the focus from the pad");
@@ -148,7 +150,7 @@ public:
     // click holds the button down for a while before it lets go).  Returns the action
     // to time.
     std::function<void()> Click(int i) {
-        MoveTo(buttons_[i]);
+        MoveTo(dpy_, buttons_[i]);
         RunProgram({"xdotool", "mousedown", "1"});
         return [] { RunProgram({"xdotool", "mouseup", "1"}); };
     }

@@ -84,12 +84,15 @@ public:
     // Moves over the window and releases button 1 there (the press goes to the pad).
     void Choose(::Window target) {
         ASSERT_TRUE(WaitFor([&] { return Choosing(); }));
-        MoveTo(Centre(dpy_, target));
+        // The pad takes the target from its motion events: there must be one.
+        const auto [x, y] = Centre(dpy_, target);
+        MoveTo(dpy_, {x + 1, y + 1});
+        MoveTo(dpy_, {x, y});
         Pointer({"click", "1"});
         ASSERT_TRUE(WaitFor([&] { return !Choosing(); }));
     }
     void Press(int n) {
-        MoveTo(Centre(dpy_, Button(n)));
+        MoveTo(dpy_, Centre(dpy_, Button(n)));
         Pointer({"click", "1"});
     }
     // A double click of the platform's button 2, the right one (X button 3), on the one
@@ -100,7 +103,7 @@ public:
         int x = 0, y = 0;
         ::Window unused = None;
         XTranslateCoordinates(dpy_, area_, DefaultRootWindow(dpy_), a.width - 3, a.height - 3, &x, &y, &unused);
-        MoveTo({x, y});
+        MoveTo(dpy_, {x, y});
         Pointer({"click", "--repeat", "2", "--delay", "80", "3"});
     }
 
@@ -129,40 +132,28 @@ TEST_F(PadTest, BuiltinButtonsStringsAndModifiersReachXevByTheFocus) {
     const char* const keys[] = {"F1", "F2", "F3",  "F4",    "F5",     "F6",   "F7",   "F8",    "F9", "F10",
                                 "F11", "F12", "Escape", "Prior", "Return", "Next", "Up", "Right", "Left", "Down"};
     for (int n = 1; n <= 20; ++n) {
-        const size_t before = xev.Keys().size();
+        const size_t mark = xev.Mark();
         pad.Press(n);
-        const std::vector<XevKey> got = xev.WaitKeys(before + 2);
-        ASSERT_EQ(got.size(), before + 2) << "button " << n;
-        EXPECT_EQ(got[before].keysym, keys[n - 1]) << "button " << n;
-        EXPECT_TRUE(got[before].press && !got[before + 1].press) << "button " << n;
-        EXPECT_FALSE(got[before].synthetic) << "button " << n << ": by XTest, xev has the focus";
+        const std::vector<XevKey> got = xev.WaitKeysAfter(mark, 2);
+        ASSERT_EQ(got.size(), 2u) << "button " << n;
+        EXPECT_EQ(got[0].keysym, keys[n - 1]) << "button " << n;
+        EXPECT_TRUE(got[0].press && !got[1].press) << "button " << n;
+        EXPECT_FALSE(got[0].synthetic) << "button " << n << ": by XTest, xev has the focus";
     }
 
-    size_t before = xev.Keys().size();
+    size_t mark = xev.Mark();
     pad.Press(21);  // the string, then Enter
-    std::vector<XevKey> got;
-    ASSERT_TRUE(WaitFor([&] {
-        got = xev.Keys();
-        return got.size() > before && got.back().keysym == "Return" && !got.back().press;
-    }));
-    got.erase(got.begin(), got.begin() + static_cast<long>(before));
-    EXPECT_EQ(Xev::Typed(got), kAscii + "\r");
+    EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 2 * (kAscii.size() + 1))), kAscii + "\r");
 
-    before = xev.Keys().size();
+    mark = xev.Mark();
     pad.Press(22);
-    got = xev.WaitKeys(before + 8);
-    got.erase(got.begin(), got.begin() + static_cast<long>(before));
-    EXPECT_EQ(Xev::Typed(got), Utf8Of("IBM850", kCp850));
+    EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 8)), Utf8Of("IBM850", kCp850));
 
-    before = xev.Keys().size();
+    mark = xev.Mark();
     pad.Press(23);  // Ctrl+F5 from a key line
-    ASSERT_TRUE(WaitFor([&] {
-        got = xev.Keys();
-        return std::any_of(got.begin() + static_cast<long>(before), got.end(),
-                           [](const XevKey& k) { return k.keysym == "F5" && !k.press; });
-    }));
-    const auto f5 = std::find_if(got.begin() + static_cast<long>(before), got.end(),
-                                 [](const XevKey& k) { return k.keysym == "F5"; });
+    const std::vector<XevKey> got = xev.WaitKeysAfter(mark, 2);
+    const auto f5 = std::find_if(got.begin(), got.end(), [](const XevKey& k) { return k.keysym == "F5"; });
+    ASSERT_NE(f5, got.end());
     EXPECT_EQ(f5->state & ControlMask, static_cast<unsigned>(ControlMask));
     EXPECT_TRUE(WaitFor([&] { return NoKeyDown(dpy_); }));
 }

@@ -192,6 +192,17 @@ std::vector<XevKey> Xev::WaitKeys(size_t count) const {
     return keys;
 }
 
+std::vector<XevKey> Xev::WaitKeysAfter(size_t mark, size_t count) const {
+    std::vector<XevKey> keys;
+    WaitFor([&] {
+        keys = Keys();
+        keys.erase(keys.begin(), keys.begin() + static_cast<long>(std::min(mark, keys.size())));
+        const auto plain = std::count_if(keys.begin(), keys.end(), [](const XevKey& k) { return !IsModifier(k); });
+        return static_cast<size_t>(plain) >= count;
+    });
+    return keys;
+}
+
 std::string Xev::Typed(const std::vector<XevKey>& keys) {
     std::string typed;
     for (const XevKey& k : keys)
@@ -277,7 +288,14 @@ std::pair<int, int> Centre(::Display* dpy, ::Window window) {
     return {x, y};
 }
 
-void MoveTo(std::pair<int, int> at) {
+void MoveTo(::Display* dpy, std::pair<int, int> at) {
+    // xdotool's --sync waits for a motion, some 15 s in vain when the pointer is there
+    // already.
+    ::Window root = None, child = None;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &x, &y, &wx, &wy, &mask);
+    if (std::make_pair(x, y) == at) return;
     RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.first), std::to_string(at.second)});
 }
 

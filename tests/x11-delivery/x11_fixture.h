@@ -69,6 +69,11 @@ public:
     std::vector<XevKey> WaitKeys(size_t count) const;
     // The presses only, their texts joined.  Modifier keys type nothing.
     static std::string Typed(const std::vector<XevKey>& keys);
+    // How many key events xev has reported so far, modifiers included: a mark for
+    // WaitKeysAfter.
+    size_t Mark() const { return Keys().size(); }
+    // Waits as WaitKeys, counting only the events after the mark; returns those.
+    std::vector<XevKey> WaitKeysAfter(size_t mark, size_t count) const;
     bool SawFocusIn() const;
     static bool IsModifier(const XevKey& key);
 
@@ -114,7 +119,7 @@ std::vector<::Window> Children(::Display* dpy, ::Window window);
 // The centre of a window in root coordinates.
 std::pair<int, int> Centre(::Display* dpy, ::Window window);
 // The pointer there, by xdotool (which waits until the server has moved it).
-void MoveTo(std::pair<int, int> at);
+void MoveTo(::Display* dpy, std::pair<int, int> at);
 
 // The windows of a running pad: its frame (the managed, not transient window of
 // WM_CLASS "keyflick"), the client area
