@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation   # the faces that the button fonts map to
   # running and testing under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
+  libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
   # other on-screen keyboards, measured beside the pad by bench/x11-startup
   matchbox-keyboard xvkbd
   # sound for DosBeep where a sound server runs
