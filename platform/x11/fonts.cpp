@@ -51,7 +51,7 @@ double ScreenDpi(const Connection& c, const Settings& settings) {
     // The server's size in millimetres is itself rounded: 96.09 is meant as 96.
     int mm = DisplayHeightMM(c.dpy, c.screen);
     if (mm <= 0) return 96;
-    return std::round(c.height * 25.4 / mm);
+    return static_cast<double>(static_cast<long>(c.height * 25.4 / mm + 0.5));  // both are positive
 }
 
 // The families that fontconfig puts in the place of one family name (the name
