@@ -72,10 +72,10 @@ std::vector<int16_t> Tone(int hz, int ms) {
 bool PlayThroughSoundServer(int hz, int ms) {
     const PulseSimple& pulse = Pulse();
     if (!pulse.open) return false;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     int error = 0;
     pa_simple* stream =
-        pulse.open(nullptr, "Keyflick", PA_STREAM_PLAYBACK, nullptr, "beep", &spec, nullptr, nullptr, &error);
+        pulse.open(nullptr, "Keyflick", PA_STREAM_PLAYBACK, nullptr, "beep", &format, nullptr, nullptr, &error);
     if (!stream) return false;
     const std::vector<int16_t> samples = Tone(hz, ms);
     const bool played = pulse.write(stream, samples.data(), samples.size() * sizeof(int16_t), &error) == 0 &&

@@ -1,5 +1,5 @@
-// xsettings.cpp - reads the desktop's XSETTINGS (the protocol of freedesktop.org's
-// XSETTINGS specification): the owner of selection _XSETTINGS_S<screen> keeps every
+// xsettings.cpp - reads the desktop's XSETTINGS (the freedesktop.org XSETTINGS
+// protocol): the owner of selection _XSETTINGS_S<screen> keeps every
 // setting in its _XSETTINGS_SETTINGS property, a byte-order mark, a serial, and a list
 // of typed entries.  Only the two integers of double clicks are wanted here.
 #include <X11/Xatom.h>
