@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -29,13 +28,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         if (std::chrono::steady_clock::now() >= give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string Utf8Of(const char* code_page, const std::string& bytes) {

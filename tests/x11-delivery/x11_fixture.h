@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace kf::test {
 
 // Polls the condition every few milliseconds until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
-
-std::string ReadFile(const std::string& path);
 
 // The bytes of a code page as UTF-8, by the C library's iconv ("IBM850", "CP1252").
 std::string Utf8Of(const char* code_page, const std::string& bytes);
