@@ -12,8 +12,6 @@
 namespace kf {
 namespace {
 
-constexpr USHORT kSelectionPointer = 200;  // resource id of the cross-hair
-
 struct Tone {
     USHORT hertz;
     USHORT ms;

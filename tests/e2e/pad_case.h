@@ -11,6 +11,7 @@
 
 #include "tests/e2e/sim_runner.h"
 #include "tests/support/case_name.h"
+#include "window/version.h"
 
 namespace kf::e2e {
 
@@ -49,7 +50,7 @@ inline const std::string kPrompt =
 
 // The About box, owned by the desktop.
 inline const std::string kAboutBox =
-    R"(msgbox desktop "Keyflick v0.35\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
+    R"(msgbox desktop "Keyflick v)" KEYFLICK_VERSION R"(\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
 
 // Entering target selection: the capture, then the cross-hair.
 inline const std::string kSelecting = "capture client\npointer selection";

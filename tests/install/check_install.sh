@@ -46,7 +46,7 @@ for f in "$@"; do
       got=$(png_size "$path")
       [ "$got" = "$want" ] || fail "/usr/$f is $got, not a PNG of $want pixels" ;;
     share/man/man1/*)
-      cmp -s "$path" "$src/docs/man/${f##*/}" || fail "/usr/$f differs from docs/man/${f##*/}" ;;
+      cmp -s "$path" "$build/man/${f##*/}" || fail "/usr/$f differs from man/${f##*/} of the build" ;;
     share/applications/*)
       cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
     share/doc/keyflick/docs/*)
