@@ -14,9 +14,9 @@ BitmapImage Image(int width, int height, std::vector<uint32_t> argb, std::vector
     return image;
 }
 
-TEST(Premultiplied, ColourChannelsScaleWithAlpha) {
-    const BitmapImage image = Image(4, 1, {0xFFFF8000u, 0x00FFFFFFu, 0x80FF0080u, 0x00000000u});
-    EXPECT_EQ(PremultipliedArgb(image), (std::vector<uint32_t>{0xFFFF8000u, 0, 0x80800040u, 0}));
+TEST(CursorPixels, ColourChannelsScaleWithAlphaAndInvertedPixelsShowBlack) {
+    const BitmapImage image = Image(4, 1, {0xFFFF8000u, 0x00FFFFFFu, 0x80FF0080u, 0x00000000u}, {0, 0, 0, 1});
+    EXPECT_EQ(CursorPixels(image), (std::vector<uint32_t>{0xFFFF8000u, 0, 0x80800040u, 0xFF000000u}));
 }
 
 TEST(Scale, AreaAverageWeightsColoursByAlpha) {
