@@ -4,7 +4,7 @@
 # FUZZ_SECONDS (default 60) after replaying its kept regression inputs.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup-debian.sh
+./setup-debian.sh test
 
 jobs=$(nproc)
 cmake -S . -B build/test -DKEYFLICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKEYFLICK_BENCH=OFF
