@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test: builds with ASan + UBSan, runs ctest (the X11 tests start their own
-# Xvfb and openbox), then builds the fuzz targets with clang and runs each for
-# FUZZ_SECONDS (default 60) after replaying its kept regression inputs.
+# Xvfb and openbox; each benchmark runs once, untimed), then builds the fuzz targets
+# with clang and runs each for FUZZ_SECONDS (default 60) after replaying its kept
+# regression inputs.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup-debian.sh test
 
 jobs=$(nproc)
-cmake -S . -B build/test -DKEYFLICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKEYFLICK_BENCH=OFF
+cmake -S . -B build/test -DKEYFLICK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKEYFLICK_BENCH=ON
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs" --timeout 600)
 
