@@ -1,6 +1,7 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// the cursor and icon pictures, and texts in the pad's code page.
+// and texts in the pad's code page.  (The cursor's and the icon's pixels are tested
+// with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 #include "platform/core/window_info.h"
 #include "platform/x11/fonts.h"
-#include "platform/x11/image.h"
 #include "platform/x11/menu.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/settings.h"
@@ -257,54 +257,6 @@ TEST(PullDownItems, KeepsThePadsItemsAndTheSystemItemsThatX11CarriesOut) {
         EXPECT_EQ(items[i].label, want[i].label) << i;
         EXPECT_EQ(items[i].mnemonic, want[i].mnemonic) << i;
     }
-}
-
-// ---- cursor and icon ----------------------------------------------------------------
-
-BitmapImage Picture(int w, int h, int hot_x, int hot_y) {
-    BitmapImage image;
-    image.width = w;
-    image.height = h;
-    image.hotspot_x = hot_x;
-    image.hotspot_y = hot_y;
-    image.argb.assign(static_cast<size_t>(w * h), 0);
-    image.invert.assign(static_cast<size_t>(w * h), 0);
-    return image;
-}
-
-TEST(CursorImage, PremultipliesAlphaAndShowsInvertedPixelsBlack) {
-    BitmapImage image = Picture(4, 1, 0, 0);
-    image.argb = {0xFFFF8000u, 0x80FF0000u, 0x00FFFFFFu, 0x00000000u};
-    image.invert[3] = 1;
-    EXPECT_EQ(CursorPixels(image), (std::vector<uint32_t>{0xFFFF8000u, 0x80800000u, 0x00000000u, 0xFF000000u}));
-}
-
-TEST(CursorImage, HotSpotCountsFromTheTopInX) {
-    struct Case {
-        int hot_x, hot_y, x, y;
-    };
-    const Case cases[] = {
-        // file x, file y (from the bottom) -> X x, X y (from the top)
-        {32, 32, 32, 31},  // the centre of a 64 x 64 pointer
-        {0, 0, 0, 63},
-        {63, 63, 63, 0},
-        {70, -3, 63, 63},  // outside the picture: the nearest pixel
-    };
-    for (const Case& c : cases) {
-        int x = -1, y = -1;
-        CursorHotSpot(Picture(64, 64, c.hot_x, c.hot_y), &x, &y);
-        EXPECT_EQ(x, c.x) << c.hot_x << "," << c.hot_y;
-        EXPECT_EQ(y, c.y) << c.hot_x << "," << c.hot_y;
-    }
-}
-
-TEST(IconImage, IsWidthHeightThenOneLongAPixel) {
-    BitmapImage image = Picture(2, 2, 0, 0);
-    image.argb = {0xFF112233u, 0x00000000u, 0x80FFFFFFu, 0xFF000000u};
-    EXPECT_EQ(IconProperty(image), (std::vector<long>{2, 2, 0xFF112233L, 0, 0x80FFFFFFL, 0xFF000000L}));
-    BitmapImage broken = Picture(2, 2, 0, 0);
-    broken.argb.pop_back();
-    EXPECT_TRUE(IconProperty(broken).empty());
 }
 
 // ---- texts ---------------------------------------------------------------------------
