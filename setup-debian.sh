@@ -17,7 +17,7 @@ run_packages=(
 )
 
 test_packages=(
-  libgtest-dev libgmock-dev        # unit and behaviour tests
+  libgtest-dev                     # unit and behaviour tests (GoogleTest)
   libbenchmark-dev                 # bench/
   clang libclang-rt-dev            # fuzz/: libFuzzer with ASan + UBSan
   # the X11 tests under a virtual display
