@@ -34,7 +34,7 @@ compare() {  # ARRAY TITLE
   for p in $(comm -13 <(echo "$script") <(echo "$readme")); do
     echo "FAIL: $p (under \"$2\" in ${readme_file##*/}) is not in $1 of ${setup##*/}"; failures=$((failures + 1))
   done
-  if [ "$failures" -eq 0 ]; then echo "$1 of ${setup##*/} and \"$2\" of ${readme_file##*/} agree: $(echo $script)"; fi
+  if [ "$failures" -eq 0 ]; then echo "$1 of ${setup##*/} and \"$2\" of ${readme_file##*/} agree: $(tr "\n" " " <<<"$script")"; fi
 }
 compare run_packages "To build and run the pad"
 compare test_packages "For the tests, fuzz targets and benchmarks"
