@@ -148,6 +148,8 @@ private:
     // capture.cpp
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
+    // foreign.cpp
+    bool CloseRequested();
 
     Connection c_;
     Settings settings_;
@@ -184,7 +186,8 @@ private:
     Cursor arrow_ = None;
     std::unique_ptr<KeyDelivery> delivery_;
     int end_signal_fd_ = -1;  // readable once SIGTERM, SIGINT or SIGHUP came
-    bool ended_ = false;
+    bool ended_ = false;      // an end signal came: no more keys, pauses or boxes
+    bool closing_ = false;    // the window manager asked to close the pad during a string
 };
 
 }  // namespace kf::x11
