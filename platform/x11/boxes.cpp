@@ -6,7 +6,10 @@
 
 namespace kf::x11 {
 
+// Once an end signal has come the pad is ending: a box would be dismissed at once, and
+// a flood of them (a profile's messages) would only delay the end.
 void X11Display::ShowMessageBox(HWND box) {
+    if (ended_) return;
     core::WindowView v;
     if (!core::View(box, &v)) return;
     // Transient for the owner's frame, else for the pad's frame when it is up.
