@@ -12,8 +12,11 @@ artifacts=$2
 case_name=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-pad-test.XXXXXX")
 pad_pid=""
+helper_pids=""  # other clients a case started (targets, grab holders), ended with it
 cleanup() {
   [ -n "$pad_pid" ] && kill "$pad_pid" 2>/dev/null && wait "$pad_pid" 2>/dev/null
+  local pid
+  for pid in $helper_pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -375,6 +378,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 start_target() {
   xev -geometry 300x200+600+100 -name kf-target >/dev/null 2>&1 &
   target_pid=$!
+  helper_pids+=" $target_pid"
   target_up() { target=$(xdotool search --onlyvisible --name '^kf-target$' 2>/dev/null | head -1); [ -n "$target" ]; }
   wait_until 20 target_up || fail "the target window did not appear"
 }
@@ -475,6 +479,7 @@ case_grab_retry() {
   for outcome in released held; do
     "$KF_GRAB_HOLDER" >"$work/holder" &
     local holder=$!
+    helper_pids+=" $holder"
     holder_ready() { grep -q grabbed "$work/holder"; }
     wait_until 10 holder_ready || fail "the other client did not grab the pointer"
     started=$(now_ms)
@@ -519,6 +524,7 @@ case_box_flood_ended() {
   root=$(xwininfo -root | awk '/Window id:/{print $4}')
   stdbuf -oL xev -root -event substructure >"$work/root-events" 2>/dev/null &
   local watcher=$!
+  helper_pids+=" $watcher"
   "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$work/stderr" &
   pad_pid=$!
   wait_until 20 one_of dialog || fail "no first box"
@@ -539,6 +545,7 @@ case_box_flood_ended() {
   prefix=$(printf '%x' $((first >> 20)))
   later=$(grep -o "parent $root, window 0x${prefix}[0-9a-f]\{5\}" "$work/root-events" | awk '{print $4}' |
     while read -r id; do [ $((id)) -gt "$first" ] && echo "$id"; done | wc -l)
+  echo "top-level windows of the pad made after the first box: $later"
   [ "$later" -le 1 ] || fail "$later top-level windows made after the first box (only the frame may be)"
 }
 
