@@ -43,7 +43,7 @@ void PaintClient(HWND client);
 // ---- target selection (target_selection.cpp) ----
 void StartSelection(HWND client);  // the end of WM_CREATE
 void EnterSelection(HWND client);  // command 301 and a button-2 double click
-MRESULT TrackTarget();             // WM_MOUSEMOVE
+MRESULT TrackTarget(HWND client);  // WM_MOUSEMOVE
 void EndSelection();               // WM_BUTTON1UP
 
 }  // namespace kf

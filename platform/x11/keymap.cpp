@@ -2,6 +2,7 @@
 
 #include "platform/pm.h"
 #include "platform/x11/codepage.h"
+#include "platform/x11/signals.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <thread>
 
 namespace kf::x11 {
 
@@ -168,8 +168,7 @@ Keymap::Keymap(::Display* dpy) : dpy_(dpy) { Reload(); }
 
 Keymap::~Keymap() {
     if (borrowed_.empty()) return;
-    const auto since = Clock::now() - last_borrowed_use_;
-    if (since < kRestoreGrace) std::this_thread::sleep_for(kRestoreGrace - since);
+    PauseUntil(last_borrowed_use_ + kRestoreGrace);  // an end signal cuts it short: the pad is ending
     RestoreBorrowed();
 }
 
@@ -293,7 +292,15 @@ bool Keymap::Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_no
         *keycode = slot->keycode;
     }
     XSync(dpy_, False);  // every event so far is out before the keymap changes
-    std::this_thread::sleep_until(change_at);
+    if (!PauseUntil(change_at)) {  // an end signal: the pad is ending, the keymap stays as it is
+        if (slot->keysym == NoSymbol) {
+            spare_.push_back(*keycode);
+            borrowed_.pop_back();
+        } else {
+            places_[slot->keysym] = {slot->keycode, false};
+        }
+        return false;
+    }
     SetKeysym(*keycode, keysym);
     *slot = {*keycode, keysym, Clock::now()};
     last_borrowed_use_ = slot->last_use;

@@ -1,11 +1,17 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// and texts in the pad's code page.  (The cursor's and the icon's pixels are tested
-// with the rest of resources/, in tests/resources/image_ops_test.cpp.)
+// texts in the pad's code page, and the end signals.  (The cursor's and the icon's
+// pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/window_info.h"
@@ -13,6 +19,7 @@
 #include "platform/x11/menu.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/settings.h"
+#include "platform/x11/signals.h"
 #include "platform/x11/text.h"
 
 namespace kf::x11 {
@@ -269,6 +276,41 @@ TEST(PadText, IsReadInTheCodePage) {
     const CodePage* latin1 = FindCodePage("8859-1");
     ASSERT_NE(latin1, nullptr);
     EXPECT_EQ(Utf8FromPadText("caf\xE9", *latin1), "caf\xC3\xA9");
+}
+
+// ---- end signals ----------------------------------------------------------------
+
+// A pause runs its course until an end signal comes; from then on every wait ends at
+// once and the descriptor stays readable.  A second signal changes nothing: the
+// process goes on (never the signal's default action) with errno as it was.
+TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const int fd = InstallEndSignals();
+    ASSERT_GE(fd, 0);
+    auto start = Clock::now();
+    EXPECT_TRUE(PauseUntil(start + milliseconds(30)));
+    EXPECT_GE(Clock::now() - start, milliseconds(30));
+    EXPECT_FALSE(TakeEndSignal(fd));
+
+    std::thread sender([] {
+        std::this_thread::sleep_for(milliseconds(50));
+        kill(getpid(), SIGTERM);
+    });
+    start = Clock::now();
+    EXPECT_FALSE(PauseUntil(start + std::chrono::seconds(60)));
+    sender.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // cut short, not the full minute
+    EXPECT_TRUE(TakeEndSignal(fd));
+    EXPECT_FALSE(PauseUntil(Clock::now() + std::chrono::seconds(60)));  // and every later one
+
+    errno = EDOM;
+    raise(SIGTERM);
+    raise(SIGHUP);
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_TRUE(TakeEndSignal(fd));
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1);
 }
 
 }  // namespace

@@ -14,10 +14,15 @@ int main(int argc, char** argv) {
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) return 1;
     if (XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess)
+                     CurrentTime) != GrabSuccess) {
+        XCloseDisplay(dpy);
         return 1;
+    }
     XSync(dpy, False);
-    if (only_try) return 0;
+    if (only_try) {
+        XCloseDisplay(dpy);
+        return 0;
+    }
     std::printf("grabbed\n");
     std::fflush(stdout);
     for (;;) pause();
