@@ -17,8 +17,7 @@ bool X11Display::IsForeign(HWND hwnd) {
     return hwnd > HWND_BOTTOM && (hwnd & 0xE0000000u) == 0;
 }
 
-bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+KeyDelivery& X11Display::Delivery() {
     if (!delivery_) {
         std::string text = settings_.Text("delivery", "auto");
         DeliveryMode mode = DeliveryMode::Auto;
@@ -27,10 +26,19 @@ bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                                  "using auto\n", text.c_str());
         delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_->name);
     }
-    return delivery_->PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
+    return *delivery_;
 }
 
-void X11Display::FocusForeign(HWND hwnd) { FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_); }
+bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+    return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
+}
+
+// A target that has closed is not focused: its id may name another program's window.
+void X11Display::FocusForeign(HWND hwnd) {
+    if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
+    FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_);
+}
 
 // The pad itself never takes the keyboard (its frame says input False): the focus
 // stays in the window it types into.  Only a message box asks for the keys.
@@ -41,6 +49,7 @@ void X11Display::FocusOurs(HWND toplevel) {
 }
 
 void X11Display::Sleep(ULONG ms) {
+    if (delivery_) delivery_->EndPress();  // no key is held through a pause
     SyncFrames();
     XFlush(c_.dpy);
     timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
