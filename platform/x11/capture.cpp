@@ -5,6 +5,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
+#include "platform/x11/delivery.h"
 #include "platform/x11/grab.h"
 #include "platform/x11/image.h"
 #include "platform/x11/window_at.h"
@@ -128,7 +129,9 @@ HWND X11Display::WindowAt(POINTL pt, bool children) {
     HWND box = 0;
     if (BoxOf(found, &box) != nullptr) return box != 0 ? box : HWND_DESKTOP;
     if (pulldown_->IsOpen() && found == pulldown_->Xid()) return pulldown_frame_;
-    // A window of another client: its X id is the handle (top bits clear).
+    // A window of another client: its X id is the handle (top bits clear), and it
+    // stands for this window until its destruction is seen.
+    Delivery().Sighted(found);
     return static_cast<HWND>(found);
 }
 

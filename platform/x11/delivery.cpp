@@ -4,6 +4,7 @@
 #include "platform/x11/codepage.h"
 #include "platform/x11/errors.h"
 #include "platform/x11/keymap.h"
+#include "platform/x11/targets.h"
 #include "platform/x11/window_at.h"
 
 #include <X11/XKBlib.h>
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <iterator>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,10 +41,12 @@ struct CharMessage {
     uint8_t scan;
     USHORT character;  // character field
     USHORT vk;
+    uint8_t repeat;  // the repeat count: 0 for values that no keystroke gives
 
     CharMessage(uint32_t mp1, uint32_t mp2)
         : flags(static_cast<USHORT>(mp1 & 0xFFFF)), scan(static_cast<uint8_t>(mp1 >> 24)),
-          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)) {}
+          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)),
+          repeat(static_cast<uint8_t>(mp1 >> 16)) {}
     bool Has(USHORT flag) const { return (flags & flag) != 0; }
     uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
 };
@@ -69,12 +73,10 @@ struct ToplevelCache {
     }
 };
 
-// How long the input focus learnt at the end of one message stands for the next.
-constexpr auto kFocusFresh = std::chrono::milliseconds(2);
-
-// How long the keyboard's lock state asked once stands (a string at any pause is typed
-// with the state it began with).
-constexpr auto kLockFresh = std::chrono::milliseconds(250);
+// What the user reads when a press finds its target gone.
+const char kTargetGone[] =
+    "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
+    "\"Target Another Window\" in the pad's menu\n";
 
 // How many targets the grace is remembered for.
 constexpr size_t kTargetsRemembered = 16;
@@ -108,8 +110,13 @@ struct KeyDelivery::Held {
 };
 
 struct KeyDelivery::State {
+    explicit State(::Display* dpy) : watch(dpy) {}
     bool has_xtest = false;
+    int xkb_event_base = -1;  // -1 without XKB
     bool keymap_stale = false;
+    TargetWatch watch;
+    bool in_press = false;         // a message has been posted since the last EndPress
+    bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
     struct FirstKey {
         ::Window target;
         Keymap::Clock::time_point at;
@@ -118,19 +125,30 @@ struct KeyDelivery::State {
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
-    ::Window focus_now = None;           // the input focus, as last asked
-    Keymap::Clock::time_point focus_asked{};
+    ::Window focus_now = None;           // the input focus, asked right before the key-down
     Locks locks;                         // Caps Lock and the layout group, as last asked
-    Keymap::Clock::time_point lock_asked{};
+    bool locks_stale = true;             // an XKB state notification came since
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
     : dpy_(dpy), mode_(mode), code_page_(FindCodePage(code_page)), keymap_(std::make_unique<Keymap>(dpy)),
-      state_(std::make_unique<State>()) {
+      state_(std::make_unique<State>(dpy)) {
     if (!code_page_) code_page_ = &DefaultCodePage();
     InstallErrorHandlers();  // a target that vanished must not end the program
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     state_->has_xtest = XTestQueryExtension(dpy_, &event_base, &error_base, &major, &minor);
+    // A client that uses XKB (Xlib does) gets no core MappingNotify: the keymap's and
+    // the keyboard's changes, and the locks, come as XKB events, asked for here.
+    int opcode = 0, xkb_error = 0;
+    major = XkbMajorVersion;
+    minor = XkbMinorVersion;
+    if (XkbQueryExtension(dpy_, &opcode, &event_base, &xkb_error, &major, &minor)) {
+        state_->xkb_event_base = event_base;
+        const unsigned long events = XkbMapNotifyMask | XkbNewKeyboardNotifyMask | XkbStateNotifyMask;
+        XkbSelectEvents(dpy_, XkbUseCoreKbd, events, events);
+        const unsigned long locks = XkbModifierLockMask | XkbGroupLockMask;
+        XkbSelectEventDetails(dpy_, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask, locks);
+    }
 }
 
 KeyDelivery::~KeyDelivery() {
@@ -143,22 +161,113 @@ KeyDelivery::~KeyDelivery() {
 // keymap is read again once, at the next message.
 void KeyDelivery::KeymapChanged() { state_->keymap_stale = true; }
 
+bool KeyDelivery::HandleEvent(const XEvent& ev) {
+    if (state_->xkb_event_base >= 0 && ev.type == state_->xkb_event_base) {
+        switch (reinterpret_cast<const XkbAnyEvent&>(ev).xkb_type) {
+        case XkbMapNotify:
+        case XkbNewKeyboardNotify: state_->keymap_stale = true; break;
+        case XkbStateNotify: state_->locks_stale = true; break;
+        default: break;
+        }
+        return true;
+    }
+    if (ev.type == DestroyNotify) {
+        state_->watch.Destroyed(ev.xdestroywindow.window, ev.xdestroywindow.serial);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The events of HandleEvent, taken out of the queue wherever they stand in it.
+struct EventKinds {
+    int xkb_event_base;
+};
+
+Bool IsDeliveryEvent(::Display*, XEvent* ev, XPointer arg) {
+    const int xkb = reinterpret_cast<const EventKinds*>(arg)->xkb_event_base;
+    return (xkb >= 0 && ev->type == xkb) || ev->type == DestroyNotify;
+}
+
+}  // namespace
+
+// What has come in already, without asking the server: after a round trip, every
+// event that the server generated before answering it.
+void KeyDelivery::TakeQueuedEvents() {
+    EventKinds kinds{state_->xkb_event_base};
+    XEvent ev;
+    while (XCheckIfEvent(dpy_, &ev, IsDeliveryEvent, reinterpret_cast<XPointer>(&kinds))) HandleEvent(ev);
+}
+
+void KeyDelivery::RefreshKeymap() {
+    if (!state_->keymap_stale) return;
+    keymap_->Reload();
+    state_->keymap_stale = false;
+}
+
+void KeyDelivery::Sighted(::Window window) {
+    ErrorTrap trap(dpy_);
+    TakeQueuedEvents();  // a DestroyNotify of an earlier window of this id comes first
+    state_->watch.Sighted(window);
+}
+
+bool KeyDelivery::Alive(::Window window) {
+    if (window == None) return false;
+    ErrorTrap trap(dpy_);
+    XSync(dpy_, False);
+    TakeQueuedEvents();
+    return !state_->watch.Gone(window);
+}
+
+void KeyDelivery::TargetGone(::Window target) {
+    ReleaseAllHeld();
+    if (state_->watch.FirstNoticeOfLoss(target)) std::fputs(kTargetGone, stderr);
+}
+
 bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     ErrorTrap trap(dpy_);
-    if (state_->keymap_stale) {
-        keymap_->Reload();
-        state_->keymap_stale = false;
-    }
     if (target == None) {  // no target chosen yet: the keys go nowhere
         ReleaseAllHeld();
         return false;
     }
-    const bool up = CharMessage(mp1, mp2).Has(KC_KEYUP);
+    // A window posted to without having been found under the pointer (a caller that
+    // knows its window) is watched from its first message.
+    if (!state_->watch.Known(target)) state_->watch.Sighted(target);
+    state_->in_press = true;
+    const CharMessage msg(mp1, mp2);
+    const bool up = msg.Has(KC_KEYUP);
+    // Before a key goes down, one round trip: the input focus for the route, and every
+    // DestroyNotify and keymap change that came before it is in the queue now.  A new
+    // program that got the id of a closed target never gets a key.
+    if (!up) QueryFocus();
+    TakeQueuedEvents();
+    RefreshKeymap();
+    if (state_->watch.Gone(target)) {
+        TargetGone(target);
+        return false;
+    }
+    // A repeat count of 0 is no keystroke: the raw values of a string button that
+    // another string names as its follow-up come so ((0x000000FF, g), then the count
+    // and the follow-up), and pressing them would type control characters nobody
+    // asked for, or hold a key with no key-up to come.  Nothing is typed for them.
+    if (msg.repeat == 0) {
+        ReleaseAllHeld();
+        return false;
+    }
     const bool delivered = up ? PostKeyUp(target, mp1, mp2) : PostKeyDown(target, mp1, mp2);
-    // One round trip: the server has handled every request of this message (a vanished
-    // target's error is in the trap now), and the focus is known for the next message.
-    QueryFocus();
-    return trap.LastErrorCode() == 0 && delivered;
+    // The server has handled every request of this message: a vanished target's error
+    // is in the trap now.
+    return !trap.Caught() && delivered;
+}
+
+void KeyDelivery::EndPress() {
+    if (!state_->in_press) return;
+    state_->in_press = false;
+    ErrorTrap trap(dpy_);
+    ReleaseAllHeld();
+    state_->press_synthetic = false;
+    XSync(dpy_, False);
 }
 
 bool KeyDelivery::PostKeyDown(::Window target, uint32_t mp1, uint32_t mp2) {
@@ -236,23 +345,27 @@ bool KeyDelivery::ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* k
 ::Window KeyDelivery::QueryFocus() {
     int revert = 0;
     XGetInputFocus(dpy_, &state_->focus_now, &revert);
-    state_->focus_asked = Keymap::Clock::now();
     return state_->focus_now;
 }
 
+// The focus asked right before this key-down (PostChar).
 bool KeyDelivery::TargetHasFocus(::Window target) {
-    // The answer of the last message's round trip while a string is being sent; a fresh
-    // one after a pause or at a new press.
-    const bool fresh = Keymap::Clock::now() - state_->focus_asked < kFocusFresh;
-    const ::Window focus = fresh ? state_->focus_now : QueryFocus();
+    const ::Window focus = state_->focus_now;
     if (focus == None || focus == PointerRoot) return false;
     const ::Window target_top = state_->target.Of(dpy_, target);
     return target_top != None && target_top == state_->focus.Of(dpy_, focus);
 }
 
+// XTest types into whatever holds the focus: in auto, only while the target's
+// top-level holds it.  Once a key of a press has gone by XSendEvent (the focus was
+// elsewhere, or has moved away in the middle of a string), the rest of the press
+// goes that way too, never by XTest into the window that has the focus now.
 bool KeyDelivery::ByXTest(::Window target) {
-    if (!state_->has_xtest) return false;
-    return mode_ == DeliveryMode::XTest || (mode_ == DeliveryMode::Auto && TargetHasFocus(target));
+    if (!state_->has_xtest || mode_ == DeliveryMode::SendEvent) return false;
+    if (mode_ == DeliveryMode::XTest) return true;
+    if (!state_->press_synthetic && TargetHasFocus(target)) return true;
+    state_->press_synthetic = true;
+    return false;
 }
 
 bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {
@@ -302,22 +415,26 @@ void KeyDelivery::PressByXTest(const Key& key) {
     if (locks.caps) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
 }
 
+// Asked once and kept until XKB says that a lock has changed (our own changes around
+// a press say so too, and the state is asked again at the next character).
 KeyDelivery::Locks KeyDelivery::CurrentLocks() {
-    const auto now = Keymap::Clock::now();
-    if (now - state_->lock_asked >= kLockFresh) {
+    if (state_->locks_stale || state_->xkb_event_base < 0) {
         XkbStateRec xkb{};
         state_->locks = {};
         if (XkbGetState(dpy_, XkbUseCoreKbd, &xkb) == Success)
             state_->locks = {(xkb.locked_mods & LockMask) != 0, xkb.locked_group};
-        state_->lock_asked = now;
+        state_->locks_stale = false;
     }
     return state_->locks;
 }
 
+// A key pressed by XTest is down in the server whatever became of its window, and is
+// released the same way; one sent to a window that has gone is forgotten.
 void KeyDelivery::ReleaseAllHeld() {
     std::vector<Held> held;
     held.swap(state_->held);
-    for (const Held& h : held) Deliver(h.target, h.key, false, h.by_xtest);
+    for (const Held& h : held)
+        if (h.by_xtest || !state_->watch.Gone(h.target)) Deliver(h.target, h.key, false, h.by_xtest);
 }
 
 }  // namespace kf::x11

@@ -36,11 +36,25 @@ public:
     KeyDelivery(const KeyDelivery&) = delete;
     KeyDelivery& operator=(const KeyDelivery&) = delete;
 
-    // One WM_CHAR message as one key event, handled by the server before returning (so
-    // before any pause that follows).  False when the message names no key, when the
-    // target is None, or when the target could not be reached: a window that vanished
-    // costs nothing else.
+    // One WM_CHAR message as one key event.  False when the message names no key, when
+    // the target is None, when the target has gone (said once on standard error), or
+    // when it could not be reached: a window that vanished costs nothing else.
     bool PostChar(::Window target, uint32_t mp1, uint32_t mp2);
+
+    // The end of a press, and the start of any pause: every key that is still down is
+    // released, and the server has handled every request made so far.
+    void EndPress();
+
+    // A window of another client that the display has just found under the pointer:
+    // the id stands for this window until its destruction is seen (targets.h).
+    void Sighted(::Window window);
+    // False once the window's destruction has been seen; asks the server first, so
+    // that a DestroyNotify already on its way counts.
+    bool Alive(::Window window);
+
+    // The events that the delivery asked for: XKB's keymap, new-keyboard and lock
+    // state notifications, and DestroyNotify.  True when it took the event.
+    bool HandleEvent(const XEvent& ev);
 
     // Call on MappingNotify (keyboard): the keymap is read again before the next message.
     void KeymapChanged();
@@ -62,6 +76,9 @@ private:
     Locks CurrentLocks();
     bool TargetHasFocus(::Window target);
     ::Window QueryFocus();
+    void TakeQueuedEvents();
+    void RefreshKeymap();
+    void TargetGone(::Window target);
     void ReleaseAllHeld();
 
     ::Display* dpy_;

@@ -18,9 +18,7 @@ bool X11Display::IsForeign(HWND hwnd) {
     return hwnd > HWND_BOTTOM && (hwnd & 0xE0000000u) == 0;
 }
 
-bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
-    if (ended_ || closing_) return false;  // the rest of a string that was cut short
+KeyDelivery& X11Display::Delivery() {
     if (!delivery_) {
         std::string text = settings_.Text("delivery", "auto");
         DeliveryMode mode = DeliveryMode::Auto;
@@ -29,10 +27,20 @@ bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                                  "using auto\n", text.c_str());
         delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_->name);
     }
-    return delivery_->PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
+    return *delivery_;
 }
 
-void X11Display::FocusForeign(HWND hwnd) { FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_); }
+bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+    if (ended_ || closing_) return false;  // the rest of a string that was cut short
+    return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
+}
+
+// A target that has closed is not focused: its id may name another program's window.
+void X11Display::FocusForeign(HWND hwnd) {
+    if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
+    FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_);
+}
 
 // The pad itself never takes the keyboard (its frame says input False): the focus
 // stays in the window it types into.  Only a message box asks for the keys.
@@ -47,6 +55,7 @@ void X11Display::FocusOurs(HWND toplevel) {
 // (nothing more is posted, no more pauses are made, so the pad's loop runs out at
 // once).  The close request stays in the queue, and closes the pad as ever.
 void X11Display::Sleep(ULONG ms) {
+    if (delivery_) delivery_->EndPress();  // no key is held through a pause
     if (ended_ || closing_) return;
     SyncFrames();
     XFlush(c_.dpy);

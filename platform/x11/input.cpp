@@ -27,6 +27,7 @@ int PlatformButton(unsigned x_button) {
 // Input ends for good when an end signal comes (signals.h): the core then dismisses
 // any box and closes the pad as its Close does.
 bool X11Display::WaitInput(Input* in) {
+    if (delivery_) delivery_->EndPress();  // asking for input again: the press has ended
     for (;;) {
         if (ended_ || TakeEndSignal(end_signal_fd_)) {
             ended_ = true;
@@ -132,7 +133,9 @@ void X11Display::Handle(XEvent& ev) {
     case MapNotify: OnMap(ev.xmap); break;
     case UnmapNotify: OnUnmap(ev.xunmap); break;
     case MappingNotify: OnMapping(ev.xmapping); break;
-    default: break;
+    default:
+        if (delivery_) delivery_->HandleEvent(ev);  // XKB notifications, DestroyNotify
+        break;
     }
 }
 

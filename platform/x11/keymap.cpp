@@ -276,36 +276,67 @@ bool Keymap::Place(KeySym keysym, KeyPlace* place, Clock::time_point change_not_
     return true;
 }
 
+// Another client (another pad) may borrow the same spare keycodes: a keycode is
+// claimed with the server grabbed, read again and changed only if it still carries
+// what we last saw there, so that of two pads exactly one gets it and the other sees
+// it taken.
 bool Keymap::Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before) {
-    Clock::time_point change_at = change_not_before;
-    Borrowed* slot = nullptr;
-    if (!spare_.empty()) {
-        *keycode = spare_.back();
-        spare_.pop_back();
-        slot = &borrowed_.emplace_back(Borrowed{*keycode, NoSymbol, {}});
-    } else {
-        if (borrowed_.empty()) return false;
-        slot = &*std::min_element(borrowed_.begin(), borrowed_.end(),
-                                  [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
-        change_at = std::max(change_at, slot->last_use + kReuseAfter);
-        places_.erase(slot->keysym);
-        *keycode = slot->keycode;
-    }
-    XSync(dpy_, False);  // every event so far is out before the keymap changes
-    if (!PauseUntil(change_at)) {  // an end signal: the pad is ending, the keymap stays as it is
-        if (slot->keysym == NoSymbol) {
-            spare_.push_back(*keycode);
-            borrowed_.pop_back();
+    for (;;) {
+        Clock::time_point change_at = change_not_before;
+        Borrowed* slot = nullptr;
+        KeySym expected = NoSymbol;  // what the keycode carries if nobody else has changed it
+        if (!spare_.empty()) {
+            *keycode = spare_.back();
+            spare_.pop_back();
+            slot = &borrowed_.emplace_back(Borrowed{*keycode, NoSymbol, {}});
         } else {
-            places_[slot->keysym] = {slot->keycode, false};
+            if (borrowed_.empty()) return false;
+            slot = &*std::min_element(borrowed_.begin(), borrowed_.end(),
+                                      [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
+            change_at = std::max(change_at, slot->last_use + kReuseAfter);
+            places_.erase(slot->keysym);
+            *keycode = slot->keycode;
+            expected = slot->keysym;
         }
-        return false;
+        XSync(dpy_, False);  // every event so far is out before the keymap changes
+        if (!PauseUntil(change_at)) {  // an end signal: the pad is ending, the keymap stays as it is
+            if (slot->keysym == NoSymbol) {
+                spare_.push_back(*keycode);
+                borrowed_.pop_back();
+            } else {
+                places_[slot->keysym] = {slot->keycode, false};
+            }
+            return false;
+        }
+        XGrabServer(dpy_);
+        const bool claimed = Carries(*keycode, expected);
+        if (claimed) SetKeysym(*keycode, keysym);
+        XUngrabServer(dpy_);
+        XFlush(dpy_);
+        if (!claimed) {  // taken by another client since we read the keymap: never ours again
+            borrowed_.erase(borrowed_.begin() + (slot - borrowed_.data()));
+            continue;
+        }
+        *slot = {*keycode, keysym, Clock::now()};
+        last_borrowed_use_ = slot->last_use;
+        places_[keysym] = {*keycode, false};
+        return true;
     }
-    SetKeysym(*keycode, keysym);
-    *slot = {*keycode, keysym, Clock::now()};
-    last_borrowed_use_ = slot->last_use;
-    places_[keysym] = {*keycode, false};
-    return true;
+}
+
+// True when every level of the keycode carries the keysym (NoSymbol: a spare keycode).
+bool Keymap::Carries(KeyCode keycode, KeySym keysym) {
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, keycode, 1, &per);
+    if (!syms) return false;
+    bool same = true;
+    for (int i = 0; i < per; ++i) {
+        // A borrowed keycode has the keysym on its first two levels; what the server
+        // shows beyond them for a key of one group is its own affair.
+        if ((i < 2 || keysym == NoSymbol) && syms[i] != keysym) same = false;
+    }
+    XFree(syms);
+    return same;
 }
 
 void Keymap::SetKeysym(KeyCode keycode, KeySym keysym) {

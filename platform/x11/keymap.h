@@ -85,6 +85,7 @@ private:
     void ReadKeyNames();
     void ReadModifiers();
     bool Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before);
+    bool Carries(KeyCode keycode, KeySym keysym);
     void SetKeysym(KeyCode keycode, KeySym keysym);
     void RestoreBorrowed();
 

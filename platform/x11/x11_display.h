@@ -25,7 +25,7 @@
 //   display.cpp       the object itself, metrics, TheDisplay()
 //
 // and, used by foreign.cpp and capture.cpp: delivery.cpp (keystrokes as key events),
-// keymap.cpp, codepage.cpp, grab.cpp, window_at.cpp, focus.cpp, beep.cpp.
+// keymap.cpp, targets.cpp, codepage.cpp, grab.cpp, window_at.cpp, focus.cpp, beep.cpp.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would
@@ -145,6 +145,8 @@ private:
     // boxes.cpp
     void ShowNotice(const std::string& text);
     BoxWindow* BoxOf(::Window xid, HWND* hwnd);
+    // foreign.cpp
+    KeyDelivery& Delivery();  // made at first use
     // capture.cpp
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();

@@ -12,6 +12,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -178,7 +179,7 @@ TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
         KeySym alpha[2] = {XK_Greek_alpha, XK_Greek_alpha};
         XChangeKeyboardMapping(other, taken, 2, alpha, 1);
         XSync(other, False);
-        d.KeymapChanged();  // as the display does on MappingNotify
+        // No word to the delivery: it learns of the change from XKB's notification.
         Press(d, xev.Window(), StringCharPair(0x82));
         const std::vector<XevKey> second = xev.WaitKeys(4);
         ASSERT_EQ(second.size(), 4u);
@@ -316,16 +317,53 @@ TEST_F(DeliveryTest, NoKeyIsLeftDown) {
     EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').down));
     EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').up));
     EXPECT_TRUE(NoKeyDown(dpy_));
+    // The end of a press releases what its messages left down.
+    EXPECT_TRUE(Post(d, xev.Window(), BuiltinPair(2).down));
+    EXPECT_FALSE(NoKeyDown(dpy_));
+    d.EndPress();
+    EXPECT_TRUE(NoKeyDown(dpy_));
+    // The raw values that a string button's follow-up posts when it names a string
+    // button (here button 3, whose string has 5 characters) are no keystroke: the
+    // second would be a key-down of Ctrl+c with no key-up ever.
+    EXPECT_FALSE(Post(d, xev.Window(), Message{0x000000FF, 3}));
+    EXPECT_FALSE(Post(d, xev.Window(), Message{5, 3}));
+    EXPECT_TRUE(NoKeyDown(dpy_));
     // A key still down when the pad ends.
     {
         KeyDelivery ending(dpy_, DeliveryMode::XTest, "850");
         EXPECT_TRUE(Post(ending, xev.Window(), StringCharPair('z').down));
     }
     EXPECT_TRUE(NoKeyDown(dpy_));
-    const std::vector<XevKey> keys = xev.WaitKeys(8);
+    const std::vector<XevKey> keys = xev.WaitKeys(10);
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const XevKey& k) { return !Xev::IsModifier(k); }), 10)
+        << "F1, x, Y, F2, z, each down and up; nothing for the raw values";
     int down = 0;
     for (const XevKey& k : keys) down += k.press ? 1 : -1;
     EXPECT_EQ(down, 0);
+}
+
+TEST_F(DeliveryTest, FocusMovedAwayInAPressSendsTheRestToTheTarget) {
+    Xev other(500, 100);
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+    Type(d, xev.Window(), "ab");
+    ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+    Type(d, xev.Window(), "cd");
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    Type(d, xev.Window(), "e");  // the focus is back, but the press goes on as it went
+    d.EndPress();
+    Type(d, xev.Window(), "f");  // the next press: by XTest again
+    d.EndPress();
+    const std::vector<XevKey> keys = xev.WaitKeys(12);
+    ASSERT_EQ(keys.size(), 12u);
+    EXPECT_EQ(Xev::Typed(keys), "abcdef");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const bool synthetic = i >= 4 && i < 10;
+        EXPECT_EQ(keys[i].synthetic, synthetic) << i << " " << keys[i].keysym;
+    }
+    XSync(dpy_, False);
+    EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
 }
 
 TEST_F(DeliveryTest, KeyUpOfAStringCharacterReleasesItsKeycode) {

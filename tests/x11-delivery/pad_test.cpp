@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kf::test {
 namespace {
@@ -41,16 +45,19 @@ void Pointer(const std::vector<std::string>& xdotool_args) {
 // they are made in order, so their window ids rise).
 class Pad {
 public:
-    Pad(::Display* dpy, bool focus) : dpy_(dpy), profile_("/tmp/kf-pad-" + std::to_string(getpid()) + ".kfp") {
-        std::ofstream(profile_) << Profile(focus);
+    Pad(::Display* dpy, bool focus) : Pad(dpy, Profile(focus), 24) {}
+    Pad(::Display* dpy, const std::string& profile, size_t buttons)
+        : dpy_(dpy), profile_("/tmp/kf-pad-" + std::to_string(getpid()) + "-" + std::to_string(++made_) + ".kfp"),
+          count_(buttons) {
+        std::ofstream(profile_) << profile;
         client_ = std::make_unique<Client>(std::vector<std::string>{keyflick, profile_});
         WaitFor([&] {
-            const PadWindows found = FindPadWindows(dpy_);
+            const PadWindows found = FindPadWindows(dpy_, client_->Pid());
             frame_ = found.frame;
             area_ = found.area;
             buttons_ = found.buttons;
             // laid out once the buttons stand apart
-            return buttons_.size() == 24 && Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]);
+            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]));
         });
     }
     // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
@@ -63,7 +70,7 @@ public:
         unlink(profile_.c_str());
     }
 
-    bool Up() const { return buttons_.size() == 24; }
+    bool Up() const { return buttons_.size() == count_; }
     void CloseRequest() const { AskToClose(dpy_, frame_); }
     void Signal(int signal_number) const { client_->Signal(signal_number); }
     int WaitExit() {
@@ -71,8 +78,13 @@ public:
         ended_ = status != -1;
         return status;
     }
+    std::string ErrorOutput() const { return client_->ErrorOutput(); }
     ::Window Button(int n) const { return buttons_[n - 1]; }
     size_t WindowCount() const { return CountPadWindows(dpy_); }
+    // Moves the frame (two pads would otherwise lie on each other).
+    void Place(int x, int y) {
+        Pointer({"windowmove", "--sync", std::to_string(frame_), std::to_string(x), std::to_string(y)});
+    }
     // True while the pad holds the pointer (choosing a target).
     bool Choosing() const {
         const int status = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, 0, GrabModeAsync, GrabModeAsync, None,
@@ -108,8 +120,10 @@ public:
     }
 
 private:
+    static inline int made_ = 0;
     ::Display* dpy_;
     std::string profile_;
+    size_t count_;
     std::unique_ptr<Client> client_;
     ::Window frame_ = None, area_ = None;
     std::vector<::Window> buttons_;
@@ -271,6 +285,157 @@ TEST_F(PadTest, APadButtonAsTargetThenXevAgain) {
     const std::vector<XevKey> got = xev.WaitKeys(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].keysym, "F3");
+}
+
+// Every key that xev saw pressed was released after, and no release came without its
+// press: the keycodes whose count went wrong, empty when all is well.
+std::string Unbalanced(const std::vector<XevKey>& keys) {
+    std::map<unsigned, int> down;
+    std::string wrong;
+    for (const XevKey& k : keys) {
+        int& n = down[k.keycode];
+        n += k.press ? 1 : -1;
+        if (n < 0) wrong += "released before pressed: " + k.keysym + "\n";
+    }
+    for (const auto& [keycode, n] : down)
+        if (n > 0) wrong += "left down: keycode " + std::to_string(keycode) + "\n";
+    return wrong;
+}
+
+// The follow-up of a string button that names a string button (itself here) posts that
+// record's raw values, the second of them a "key-down" without any key-up; a key line
+// may store two key-downs.  Neither may leave a key down: held by XTest, it would
+// repeat for as long as the server runs.
+TEST_F(PadTest, NoKeyStaysDownAfterAPress) {
+    Xev xev(600, 100);
+    Pad pad(dpy_,
+            "noprompt \npause 0\nnumb 2\nrows 1\nstring Self 1 1 abc\n"
+            "key TwoDowns 2 0x3B011006 0x00203B00 0x3C011006 0x00203C00\n",
+            2);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    ASSERT_TRUE(WaitFor([&] { return FocusedToplevel(dpy_) == xev.Window(); }));
+    struct Case {
+        int button;
+        const char* typed;  // the texts of the presses
+        size_t keys;        // the key events other than modifiers that must come
+    };
+    for (const Case c : {Case{1, "abc", 6}, Case{2, "", 4}}) {
+        SCOPED_TRACE(c.button);
+        const size_t mark = xev.Mark();
+        pad.Press(c.button);
+        const std::vector<XevKey> got = xev.WaitKeysAfter(mark, c.keys);
+        EXPECT_EQ(Xev::Typed(got), c.typed);
+        EXPECT_TRUE(WaitFor([&] { return NoKeyDown(dpy_); }));
+        // A key held by XTest would repeat after the server's delay (660 ms by default).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::vector<XevKey> later = xev.WaitKeysAfter(mark, c.keys);
+        EXPECT_EQ(later.size(), got.size()) << "nothing more came";
+        EXPECT_EQ(Unbalanced(later), "");
+        EXPECT_TRUE(NoKeyDown(dpy_));
+    }
+}
+
+// A window id is reused: the target closes, a program started after it gets its id,
+// and the pad's next press must not type into it.  The pad says so once.
+TEST_F(PadTest, ANewProgramWithTheIdOfAClosedTargetGetsNoKey) {
+    const std::string profile = "noprompt \npause 0\nnumb 3\nrows 2\nstring Secret 1 0 secret\n"
+                                "key F1 2 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n"
+                                "key F2 3 0x3C011006 0x00203C00 0x3C011146 0x00203C00\n";
+    Pad pad(dpy_, profile, 3);
+    ASSERT_TRUE(pad.Up());
+    auto gone = std::make_unique<Xev>(600, 100);
+    const ::Window chosen = gone->Window();
+    pad.Choose(chosen);
+    pad.Press(2);
+    ASSERT_EQ(gone->WaitKeys(2).size(), 2u) << "the target works before it closes";
+    gone.reset();
+    Xev fresh(600, 100);
+    if (fresh.Window() != chosen) std::fprintf(stderr, "note: the new xev did not get the closed one's id\n");
+    pad.Press(1);
+    pad.Press(3);
+    XSync(dpy_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(fresh.Keys().empty()) << Xev::Typed(fresh.Keys());
+    const std::string said = pad.ErrorOutput();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("\"Target Another Window\""), std::string::npos) << said;
+    // Chosen again, the window with that id is the target.
+    pad.ChooseAgain();
+    pad.Choose(fresh.Window());
+    pad.Press(2);
+    const std::vector<XevKey> got = fresh.WaitKeys(2);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2].keysym, "F1");
+}
+
+// The focus moves to another program in the middle of a string: XTest would type into
+// it; the rest of the string goes to the target by XSendEvent instead.
+TEST_F(PadTest, FocusMovedInTheMiddleOfAString) {
+    const std::string text = "abcdefghijklmnopqrst";
+    Xev other(100, 450);
+    Xev xev(600, 100);
+    Pad pad(dpy_, "noprompt \nnofocus \npause 100\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    pad.Press(1);
+    ASSERT_EQ(xev.WaitKeys(6).size(), 6u);
+    ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+    const std::vector<XevKey> got = xev.WaitKeys(2 * text.size());
+    EXPECT_EQ(Xev::Typed(got), text);
+    EXPECT_FALSE(got.front().synthetic) << "by XTest while the target had the focus";
+    EXPECT_TRUE(got.back().synthetic) << "by XSendEvent once the focus had gone";
+    EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+// Another layout between two presses: every character is looked up anew.  The same
+// string into xev after each of them.
+TEST_F(PadTest, KeyboardLayoutsChangedBetweenPresses) {
+    Xev xev(600, 100);
+    Pad pad(dpy_, true);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    for (const char* layout : {"us", "de", "fr", "ru,us", "us"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(RunProgram({"setxkbmap", layout}), 0);
+        const size_t mark = xev.Mark();
+        pad.Press(21);  // the ASCII string, then Enter
+        EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 2 * (kAscii.size() + 1))), kAscii + "\r");
+        const size_t mark2 = xev.Mark();
+        pad.Press(22);  // é ß Å ñ
+        EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark2, 8)), Utf8Of("IBM850", kCp850));
+    }
+    EXPECT_TRUE(WaitFor([&] { return NoKeyDown(dpy_); }));
+}
+
+// Two pads borrow spare keycodes on the same display: neither may take one that the
+// other holds.  Both have read the keymap (typed a first key) before either borrows;
+// then they type their characters into one xev in turn.
+TEST_F(PadTest, TwoPadsBorrowKeycodesWithoutClobberingEachOther) {
+    Xev xev(600, 100);
+    // One after the other: a pad that is choosing holds the pointer.
+    Pad a(dpy_, "noprompt \npause 0\nnumb 2\nrows 1\nstring A 1 0 \x82\x82\xA4\nstring x 2 0 x\n", 2);  // é é ñ
+    ASSERT_TRUE(a.Up());
+    a.Place(20, 20);
+    a.Choose(xev.Window());
+    a.Press(2);
+    Pad b(dpy_, "noprompt \npause 0\nnumb 2\nrows 1\nstring B 1 0 \xE1\xE1\x8F\nstring y 2 0 y\n", 2);  // ß ß Å
+    ASSERT_TRUE(b.Up());
+    b.Place(20, 400);
+    b.Choose(xev.Window());
+    b.Press(2);
+    ASSERT_EQ(Xev::Typed(xev.WaitKeys(4)), "xy");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        size_t mark = xev.Mark();
+        a.Press(1);
+        EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 6)), Utf8Of("IBM850", "\x82\x82\xA4"));
+        mark = xev.Mark();
+        b.Press(1);
+        EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 6)), Utf8Of("IBM850", "\xE1\xE1\x8F"));
+    }
 }
 
 }  // namespace

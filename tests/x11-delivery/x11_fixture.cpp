@@ -68,11 +68,11 @@ int RunProgram(const std::vector<std::string>& argv) {
 }
 
 Client::Client(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-    : out_path_(TempPath("client")) {
+    : out_path_(TempPath("client")), err_path_(TempPath("client-err")) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_TRUNC, 0600);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -90,6 +90,7 @@ Client::Client(const std::vector<std::string>& argv, const std::vector<std::stri
 Client::~Client() {
     Stop();
     unlink(out_path_.c_str());
+    unlink(err_path_.c_str());
 }
 
 int Client::WaitExit(std::chrono::milliseconds limit) {
@@ -306,9 +307,28 @@ void CollectPadWindows(::Display* dpy, ::Window w, std::vector<::Window>* found)
 
 }  // namespace
 
-PadWindows FindPadWindows(::Display* dpy) {
+namespace {
+
+int PidOf(::Display* dpy, ::Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && format == 32 && items == 1)
+        pid = static_cast<int>(*reinterpret_cast<const long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+}  // namespace
+
+PadWindows FindPadWindows(::Display* dpy, int pid) {
     std::vector<::Window> pads;
     CollectPadWindows(dpy, DefaultRootWindow(dpy), &pads);
+    if (pid != 0) std::erase_if(pads, [&](::Window w) { return PidOf(dpy, w) != pid; });
     PadWindows found;
     // The frame is the one the window manager manages and that belongs to no other
     // (message boxes are transient for it; the system menu's pull-down is not managed).

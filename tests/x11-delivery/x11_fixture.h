@@ -26,8 +26,8 @@ std::string Utf8Of(const char* code_page, const std::string& bytes);
 // Runs a program to its end; its exit status (-1 when it could not start).
 int RunProgram(const std::vector<std::string>& argv);
 
-// A program started with its standard output in a file, ended (SIGTERM, by its pid)
-// when this object goes.
+// A program started with its standard output and its standard error in files, ended
+// (SIGTERM, by its pid) when this object goes.
 class Client {
 public:
     Client(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
@@ -36,6 +36,8 @@ public:
     Client& operator=(const Client&) = delete;
     const std::string& OutputPath() const { return out_path_; }
     std::string Output() const { return ReadFile(out_path_); }
+    std::string ErrorOutput() const { return ReadFile(err_path_); }
+    int Pid() const { return pid_; }
     // Waits for the program to end by itself; its exit status, or -1 when it is still
     // running after the time given.
     int WaitExit(std::chrono::milliseconds limit);
@@ -44,7 +46,7 @@ public:
 
 private:
     int pid_ = -1;
-    std::string out_path_;
+    std::string out_path_, err_path_;
 };
 
 // One key event as xev printed it.
@@ -129,7 +131,8 @@ struct PadWindows {
     ::Window frame = None, area = None;
     std::vector<::Window> buttons;
 };
-PadWindows FindPadWindows(::Display* dpy);
+// With a pid, only the pad of that process (_NET_WM_PID).
+PadWindows FindPadWindows(::Display* dpy, int pid = 0);
 // How many windows of the pad exist (the frame and any message box).
 size_t CountPadWindows(::Display* dpy);
 
