@@ -2,15 +2,16 @@
 # Builds the Debian package from the build tree with cpack and checks it: its name
 # and version, the files it carries, and a Depends line that dpkg-shlibdeps worked
 # out from the libraries the programs link (libc6 always, libx11-6 with keyflick).
-# Exit status 77 (a skip) when dpkg-shlibdeps (dpkg-dev) or dpkg-deb is absent.
+# Skipped when dpkg-shlibdeps (dpkg-dev) or dpkg-deb is absent (tests/skip.sh: a
+# failure under CI=true).
 #
 # usage: check_package.sh BUILD_DIR VERSION FILE...   (FILE relative to /usr)
 set -uo pipefail
+. "$(dirname "$0")/../skip.sh"
 build=$1 version=$2
 shift 2
-for tool in dpkg-shlibdeps dpkg-deb; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (Debian package dpkg-dev)"; exit 77; }
-done
+need_tool dpkg-shlibdeps dpkg-dev
+need_tool dpkg-deb dpkg
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
