@@ -34,7 +34,7 @@ wait_until() {
   done
   return 1
 }
-pad_holds_pointer() { ! "$grab_holder" --try; }
+pad_holds_pointer() { "$grab_holder" --try; [ $? -eq 1 ]; }
 
 # The grid, from the simulated screen: each button's column and row from its place.
 cp "$profile" "$work/quiet.kfp"
