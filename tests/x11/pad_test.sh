@@ -4,7 +4,8 @@
 #
 #   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
-# Every wait is a bounded poll (wait_until); nothing sleeps for a fixed time.
+# Every wait is a bounded poll (wait_until) on what it waits for; the one fixed sleep
+# (double_click) gives a menu that must not open the time to show.
 set -uo pipefail
 
 keyflick=$1
