@@ -43,7 +43,8 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-# Each wait for the session ends at a deadline SESSION_READY_S seconds after it began.
+# The wait for the window manager ends at a deadline SESSION_READY_S seconds after it
+# began, however slowly the polls run.
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 deadline_us=0
 set_deadline() { deadline_us=$(($(now_us) + ready_s * 1000000)); }
@@ -90,7 +91,6 @@ Xvfb -displayfd 3 -screen 0 "$screen" -dpi "$dpi" -nolisten tcp -noreset \
   3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_number=""
-set_deadline
 if ! read -r -t "$ready_s" display_number <"$work/displayfd" || [ -z "$display_number" ]; then
   echo "session.sh: Xvfb did not start within ${ready_s} s:" >&2
   cat "$work/xvfb.log" >&2
