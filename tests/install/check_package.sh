@@ -3,16 +3,16 @@
 # and version, the files it carries, a Depends line that dpkg-shlibdeps worked out
 # from the libraries the programs link (libc6 always, libx11-6 with keyflick), a
 # changelog whose latest entry is this version, and, where lintian is installed, no
-# error from lintian.  Exit status 77 (a skip) when dpkg-shlibdeps (dpkg-dev) or
-# dpkg-deb is absent.
+# error from lintian.  Skipped when dpkg-shlibdeps (dpkg-dev) or dpkg-deb is absent
+# (tests/skip.sh: a failure under CI=true).
 #
 # usage: check_package.sh BUILD_DIR VERSION FILE...   (FILE relative to /usr)
 set -uo pipefail
+. "$(dirname "$0")/../skip.sh"
 build=$1 version=$2
 shift 2
-for tool in dpkg-shlibdeps dpkg-deb; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (Debian package dpkg-dev)"; exit 77; }
-done
+need_tool dpkg-shlibdeps dpkg-dev
+need_tool dpkg-deb dpkg
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -63,6 +63,8 @@ if command -v lintian >/dev/null; then
   else
     echo "lintian: no error${report:+; $report}"
   fi
+elif [ "${CI:-}" = true ]; then
+  fail "lintian is not installed (Debian package lintian), and under CI=true the package must be checked by it"
 else
   echo "lintian is not installed (Debian package lintian): the package is not checked by it"
 fi

@@ -4,7 +4,8 @@
 #
 #   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
-# Every wait is a bounded poll (wait_until); nothing sleeps for a fixed time.
+# Every wait is a bounded poll (wait_until) on what it waits for; the one fixed sleep
+# (double_click) gives a menu that must not open the time to show.
 set -uo pipefail
 
 keyflick=$1
@@ -549,6 +550,18 @@ case_box_flood_ended() {
   [ "$later" -le 1 ] || fail "$later top-level windows made after the first box (only the frame may be)"
 }
 
+# A case that is not defined fails (a misspelt name must not pass); a case ends the
+# test with its own status, and a passing one fails still if the pad wrote to
+# standard error.
+if ! declare -F "case_$case_name" >/dev/null; then
+  echo "FAIL: no case '$case_name'; the cases are: $(declare -F | sed -n 's/^declare -f case_//p' | tr '\n' ' ')" >&2
+  exit 2
+fi
 "case_$case_name"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FAIL ($case_name): the case ended with status $status" >&2
+  exit "$status"
+fi
 [ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
 exit 0
