@@ -4,28 +4,28 @@
 // as X windows and turns X events into the core's Input records.  One file per
 // concern, all of them parts of the one X11Display:
 //
-//   connection.cpp    opening the display, atoms, coordinates (y up vs. y down)
-//   errors.cpp        the one X error handler and the I/O error handler
-//   settings.cpp      X resources Keyflick.*;  xsettings.cpp  the desktop's XSETTINGS
-//   fonts.cpp         font texts ("8.Helv") to Xft fonts;  text.cpp  texts to UTF-8
-//   paint.cpp         colours, rectangles, bevels, text
-//   image.cpp         pointer 200 as a cursor, icon 201 as _NET_WM_ICON
-//   windows.cpp       our windows as X windows: creation, geometry, mapping
-//   toplevel.cpp      what the window manager reads: class, title, pid, hints
-//   frame.cpp         the frame as a top-level window
-//   buttons.cpp       painting: WinFillRect and the push buttons
-//   menu.cpp          the system menu's pull-down as an X popup (PullDown)
-//   system_menu.cpp   the right click that opens it, and what its items do
-//   message_box.cpp   a message box as a transient dialog (BoxWindow)
-//   boxes.cpp         the core's boxes and the display's own notices
-//   input.cpp         WaitInput and one handler per X event type
-//   capture.cpp       capture, pointer shapes, the window at a point
-//   foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
-//   signals.cpp       SIGTERM, SIGINT, SIGHUP as the end of input
-//   display.cpp       the object itself, metrics, TheDisplay()
+//   x11_connection.cpp    opening the display, atoms, coordinates (y up vs. y down)
+//   x11_errors.cpp        the one X error handler and the I/O error handler
+//   x11_settings.cpp      X resources Keyflick.*;  x11_xsettings.cpp  the desktop's XSETTINGS
+//   x11_fonts.cpp         font texts ("8.Helv") to Xft fonts;  x11_text.cpp  texts to UTF-8
+//   x11_paint.cpp         colours, rectangles, bevels, text
+//   x11_image.cpp         pointer 200 as a cursor, icon 201 as _NET_WM_ICON
+//   x11_windows.cpp       our windows as X windows: creation, geometry, mapping
+//   x11_toplevel.cpp      what the window manager reads: class, title, pid, hints
+//   x11_frame.cpp         the frame as a top-level window
+//   x11_buttons.cpp       painting: WinFillRect and the push buttons
+//   x11_menu.cpp          the system menu's pull-down as an X popup (PullDown)
+//   x11_system_menu.cpp   the right click that opens it, and what its items do
+//   x11_message_box.cpp   a message box as a transient dialog (BoxWindow)
+//   x11_boxes.cpp         the core's boxes and the display's own notices
+//   x11_input.cpp         WaitInput and one handler per X event type
+//   x11_capture.cpp       capture, pointer shapes, the window at a point
+//   x11_foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
+//   x11_signals.cpp       SIGTERM, SIGINT, SIGHUP as the end of input
+//   x11_display.cpp       the object itself, metrics, TheDisplay()
 //
-// and, used by foreign.cpp and capture.cpp: delivery.cpp (keystrokes as key events),
-// keymap.cpp, targets.cpp, codepage.cpp, grab.cpp, window_at.cpp, focus.cpp, beep.cpp.
+// and, used by x11_foreign.cpp and x11_capture.cpp: delivery.cpp (keystrokes as key events),
+// keymap.cpp, targets.cpp, codepage.cpp, x11_grab.cpp, x11_window_at.cpp, x11_focus.cpp, x11_beep.cpp.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would
@@ -48,12 +48,12 @@ inline constexpr InputKind kExposeInput = InputKind::Expose;
 #include <unordered_map>
 
 #include "platform/x11/codepage.h"
-#include "platform/x11/connection.h"
-#include "platform/x11/fonts.h"
-#include "platform/x11/menu.h"
-#include "platform/x11/message_box.h"
-#include "platform/x11/paint.h"
-#include "platform/x11/settings.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_menu.h"
+#include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_paint.h"
+#include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 
@@ -110,7 +110,7 @@ public:
     void Trace(const Call&) override {}
 
 private:
-    // windows.cpp
+    // x11_windows.cpp
     XWin* Find(HWND hwnd);
     HWND HandleOf(::Window xid) const;  // 0 for a window that is not ours
     Box GeometryOf(const core::WindowView& view) const;
@@ -118,11 +118,11 @@ private:
     void SyncFrame(XWin& w, const core::WindowView& view);
     void SyncFrames();  // the deferred changes of the frames, before waiting
     HWND FrameOf(HWND hwnd) const;
-    // frame.cpp
+    // x11_frame.cpp
     ::Window CreateFrameWindow(const core::WindowView& view);
     void SetTitle(XWin& w, const char* text);
     void SetSizeHints(::Window xid, int w, int h);
-    // input.cpp
+    // x11_input.cpp
     void Handle(XEvent& ev);
     void OnButtonPress(const XButtonEvent& ev);
     void OnButtonRelease(const XButtonEvent& ev);
@@ -137,22 +137,22 @@ private:
     Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
     int MillisecondsToNextTimer();
     void RunTimers();
-    // system_menu.cpp
+    // x11_system_menu.cpp
     void ArmPullDown(::Window window, int x_root, int y_root);
     void OpenPullDown();
     void ClosePullDown();
     void CarryOut(HWND frame, USHORT id);
-    // boxes.cpp
+    // x11_boxes.cpp
     void ShowNotice(const std::string& text);
     BoxWindow* BoxOf(::Window xid, HWND* hwnd);
-    // foreign.cpp
+    // x11_foreign.cpp
     KeyDelivery& Delivery();  // made at first use
-    // capture.cpp
+    // x11_capture.cpp
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
     void RetryGrab();
     void GrabFailed(const std::string& error);
-    // foreign.cpp
+    // x11_foreign.cpp
     bool CloseRequested();
 
     Connection c_;

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/core/window_info.h"
-#include "platform/x11/fonts.h"
-#include "platform/x11/menu.h"
-#include "platform/x11/message_box.h"
-#include "platform/x11/settings.h"
-#include "platform/x11/signals.h"
-#include "platform/x11/text.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_menu.h"
+#include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_settings.h"
+#include "platform/x11/x11_signals.h"
+#include "platform/x11/x11_text.h"
 
 namespace kf::x11 {
 namespace {
