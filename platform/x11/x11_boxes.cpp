@@ -2,7 +2,6 @@
 // the display that the user must hear of, such as a pointer grab refused).
 #include "platform/x11/x11_display.h"  // first: see there
 
-#include "platform/x11/x11_signals.h"
 #include "platform/x11/x11_text.h"
 
 namespace kf::x11 {
@@ -11,8 +10,7 @@ namespace kf::x11 {
 // a flood of them (a profile's messages) would only delay the end.  (The box's own
 // loop hears of the signal when it waits, after this.)
 void X11Display::ShowMessageBox(HWND box) {
-    if (TakeEndSignal(end_signal_fd_)) ended_ = true;
-    if (ended_) return;
+    if (signals_.Check()) return;
     core::WindowView v;
     if (!core::View(box, &v)) return;
     // Transient for the owner's frame, else for the pad's frame when it is up.

@@ -95,7 +95,7 @@ void X11Display::GrabFailed(const std::string& error) {
         Input in;
         in.kind = InputKind::CaptureLost;
         in.hwnd = capture_;
-        Push(in);
+        queue_.Push(in);
         capture_ = 0;
     }
     ShowNotice(error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");

@@ -6,7 +6,6 @@
 
 #include "platform/x11/delivery.h"
 #include "platform/x11/x11_image.h"
-#include "platform/x11/x11_signals.h"
 #include "resources/bitmap_array.h"
 #include "resources/resources.h"
 #include "window/ids.h"
@@ -49,7 +48,6 @@ X11Display::X11Display()
       painter_(std::make_unique<Painter>(c_)),
       icon_(LoadIcon()),
       pulldown_(std::make_unique<PullDown>(c_, *painter_, *fonts_)) {
-    end_signal_fd_ = InstallEndSignals();
     // The desktop's settings win over the resources, which win over the defaults.
     DesktopSettings desktop = ReadXSettings(c_.dpy, c_.screen);
     double_click_time_ = static_cast<ULONG>(

@@ -32,16 +32,11 @@
 // replace the enumerators named None there.
 #include "platform/core/window_info.h"
 #include "platform/display.h"
-
-namespace kf::x11 {
-// InputKind::Expose under another name: X.h defines Expose as a macro too.
-inline constexpr InputKind kExposeInput = InputKind::Expose;
-}  // namespace kf::x11
+#include "platform/x11/x11_input_queue.h"  // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +49,7 @@ inline constexpr InputKind kExposeInput = InputKind::Expose;
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_paint.h"
 #include "platform/x11/x11_settings.h"
+#include "platform/x11/x11_signals.h"
 
 namespace kf::x11 {
 
@@ -133,7 +129,6 @@ private:
     void OnMap(const XMapEvent& ev);
     void OnUnmap(const XUnmapEvent& ev);
     void OnMapping(XMappingEvent& ev);
-    void Push(const Input& in);
     Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
     int MillisecondsToNextTimer();
     void RunTimers();
@@ -169,7 +164,7 @@ private:
     std::unordered_map<::Window, HWND> by_xid_;
     std::map<HWND, std::unique_ptr<BoxWindow>> boxes_;
     std::deque<std::unique_ptr<BoxWindow>> notices_;  // the display's own boxes
-    std::deque<Input> pending_;
+    InputQueue queue_;
 
     // The pull-down: a right click on the pad arms it; it opens once the double-click
     // interval has passed without a second press.
@@ -196,8 +191,7 @@ private:
     std::map<HPOINTER, Cursor> cursors_;
     Cursor arrow_ = None;
     std::unique_ptr<KeyDelivery> delivery_;
-    int end_signal_fd_ = -1;  // readable once SIGTERM, SIGINT or SIGHUP came
-    bool ended_ = false;      // an end signal came: no more keys, pauses or boxes
+    EndSignals signals_;      // once one came: no more keys, pauses or boxes
     bool closing_ = false;    // the window manager asked to close the pad during a string
 };
 

@@ -6,10 +6,9 @@
 
 #include <cstdio>
 
-#include "platform/x11/x11_beep.h"
 #include "platform/x11/delivery.h"
+#include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_focus.h"
-#include "platform/x11/x11_signals.h"
 
 namespace kf::x11 {
 
@@ -32,7 +31,7 @@ KeyDelivery& X11Display::Delivery() {
 
 bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
-    if (ended_ || closing_) return false;  // the rest of a string that was cut short
+    if (signals_.Ended() || closing_) return false;  // the rest of a string that was cut short
     return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 
@@ -56,23 +55,20 @@ void X11Display::FocusOurs(HWND toplevel) {
 // once).  The close request stays in the queue, and closes the pad as ever.
 void X11Display::Sleep(ULONG ms) {
     if (delivery_) delivery_->EndPress();  // no key is held through a pause
-    if (ended_ || closing_) return;
+    if (signals_.Ended() || closing_) return;
     SyncFrames();
     XFlush(c_.dpy);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        if (TakeEndSignal(end_signal_fd_)) {
-            ended_ = true;
-            return;
-        }
+        if (signals_.Check()) return;
         if (CloseRequested()) {
             closing_ = true;
             return;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
-        pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {end_signal_fd_, POLLIN, 0}};
-        poll(p, end_signal_fd_ >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
+        poll(p, signals_.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
     }
 }
 
@@ -100,7 +96,7 @@ bool X11Display::CloseRequested() {
 }
 
 void X11Display::Beep(USHORT hz, ULONG ms) {
-    if (ended_) return;
+    if (signals_.Ended()) return;
     XFlush(c_.dpy);
     x11::Beep(c_.dpy, hz, static_cast<int>(ms));
 }

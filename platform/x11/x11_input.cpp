@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "platform/x11/delivery.h"
-#include "platform/x11/x11_signals.h"
 
 namespace kf::x11 {
 namespace {
@@ -29,45 +28,23 @@ int PlatformButton(unsigned x_button) {
 bool X11Display::WaitInput(Input* in) {
     if (delivery_) delivery_->EndPress();  // asking for input again: the press has ended
     for (;;) {
-        if (ended_ || TakeEndSignal(end_signal_fd_)) {
-            ended_ = true;
+        if (signals_.Check()) {
             in->kind = InputKind::EndOfInput;
             return false;
         }
-        if (!pending_.empty()) {
-            *in = pending_.front();
-            pending_.pop_front();
-            return true;
-        }
+        if (queue_.Take(in)) return true;
         SyncFrames();
         RunTimers();
-        if (!pending_.empty()) continue;
+        if (!queue_.Empty()) continue;
         if (XPending(c_.dpy) == 0) {  // flushes our requests, reads what has come
-            pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {end_signal_fd_, POLLIN, 0}};
-            poll(p, end_signal_fd_ >= 0 ? 2 : 1, MillisecondsToNextTimer());
+            pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
+            poll(p, signals_.Fd() >= 0 ? 2 : 1, MillisecondsToNextTimer());
             continue;
         }
         XEvent ev;
         XNextEvent(c_.dpy, &ev);
         Handle(ev);
     }
-}
-
-void X11Display::Push(const Input& in) {
-    // Newer news of the same kind replaces what is still waiting.
-    if (!pending_.empty()) {
-        Input& last = pending_.back();
-        bool same = last.kind == in.kind && last.hwnd == in.hwnd;
-        if (same && (in.kind == InputKind::PointerMove || in.kind == InputKind::Configure)) {
-            last = in;
-            return;
-        }
-    }
-    if (in.kind == kExposeInput) {
-        for (const Input& waiting : pending_)
-            if (waiting.kind == kExposeInput && waiting.hwnd == in.hwnd) return;
-    }
-    pending_.push_back(in);
 }
 
 Input X11Display::MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button) {
@@ -116,7 +93,7 @@ void X11Display::Handle(XEvent& ev) {
                 Input in;
                 in.kind = InputKind::BoxDismiss;
                 in.hwnd = box_hwnd;
-                Push(in);
+                queue_.Push(in);
             } else {
                 std::erase_if(notices_, [box](const std::unique_ptr<BoxWindow>& n) { return n.get() == box; });
             }
@@ -148,7 +125,7 @@ void X11Display::OnButtonPress(const XButtonEvent& ev) {
     } else {
         armed_ = Armed{};
     }
-    Push(MouseInput(InputKind::ButtonDown, ev.x_root, ev.y_root, ev.window, ev.time, button));
+    queue_.Push(MouseInput(InputKind::ButtonDown, ev.x_root, ev.y_root, ev.window, ev.time, button));
 }
 
 void X11Display::OnButtonRelease(const XButtonEvent& ev) {
@@ -156,7 +133,7 @@ void X11Display::OnButtonRelease(const XButtonEvent& ev) {
     int button = PlatformButton(ev.button);
     if (button == 0) return;
     if (button == 2 && armed_.on) armed_.released = true;
-    Push(MouseInput(InputKind::ButtonUp, ev.x_root, ev.y_root, ev.window, ev.time, button));
+    queue_.Push(MouseInput(InputKind::ButtonUp, ev.x_root, ev.y_root, ev.window, ev.time, button));
 }
 
 void X11Display::OnMotion(XMotionEvent& ev) {
@@ -169,7 +146,7 @@ void X11Display::OnMotion(XMotionEvent& ev) {
         ev = next.xmotion;
     }
     last_time_ = ev.time;
-    Push(MouseInput(InputKind::PointerMove, ev.x_root, ev.y_root, ev.window, ev.time, 0));
+    queue_.Push(MouseInput(InputKind::PointerMove, ev.x_root, ev.y_root, ev.window, ev.time, 0));
 }
 
 void X11Display::OnExpose(const XExposeEvent& ev) {
@@ -179,7 +156,7 @@ void X11Display::OnExpose(const XExposeEvent& ev) {
     Input in;
     in.kind = kExposeInput;
     in.hwnd = hwnd;
-    Push(in);
+    queue_.Push(in);
 }
 
 void X11Display::OnConfigure(const XConfigureEvent& ev) {
@@ -200,7 +177,7 @@ void X11Display::OnConfigure(const XConfigureEvent& ev) {
     in.y = c_.height - (y + ev.height);
     in.w = ev.width;
     in.h = ev.height;
-    Push(in);
+    queue_.Push(in);
 }
 
 void X11Display::OnClientMessage(const XClientMessageEvent& ev) {
@@ -211,7 +188,7 @@ void X11Display::OnClientMessage(const XClientMessageEvent& ev) {
     Input in;
     in.kind = InputKind::CloseRequest;
     in.hwnd = hwnd;
-    Push(in);
+    queue_.Push(in);
 }
 
 // A frame that the window manager maps again after iconifying it is restored; one it
@@ -225,7 +202,7 @@ void X11Display::OnMap(const XMapEvent& ev) {
     in.kind = InputKind::MenuChoose;
     in.hwnd = w->hwnd;
     in.id = SC_RESTORE;
-    Push(in);
+    queue_.Push(in);
 }
 
 void X11Display::OnUnmap(const XUnmapEvent& ev) {
@@ -236,7 +213,7 @@ void X11Display::OnUnmap(const XUnmapEvent& ev) {
     in.kind = InputKind::MenuChoose;
     in.hwnd = w->hwnd;
     in.id = SC_MINIMIZE;
-    Push(in);
+    queue_.Push(in);
 }
 
 void X11Display::OnMapping(XMappingEvent& ev) {

@@ -21,4 +21,25 @@ bool TakeEndSignal(int fd);
 // then, at once.  A plain sleep when the handlers were never installed.
 bool PauseUntil(std::chrono::steady_clock::time_point until);
 
+// The display's part for the end signals: installs the handlers when made, and tells
+// the display's waits whether the pad is ending.
+class EndSignals {
+public:
+    EndSignals() : fd_(InstallEndSignals()) {}
+    // Looks for a signal that has come: true from the first one on.
+    bool Check() {
+        if (!ended_ && TakeEndSignal(fd_)) ended_ = true;
+        return ended_;
+    }
+    // Whether a signal was seen by an earlier Check (a string already cut short stays
+    // so; one that is being typed is cut at the next wait).
+    bool Ended() const { return ended_; }
+    // The descriptor to poll beside the X connection, -1 for none.
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool ended_ = false;
+};
+
 }  // namespace kf::x11

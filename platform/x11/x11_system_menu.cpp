@@ -79,7 +79,7 @@ void X11Display::CarryOut(HWND frame, USHORT id) {
     in.hwnd = frame;
     in.id = id;
     in.time = static_cast<ULONG>(last_time_);
-    Push(in);
+    queue_.Push(in);
 }
 
 }  // namespace kf::x11
