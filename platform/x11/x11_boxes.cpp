@@ -15,19 +15,20 @@ void X11Display::ShowMessageBox(HWND box) {
     if (!core::View(box, &v)) return;
     // Transient for the owner's frame, else for the pad's frame when it is up.
     ::Window transient_for = None;
-    if (XWin* owner = Find(FrameOf(v.owner)); owner != nullptr && owner->mapped) transient_for = owner->xid;
-    for (auto& entry : windows_)
-        if (transient_for == None && entry.second.kind == core::Kind::Frame && entry.second.mapped)
-            transient_for = entry.second.xid;
-    boxes_[box] = std::make_unique<BoxWindow>(c_, *painter_, *fonts_, Utf8FromPadText(v.caption, *code_page_),
-                                              Utf8FromPadText(v.text, *code_page_), transient_for);
+    if (XWin* owner = windows_.Find(windows_.FrameOf(v.owner)); owner != nullptr && owner->mapped)
+        transient_for = owner->xid;
+    windows_.ForEachFrame([&transient_for](const XWin& frame) {
+        if (transient_for == None && frame.mapped) transient_for = frame.xid;
+    });
+    boxes_[box] = std::make_unique<BoxWindow>(c_, painter_, fonts_, Utf8FromPadText(v.caption, code_page_),
+                                              Utf8FromPadText(v.text, code_page_), transient_for);
     XFlush(c_.dpy);
 }
 
 void X11Display::HideMessageBox(HWND box) { boxes_.erase(box); }
 
 void X11Display::ShowNotice(const std::string& text) {
-    notices_.push_back(std::make_unique<BoxWindow>(c_, *painter_, *fonts_, "Keyflick", text, None));
+    notices_.push_back(std::make_unique<BoxWindow>(c_, painter_, fonts_, "Keyflick", text, None));
     XFlush(c_.dpy);
 }
 

@@ -89,8 +89,7 @@ void X11Display::RetryGrab() {
 // user is told how to try once more.
 void X11Display::GrabFailed(const std::string& error) {
     grabbed_ = false;
-    for (auto& entry : windows_)
-        if (entry.second.kind == core::Kind::Frame) XUndefineCursor(c_.dpy, entry.second.xid);
+    windows_.ForEachFrame([this](const XWin& frame) { XUndefineCursor(c_.dpy, frame.xid); });
     if (capture_ != 0) {
         Input in;
         in.kind = InputKind::CaptureLost;
@@ -108,8 +107,7 @@ void X11Display::SetPointer(HPOINTER ptr) {
         ChangeGrabCursor(c_.dpy, cursor, CurrentTime);
         return;
     }
-    for (auto& entry : windows_)
-        if (entry.second.kind == core::Kind::Frame) XDefineCursor(c_.dpy, entry.second.xid, cursor);
+    windows_.ForEachFrame([this, cursor](const XWin& frame) { XDefineCursor(c_.dpy, frame.xid, cursor); });
 }
 
 POINTL X11Display::PointerPos() {
@@ -125,7 +123,7 @@ HWND X11Display::WindowAt(POINTL pt, bool children) {
     ::Window deepest = DeepestWindowAt(c_.dpy, static_cast<int>(pt.x), c_.RowOf(pt.y), &toplevel);
     ::Window found = children ? deepest : toplevel;
     if (found == None || found == c_.root) return HWND_DESKTOP;
-    if (HWND ours = HandleOf(found)) return ours;
+    if (HWND ours = windows_.HandleOf(found)) return ours;
     HWND box = 0;
     if (BoxOf(found, &box) != nullptr) return box != 0 ? box : HWND_DESKTOP;
     if (pulldown_->IsOpen() && found == pulldown_->Xid()) return pulldown_frame_;

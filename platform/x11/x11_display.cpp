@@ -43,11 +43,12 @@ std::vector<long> LoadIcon() {
 X11Display::X11Display()
     : c_(OpenConnection()),
       settings_(c_.dpy),
-      code_page_(&CodePageFrom(settings_)),
-      fonts_(std::make_unique<Fonts>(c_, settings_)),
-      painter_(std::make_unique<Painter>(c_)),
-      icon_(LoadIcon()),
-      pulldown_(std::make_unique<PullDown>(c_, *painter_, *fonts_)) {
+      code_page_(CodePageFrom(settings_)),
+      fonts_(c_, settings_),
+      painter_(c_),
+      windows_(c_, painter_, code_page_, LoadIcon(), queue_),
+      drawing_(painter_, fonts_, code_page_, windows_),
+      pulldown_(std::make_unique<PullDown>(c_, painter_, fonts_)) {
     // The desktop's settings win over the resources, which win over the defaults.
     DesktopSettings desktop = ReadXSettings(c_.dpy, c_.screen);
     double_click_time_ = static_cast<ULONG>(
@@ -64,13 +65,24 @@ X11Display::~X11Display() {
     pulldown_.reset();
     boxes_.clear();
     notices_.clear();
-    for (auto& entry : windows_)
-        if (entry.second.kind == core::Kind::Frame) XDestroyWindow(c_.dpy, entry.second.xid);
     for (auto& entry : cursors_) XFreeCursor(c_.dpy, entry.second);
     if (arrow_ != None) XFreeCursor(c_.dpy, arrow_);
-    painter_.reset();
-    fonts_.reset();
-    XCloseDisplay(c_.dpy);
+    // then the windows (the frames, and with them every child), the painter, the
+    // fonts and last the connection, as members
+}
+
+// A new frame shows the pointer's shape, unless the grab shows it.
+void X11Display::WindowCreated(HWND hwnd) {
+    ::Window frame = windows_.Create(hwnd);
+    if (frame != None && pointer_ != 0 && !grabbed_) XDefineCursor(c_.dpy, frame, CursorOf(pointer_));
+}
+
+// A box is the boxes' alone; a frame takes its pull-down with it.
+void X11Display::WindowDestroyed(HWND hwnd) {
+    if (boxes_.erase(hwnd) != 0) return;
+    if (pulldown_frame_ == hwnd) ClosePullDown();
+    if (armed_.frame == hwnd) armed_ = Armed{};
+    windows_.Destroy(hwnd);
 }
 
 }  // namespace kf::x11

@@ -11,9 +11,10 @@
 //   x11_paint.cpp         colours, rectangles, bevels, text
 //   x11_image.cpp         pointer 200 as a cursor, icon 201 as _NET_WM_ICON
 //   x11_windows.cpp       our windows as X windows: creation, geometry, mapping
+//                         (Windows, a part of its own)
 //   x11_toplevel.cpp      what the window manager reads: class, title, pid, hints
 //   x11_frame.cpp         the frame as a top-level window
-//   x11_buttons.cpp       painting: WinFillRect and the push buttons
+//   x11_drawing.cpp       painting: WinFillRect and the push buttons (Drawing)
 //   x11_menu.cpp          the system menu's pull-down as an X popup (PullDown)
 //   x11_system_menu.cpp   the right click that opens it, and what its items do
 //   x11_message_box.cpp   a message box as a transient dialog (BoxWindow)
@@ -40,33 +41,21 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/x11/codepage.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_paint.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/x11/x11_signals.h"
+#include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {
 
 class KeyDelivery;
-
-// One window of ours that has an X window.
-struct XWin {
-    HWND hwnd = 0;
-    core::Kind kind{};
-    ::Window xid = None;
-    Box asked{0, 0, 0, 0};  // the geometry last requested
-    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server
-    bool known_valid = false;
-    bool mapped = false;
-    bool iconic = false;      // frames: iconified by us or by the window manager
-    std::string title;        // frames: the title last set
-};
 
 class X11Display final : public Display {
 public:
@@ -81,11 +70,11 @@ public:
 
     void WindowCreated(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
-    void WindowChanged(HWND hwnd) override;
-    POINTL PlaceFrame(LONG w, LONG h) override;
+    void WindowChanged(HWND hwnd) override { windows_.Changed(hwnd); }
+    POINTL PlaceFrame(LONG w, LONG h) override { return windows_.PlaceFrame(w, h); }
     void Invalidate(HWND) override {}
-    void FillRect(HWND hwnd, const RECTL& rect, LONG color) override;
-    void DrawButton(HWND hwnd) override;
+    void FillRect(HWND hwnd, const RECTL& rect, LONG color) override { drawing_.FillRect(hwnd, rect, color); }
+    void DrawButton(HWND hwnd) override { drawing_.DrawButton(hwnd); }
     void ShowMessageBox(HWND box) override;
     void HideMessageBox(HWND box) override;
 
@@ -106,28 +95,11 @@ public:
     void Trace(const Call&) override {}
 
 private:
-    // x11_windows.cpp
-    XWin* Find(HWND hwnd);
-    HWND HandleOf(::Window xid) const;  // 0 for a window that is not ours
-    Box GeometryOf(const core::WindowView& view) const;
-    void SyncChild(XWin& w, const core::WindowView& view);
-    void SyncFrame(XWin& w, const core::WindowView& view);
-    void SyncFrames();  // the deferred changes of the frames, before waiting
-    HWND FrameOf(HWND hwnd) const;
-    // x11_frame.cpp
-    ::Window CreateFrameWindow(const core::WindowView& view);
-    void SetTitle(XWin& w, const char* text);
-    void SetSizeHints(::Window xid, int w, int h);
     // x11_input.cpp
     void Handle(XEvent& ev);
     void OnButtonPress(const XButtonEvent& ev);
     void OnButtonRelease(const XButtonEvent& ev);
     void OnMotion(XMotionEvent& ev);
-    void OnExpose(const XExposeEvent& ev);
-    void OnConfigure(const XConfigureEvent& ev);
-    void OnClientMessage(const XClientMessageEvent& ev);
-    void OnMap(const XMapEvent& ev);
-    void OnUnmap(const XUnmapEvent& ev);
     void OnMapping(XMappingEvent& ev);
     Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
     int MillisecondsToNextTimer();
@@ -150,18 +122,22 @@ private:
     // x11_foreign.cpp
     bool CloseRequested();
 
+    // The connection is closed last, after every part has given back what it holds.
+    struct Closer {
+        ::Display* dpy;
+        ~Closer() { XCloseDisplay(dpy); }
+    };
+
     Connection c_;
+    Closer closer_{c_.dpy};
     Settings settings_;
-    const CodePage* code_page_;
-    // Behind pointers so that the destructor can free them while the connection is open.
-    std::unique_ptr<Fonts> fonts_;
-    std::unique_ptr<Painter> painter_;
+    const CodePage& code_page_;
+    Fonts fonts_;
+    Painter painter_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
-    std::vector<long> icon_;  // _NET_WM_ICON of icon 201, empty without one
-
-    std::unordered_map<HWND, XWin> windows_;
-    std::unordered_map<::Window, HWND> by_xid_;
+    Windows windows_;
+    Drawing drawing_;
     std::map<HWND, std::unique_ptr<BoxWindow>> boxes_;
     std::deque<std::unique_ptr<BoxWindow>> notices_;  // the display's own boxes
     InputQueue queue_;

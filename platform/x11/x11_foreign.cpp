@@ -24,7 +24,7 @@ KeyDelivery& X11Display::Delivery() {
         if (!ParseDeliveryMode(text.c_str(), &mode))
             std::fprintf(stderr, "keyflick: X resource Keyflick.delivery: \"%s\" is none of auto, sendevent, xtest; "
                                  "using auto\n", text.c_str());
-        delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_->name);
+        delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_.name);
     }
     return *delivery_;
 }
@@ -56,7 +56,7 @@ void X11Display::FocusOurs(HWND toplevel) {
 void X11Display::Sleep(ULONG ms) {
     if (delivery_) delivery_->EndPress();  // no key is held through a pause
     if (signals_.Ended() || closing_) return;
-    SyncFrames();
+    windows_.SyncFrames();
     XFlush(c_.dpy);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -84,7 +84,7 @@ bool X11Display::CloseRequested() {
         const XClientMessageEvent& cm = ev->xclient;
         if (ev->type == ClientMessage && cm.message_type == l->self->c_.atoms.WM_PROTOCOLS &&
             static_cast<Atom>(cm.data.l[0]) == l->self->c_.atoms.WM_DELETE_WINDOW) {
-            XWin* w = l->self->Find(l->self->HandleOf(cm.window));
+            XWin* w = l->self->windows_.Find(l->self->windows_.HandleOf(cm.window));
             if (w != nullptr && w->kind == core::Kind::Frame) l->found = true;
         }
         return False;  // leave every event where it is

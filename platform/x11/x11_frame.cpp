@@ -1,7 +1,10 @@
 // x11_frame.cpp - the frame as a top-level window: its class, title, process, icon, the
 // close protocol, no maximize, and no keyboard focus of its own (the pad must leave
-// the focus with the window it types into).
-#include "platform/x11/x11_display.h"  // first: see there
+// the focus with the window it types into).  Part of the windows (x11_windows.h); the
+// pointer's shape over the frame is the pointer's part's (x11_pointer.h).
+#include "platform/x11/x11_windows.h"
+
+#include <algorithm>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -25,10 +28,10 @@ constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorT
 
 }  // namespace
 
-::Window X11Display::CreateFrameWindow(const core::WindowView& v) {
+::Window Windows::CreateFrameWindow(const core::WindowView& v) {
     Box g = GeometryOf(v);
     XSetWindowAttributes attrs{};
-    attrs.background_pixel = painter_->PixelOf(CLR_WHITE);
+    attrs.background_pixel = painter_.PixelOf(CLR_WHITE);
     attrs.event_mask = StructureNotifyMask | ExposureMask;
     attrs.bit_gravity = ForgetGravity;
     ::Window xid = XCreateWindow(c_.dpy, c_.root, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
@@ -43,15 +46,14 @@ constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorT
     if (!icon_.empty())
         XChangeProperty(c_.dpy, xid, c_.atoms._NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
-    if (pointer_ != 0 && !grabbed_) XDefineCursor(c_.dpy, xid, CursorOf(pointer_));
     return xid;
 }
 
-void X11Display::SetTitle(XWin& w, const char* text) {
+void Windows::SetTitle(XWin& w, const char* text) {
     w.title = text;
-    SetTitleProperties(c_, w.xid, Utf8FromPadText(text, *code_page_));
+    SetTitleProperties(c_, w.xid, Utf8FromPadText(text, code_page_));
 }
 
-void X11Display::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, xid, w, h, false); }
+void Windows::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, xid, w, h, false); }
 
 }  // namespace kf::x11

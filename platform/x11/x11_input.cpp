@@ -33,7 +33,7 @@ bool X11Display::WaitInput(Input* in) {
             return false;
         }
         if (queue_.Take(in)) return true;
-        SyncFrames();
+        windows_.SyncFrames();
         RunTimers();
         if (!queue_.Empty()) continue;
         if (XPending(c_.dpy) == 0) {  // flushes our requests, reads what has come
@@ -50,7 +50,7 @@ bool X11Display::WaitInput(Input* in) {
 Input X11Display::MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button) {
     Input in;
     in.kind = kind;
-    in.hwnd = HandleOf(window);
+    in.hwnd = windows_.HandleOf(window);
     in.pt = POINTL{x_root, c_.PlatformY(y_root)};
     in.button = button;
     in.time = static_cast<ULONG>(time);
@@ -104,11 +104,11 @@ void X11Display::Handle(XEvent& ev) {
     case ButtonPress: OnButtonPress(ev.xbutton); break;
     case ButtonRelease: OnButtonRelease(ev.xbutton); break;
     case MotionNotify: OnMotion(ev.xmotion); break;
-    case Expose: OnExpose(ev.xexpose); break;
-    case ConfigureNotify: OnConfigure(ev.xconfigure); break;
-    case ClientMessage: OnClientMessage(ev.xclient); break;
-    case MapNotify: OnMap(ev.xmap); break;
-    case UnmapNotify: OnUnmap(ev.xunmap); break;
+    case Expose: windows_.OnExpose(ev.xexpose); break;
+    case ConfigureNotify: windows_.OnConfigure(ev.xconfigure); break;
+    case ClientMessage: windows_.OnClientMessage(ev.xclient); break;
+    case MapNotify: windows_.OnMap(ev.xmap); break;
+    case UnmapNotify: windows_.OnUnmap(ev.xunmap); break;
     case MappingNotify: OnMapping(ev.xmapping); break;
     default:
         if (delivery_) delivery_->HandleEvent(ev);  // XKB notifications, DestroyNotify
@@ -147,73 +147,6 @@ void X11Display::OnMotion(XMotionEvent& ev) {
     }
     last_time_ = ev.time;
     queue_.Push(MouseInput(InputKind::PointerMove, ev.x_root, ev.y_root, ev.window, ev.time, 0));
-}
-
-void X11Display::OnExpose(const XExposeEvent& ev) {
-    if (ev.count != 0) return;  // the last of a series says it for all
-    HWND hwnd = HandleOf(ev.window);
-    if (hwnd == 0) return;
-    Input in;
-    in.kind = kExposeInput;
-    in.hwnd = hwnd;
-    queue_.Push(in);
-}
-
-void X11Display::OnConfigure(const XConfigureEvent& ev) {
-    HWND hwnd = HandleOf(ev.window);
-    XWin* w = Find(hwnd);
-    if (w == nullptr || w->kind != core::Kind::Frame) return;
-    // Behind a reparenting window manager the event's x and y are the decoration's;
-    // ask where the frame lies on the screen.
-    int x = 0, y = 0;
-    ::Window child = None;
-    if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return;
-    w->known = Box{x, y, ev.width, ev.height};
-    w->known_valid = true;
-    Input in;
-    in.kind = InputKind::Configure;
-    in.hwnd = hwnd;
-    in.x = x;
-    in.y = c_.height - (y + ev.height);
-    in.w = ev.width;
-    in.h = ev.height;
-    queue_.Push(in);
-}
-
-void X11Display::OnClientMessage(const XClientMessageEvent& ev) {
-    if (ev.message_type != c_.atoms.WM_PROTOCOLS || static_cast<Atom>(ev.data.l[0]) != c_.atoms.WM_DELETE_WINDOW)
-        return;
-    HWND hwnd = HandleOf(ev.window);
-    if (hwnd == 0) return;
-    Input in;
-    in.kind = InputKind::CloseRequest;
-    in.hwnd = hwnd;
-    queue_.Push(in);
-}
-
-// A frame that the window manager maps again after iconifying it is restored; one it
-// unmaps while we keep it shown is iconified.  The core learns either as the system
-// command it would be from the system menu.
-void X11Display::OnMap(const XMapEvent& ev) {
-    XWin* w = Find(HandleOf(ev.window));
-    if (w == nullptr || w->kind != core::Kind::Frame || !w->iconic) return;
-    w->iconic = false;
-    Input in;
-    in.kind = InputKind::MenuChoose;
-    in.hwnd = w->hwnd;
-    in.id = SC_RESTORE;
-    queue_.Push(in);
-}
-
-void X11Display::OnUnmap(const XUnmapEvent& ev) {
-    XWin* w = Find(HandleOf(ev.window));
-    if (w == nullptr || w->kind != core::Kind::Frame || !w->mapped || w->iconic) return;
-    w->iconic = true;
-    Input in;
-    in.kind = InputKind::MenuChoose;
-    in.hwnd = w->hwnd;
-    in.id = SC_MINIMIZE;
-    queue_.Push(in);
 }
 
 void X11Display::OnMapping(XMappingEvent& ev) {

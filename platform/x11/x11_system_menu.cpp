@@ -27,9 +27,9 @@ void X11Display::ArmPullDown(::Window window, int x_root, int y_root) {
     }
     // While the pointer is grabbed, every press arrives on the root: find what lies
     // under the pointer.
-    HWND hwnd = HandleOf(window);
-    if (hwnd == 0) hwnd = HandleOf(DeepestWindowAt(c_.dpy, x_root, y_root, nullptr));
-    HWND frame = FrameOf(hwnd);
+    HWND hwnd = windows_.HandleOf(window);
+    if (hwnd == 0) hwnd = windows_.HandleOf(DeepestWindowAt(c_.dpy, x_root, y_root, nullptr));
+    HWND frame = windows_.FrameOf(hwnd);
     if (frame == 0 || core::SystemPulldown(frame) == 0) {
         armed_ = Armed{};
         return;
@@ -44,7 +44,7 @@ void X11Display::OpenPullDown() {
     if (menu == 0) return;
     core::MenuItemView items[64];
     size_t n = core::MenuItems(menu, items, std::size(items));
-    if (!pulldown_->Open(PullDownItems(items, n, *code_page_), armed.x_root, armed.y_root)) {
+    if (!pulldown_->Open(PullDownItems(items, n, code_page_), armed.x_root, armed.y_root)) {
         if (grabbed_) Regrab();
         return;
     }
@@ -60,7 +60,7 @@ void X11Display::ClosePullDown() {
 }
 
 void X11Display::CarryOut(HWND frame, USHORT id) {
-    XWin* w = Find(frame);
+    XWin* w = windows_.Find(frame);
     if (w == nullptr) return;
     if (id == SC_MOVE || id == SC_SIZE) {
         XEvent ev{};

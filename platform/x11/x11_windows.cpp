@@ -1,12 +1,13 @@
 // x11_windows.cpp - each window of ours that can be seen is an X window: the frame a
 // top-level, the client and the push buttons its children.  The frame's own controls
 // (title bar, system menu, min/max) have no size here, since the window manager draws
-// the decorations; menus and message boxes are shown by x11_menu.cpp and x11_message_box.cpp.
+// the decorations; menus and message boxes are shown by the parts of their own
+// (x11_system_menu.cpp, x11_boxes.cpp).
 //
 // Geometry goes from the core to X at once for children.  A frame's changes wait for
 // the next wait for input, so that the frame first appears at the size the program
 // gives it right after creating it, not at the size of its creation.
-#include "platform/x11/x11_display.h"  // first: see there
+#include "platform/x11/x11_windows.h"
 
 #include <algorithm>
 
@@ -34,17 +35,26 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 
 }  // namespace
 
-XWin* X11Display::Find(HWND hwnd) {
+Windows::Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
+                 InputQueue& queue)
+    : c_(c), painter_(painter), code_page_(code_page), icon_(std::move(icon)), queue_(queue) {}
+
+Windows::~Windows() {
+    for (auto& entry : windows_)
+        if (entry.second.kind == core::Kind::Frame) XDestroyWindow(c_.dpy, entry.second.xid);
+}
+
+XWin* Windows::Find(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-HWND X11Display::HandleOf(::Window xid) const {
+HWND Windows::HandleOf(::Window xid) const {
     auto it = by_xid_.find(xid);
     return it == by_xid_.end() ? 0 : it->second;
 }
 
-HWND X11Display::FrameOf(HWND hwnd) const {
+HWND Windows::FrameOf(HWND hwnd) const {
     core::WindowView v;
     while (core::View(hwnd, &v)) {
         if (v.kind == core::Kind::Frame) return hwnd;
@@ -54,7 +64,7 @@ HWND X11Display::FrameOf(HWND hwnd) const {
 }
 
 // The X geometry of a window: relative to its parent's top-left corner, y down.
-Box X11Display::GeometryOf(const core::WindowView& v) const {
+Box Windows::GeometryOf(const core::WindowView& v) const {
     LONG w = v.rect.xRight - v.rect.xLeft, h = v.rect.yTop - v.rect.yBottom;
     LONG parent_h = c_.height;
     core::WindowView parent;
@@ -63,9 +73,9 @@ Box X11Display::GeometryOf(const core::WindowView& v) const {
                static_cast<int>(h)};
 }
 
-void X11Display::WindowCreated(HWND hwnd) {
+::Window Windows::Create(HWND hwnd) {
     core::WindowView v;
-    if (!core::View(hwnd, &v) || !HasXWindow(v.kind)) return;
+    if (!core::View(hwnd, &v) || !HasXWindow(v.kind)) return None;
     XWin w;
     w.hwnd = hwnd;
     w.kind = v.kind;
@@ -73,17 +83,17 @@ void X11Display::WindowCreated(HWND hwnd) {
         w.xid = CreateFrameWindow(v);
     } else {
         XWin* parent = Find(v.parent);
-        if (parent == nullptr) return;
+        if (parent == nullptr) return None;
         Box g = GeometryOf(v);
         XSetWindowAttributes attrs{};
         attrs.event_mask = kChildEvents;
         attrs.bit_gravity = ForgetGravity;
         unsigned long mask = CWEventMask | CWBitGravity;
         if (v.kind == core::Kind::Button) {
-            attrs.background_pixel = painter_->PixelOf(Shade::Face);
+            attrs.background_pixel = painter_.PixelOf(Shade::Face);
             mask |= CWBackPixel;
         } else {
-            attrs.background_pixel = painter_->PixelOf(CLR_WHITE);
+            attrs.background_pixel = painter_.PixelOf(CLR_WHITE);
             mask |= CWBackPixel;
         }
         w.xid = XCreateWindow(c_.dpy, parent->xid, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
@@ -94,21 +104,19 @@ void X11Display::WindowCreated(HWND hwnd) {
     by_xid_[w.xid] = hwnd;
     XWin& stored = windows_[hwnd] = w;
     if (v.kind != core::Kind::Frame) SyncChild(stored, v);
+    return v.kind == core::Kind::Frame ? stored.xid : None;
 }
 
-void X11Display::WindowDestroyed(HWND hwnd) {
-    if (boxes_.erase(hwnd) != 0) return;
+void Windows::Destroy(HWND hwnd) {
     XWin* w = Find(hwnd);
     if (w == nullptr) return;
-    if (pulldown_frame_ == hwnd) ClosePullDown();
-    if (armed_.frame == hwnd) armed_ = Armed{};
-    painter_->Forget(w->xid);
+    painter_.Forget(w->xid);
     XDestroyWindow(c_.dpy, w->xid);
     by_xid_.erase(w->xid);
     windows_.erase(hwnd);
 }
 
-void X11Display::WindowChanged(HWND hwnd) {
+void Windows::Changed(HWND hwnd) {
     XWin* w = Find(hwnd);
     core::WindowView v;
     if (w == nullptr || !core::View(hwnd, &v)) return;
@@ -119,7 +127,7 @@ void X11Display::WindowChanged(HWND hwnd) {
     }
 }
 
-void X11Display::SyncChild(XWin& w, const core::WindowView& v) {
+void Windows::SyncChild(XWin& w, const core::WindowView& v) {
     Box g = GeometryOf(v);
     if (!SameBox(g, w.asked)) {
         XMoveResizeWindow(c_.dpy, w.xid, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
@@ -132,7 +140,7 @@ void X11Display::SyncChild(XWin& w, const core::WindowView& v) {
     w.mapped = show;
 }
 
-void X11Display::SyncFrame(XWin& w, const core::WindowView& v) {
+void Windows::SyncFrame(XWin& w, const core::WindowView& v) {
     Box g = GeometryOf(v);
     // X has no empty windows: a frame asked to be narrower or lower than a pixel (a
     // profile's width 0, a negative one, one that wrapped round in 16 bits) is shown a
@@ -196,7 +204,7 @@ void X11Display::SyncFrame(XWin& w, const core::WindowView& v) {
     }
 }
 
-void X11Display::SyncFrames() {
+void Windows::SyncFrames() {
     for (auto& entry : windows_) {
         XWin& w = entry.second;
         core::WindowView v;
@@ -204,10 +212,77 @@ void X11Display::SyncFrames() {
     }
 }
 
-POINTL X11Display::PlaceFrame(LONG, LONG h) {
+POINTL Windows::PlaceFrame(LONG, LONG h) const {
     // The window manager places the frame; until it says where, the core holds the
     // top-left corner of the screen.
     return POINTL{0, c_.height - h};
+}
+
+void Windows::OnExpose(const XExposeEvent& ev) {
+    if (ev.count != 0) return;  // the last of a series says it for all
+    HWND hwnd = HandleOf(ev.window);
+    if (hwnd == 0) return;
+    Input in;
+    in.kind = kExposeInput;
+    in.hwnd = hwnd;
+    queue_.Push(in);
+}
+
+void Windows::OnConfigure(const XConfigureEvent& ev) {
+    HWND hwnd = HandleOf(ev.window);
+    XWin* w = Find(hwnd);
+    if (w == nullptr || w->kind != core::Kind::Frame) return;
+    // Behind a reparenting window manager the event's x and y are the decoration's;
+    // ask where the frame lies on the screen.
+    int x = 0, y = 0;
+    ::Window child = None;
+    if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return;
+    w->known = Box{x, y, ev.width, ev.height};
+    w->known_valid = true;
+    Input in;
+    in.kind = InputKind::Configure;
+    in.hwnd = hwnd;
+    in.x = x;
+    in.y = c_.height - (y + ev.height);
+    in.w = ev.width;
+    in.h = ev.height;
+    queue_.Push(in);
+}
+
+void Windows::OnClientMessage(const XClientMessageEvent& ev) {
+    if (ev.message_type != c_.atoms.WM_PROTOCOLS || static_cast<Atom>(ev.data.l[0]) != c_.atoms.WM_DELETE_WINDOW)
+        return;
+    HWND hwnd = HandleOf(ev.window);
+    if (hwnd == 0) return;
+    Input in;
+    in.kind = InputKind::CloseRequest;
+    in.hwnd = hwnd;
+    queue_.Push(in);
+}
+
+// A frame that the window manager maps again after iconifying it is restored; one it
+// unmaps while we keep it shown is iconified.  The core learns either as the system
+// command it would be from the system menu.
+void Windows::OnMap(const XMapEvent& ev) {
+    XWin* w = Find(HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame || !w->iconic) return;
+    w->iconic = false;
+    Input in;
+    in.kind = InputKind::MenuChoose;
+    in.hwnd = w->hwnd;
+    in.id = SC_RESTORE;
+    queue_.Push(in);
+}
+
+void Windows::OnUnmap(const XUnmapEvent& ev) {
+    XWin* w = Find(HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame || !w->mapped || w->iconic) return;
+    w->iconic = true;
+    Input in;
+    in.kind = InputKind::MenuChoose;
+    in.hwnd = w->hwnd;
+    in.id = SC_MINIMIZE;
+    queue_.Push(in);
 }
 
 }  // namespace kf::x11
