@@ -31,6 +31,16 @@ bool HasXWindow(core::Kind kind) {
 // The smallest frame that X can show.
 constexpr int kFrameMinimum = 1;
 
+// X has no empty windows: a frame asked to be narrower or lower than a pixel (a
+// profile's width 0, a negative one, one that wrapped round in 16 bits) is shown a
+// pixel wide or high, and the server's answer gives the core that size too.  The
+// window manager's decorations stay as wide as it makes them.
+Box FrameBox(Box g) {
+    g.w = std::max(g.w, kFrameMinimum);
+    g.h = std::max(g.h, kFrameMinimum);
+    return g;
+}
+
 constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 }  // namespace
@@ -140,65 +150,80 @@ void Windows::SyncChild(XWin& w, const core::WindowView& v) {
     w.mapped = show;
 }
 
+// A frame follows the core in steps: its title; hidden or shown; when shown for the
+// first time, the size to map it at; when shown already, the changes of place and size
+// to ask for; and last whether it is minimized.
 void Windows::SyncFrame(XWin& w, const core::WindowView& v) {
-    Box g = GeometryOf(v);
-    // X has no empty windows: a frame asked to be narrower or lower than a pixel (a
-    // profile's width 0, a negative one, one that wrapped round in 16 bits) is shown a
-    // pixel wide or high, and the server's answer gives the core that size too.  The
-    // window manager's decorations stay as wide as it makes them.
-    g.w = std::max(g.w, kFrameMinimum);
-    g.h = std::max(g.h, kFrameMinimum);
+    const Box g = FrameBox(GeometryOf(v));
     if (v.text != w.title) SetTitle(w, v.text);
-    bool show = v.visible;
-    if (!show) {
-        if (w.mapped) XWithdrawWindow(c_.dpy, w.xid, c_.screen);
-        w.mapped = false;
-        w.iconic = false;
+    if (!v.visible) {
+        WithdrawFrame(w);
         return;
     }
     if (!w.mapped) {
-        // First shown (or shown again): the size is the program's, the place the
-        // window manager's.
-        XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
-        SetSizeHints(w.xid, g.w, g.h);
-        w.asked = g;
-        if (v.minimized) {
-            XWMHints hints{};
-            hints.flags = StateHint | InputHint;
-            hints.input = False;
-            hints.initial_state = IconicState;
-            XSetWMHints(c_.dpy, w.xid, &hints);
-            w.iconic = true;
-        }
-        XMapWindow(c_.dpy, w.xid);
-        w.mapped = true;
+        ShowFrame(w, g, v.minimized);
         return;
     }
-    // Ask only for what differs from both the server's last word and our last request:
-    // a ConfigureNotify that reports an older request must not start a tug of war.
+    AskFor(w, g, FrameChangesToAsk(w, g));
+    FollowMinimized(w, v.minimized);
+}
+
+// Hidden: withdrawn, so that the window manager forgets it until it is shown again.
+void Windows::WithdrawFrame(XWin& w) {
+    if (w.mapped) XWithdrawWindow(c_.dpy, w.xid, c_.screen);
+    w.mapped = false;
+    w.iconic = false;
+}
+
+// First shown (or shown again): the size is the program's, the place the window
+// manager's; a frame minimized before it is shown starts as an icon.
+void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
+    XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
+    SetSizeHints(w.xid, g.w, g.h);
+    w.asked = g;
+    if (iconic) {
+        XWMHints hints{};
+        hints.flags = StateHint | InputHint;
+        hints.input = False;
+        hints.initial_state = IconicState;
+        XSetWMHints(c_.dpy, w.xid, &hints);
+        w.iconic = true;
+    }
+    XMapWindow(c_.dpy, w.xid);
+    w.mapped = true;
+}
+
+unsigned FrameChangesToAsk(const XWin& w, const Box& g) {
     bool size_differs = !(w.known_valid && g.w == w.known.w && g.h == w.known.h) && !(g.w == w.asked.w && g.h == w.asked.h);
     bool place_differs = w.known_valid && !(g.x == w.known.x && g.y == w.known.y) && !(g.x == w.asked.x && g.y == w.asked.y);
-    if (size_differs || place_differs) {
-        XWindowChanges changes{};
-        changes.x = g.x;
-        changes.y = g.y;
-        changes.width = g.w;
-        changes.height = g.h;
-        unsigned mask = (size_differs ? (CWWidth | CWHeight) : 0) | (place_differs ? (CWX | CWY) : 0);
-        XConfigureWindow(c_.dpy, w.xid, mask, &changes);
-        if (size_differs) {
-            w.asked.w = g.w;
-            w.asked.h = g.h;
-        }
-        if (place_differs) {
-            w.asked.x = g.x;
-            w.asked.y = g.y;
-        }
+    return (size_differs ? (CWWidth | CWHeight) : 0u) | (place_differs ? (CWX | CWY) : 0u);
+}
+
+void Windows::AskFor(XWin& w, const Box& g, unsigned changes) {
+    if (changes == 0) return;
+    XWindowChanges values{};
+    values.x = g.x;
+    values.y = g.y;
+    values.width = g.w;
+    values.height = g.h;
+    XConfigureWindow(c_.dpy, w.xid, changes, &values);
+    if (changes & CWWidth) {
+        w.asked.w = g.w;
+        w.asked.h = g.h;
     }
-    if (v.minimized && !w.iconic) {
+    if (changes & CWX) {
+        w.asked.x = g.x;
+        w.asked.y = g.y;
+    }
+}
+
+// Minimized or restored by the program: iconified, or mapped again.  (What the window
+// manager does to the frame comes back through OnMap and OnUnmap.)
+void Windows::FollowMinimized(XWin& w, bool minimized) {
+    if (minimized && !w.iconic) {
         XIconifyWindow(c_.dpy, w.xid, c_.screen);
         w.iconic = true;
-    } else if (!v.minimized && w.iconic) {
+    } else if (!minimized && w.iconic) {
         XMapWindow(c_.dpy, w.xid);
         w.iconic = false;
     }

@@ -70,6 +70,10 @@ private:
     Box GeometryOf(const core::WindowView& view) const;
     void SyncChild(XWin& w, const core::WindowView& view);
     void SyncFrame(XWin& w, const core::WindowView& view);
+    void WithdrawFrame(XWin& w);
+    void ShowFrame(XWin& w, const Box& g, bool iconic);
+    void AskFor(XWin& w, const Box& g, unsigned changes);
+    void FollowMinimized(XWin& w, bool minimized);
     // x11_frame.cpp
     ::Window CreateFrameWindow(const core::WindowView& view);
     void SetTitle(XWin& w, const char* text);
@@ -83,5 +87,10 @@ private:
     std::unordered_map<HWND, XWin> windows_;
     std::unordered_map<::Window, HWND> by_xid_;
 };
+
+// The changes of a shown frame to ask the server for (CWX | CWY, CWWidth | CWHeight):
+// only what differs from both the server's last word and our last request, so that a
+// ConfigureNotify that reports an older request does not start a tug of war.
+unsigned FrameChangesToAsk(const XWin& w, const Box& wanted);
 
 }  // namespace kf::x11

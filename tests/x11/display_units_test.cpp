@@ -1,6 +1,7 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// texts in the pad's code page, and the end signals.  (The cursor's and the icon's
+// texts in the pad's code page, the end signals, and which changes a shown frame asks
+// the server for.  (The cursor's and the icon's
 // pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "platform/core/window_info.h"
+#include "platform/display.h"  // before X.h, which defines Expose
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/x11/x11_signals.h"
 #include "platform/x11/x11_text.h"
+#include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {
 namespace {
@@ -311,6 +314,44 @@ TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
     EXPECT_TRUE(TakeEndSignal(fd));
     pollfd p{fd, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 1);
+}
+
+// ---- a shown frame's changes ------------------------------------------------------
+
+// A shown frame asks the server only for what differs both from the server's last word
+// and from its own last request: a ConfigureNotify that still reports an older request
+// (or the window manager's own answer) must not make it ask again and again.
+TEST(FrameChangesToAsk, AsksOnlyForWhatNeitherTheServerNorTheLastRequestSays) {
+    constexpr unsigned kSize = CWWidth | CWHeight, kPlace = CWX | CWY;
+    struct Case {
+        const char* what;
+        bool known_valid;
+        Box known, asked, wanted;
+        unsigned changes;
+    } cases[] = {
+        {"nothing new", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 300, 200}, 0},
+        {"a new size", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 320, 200}, kSize},
+        {"a new place", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 20, 300, 200}, kPlace},
+        {"both new", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 25, 320, 210}, kSize | kPlace},
+        {"asked already, the server still says the old", true, {10, 20, 300, 200}, {15, 25, 320, 210},
+         {15, 25, 320, 210}, 0},
+        {"the server says it already, asked for another", true, {15, 25, 320, 210}, {10, 20, 300, 200},
+         {15, 25, 320, 210}, 0},
+        {"no word from the server: the size still counts", false, {0, 0, 0, 0}, {0, 0, 300, 200},
+         {0, 0, 320, 200}, kSize},
+        {"no word from the server: a place waits for it", false, {0, 0, 0, 0}, {0, 0, 300, 200},
+         {40, 50, 300, 200}, 0},
+        {"no word from the server, asked already", false, {0, 0, 0, 0}, {0, 0, 300, 200}, {0, 0, 300, 200}, 0},
+    };
+    for (const Case& c : cases) {
+        XWin w;
+        w.kind = core::Kind::Frame;
+        w.mapped = true;
+        w.known_valid = c.known_valid;
+        w.known = c.known;
+        w.asked = c.asked;
+        EXPECT_EQ(FrameChangesToAsk(w, c.wanted), c.changes) << c.what;
+    }
 }
 
 }  // namespace
