@@ -1,15 +1,21 @@
-// x11_boxes.cpp - the core's message boxes, and the display's own notices (a failure of
-// the display that the user must hear of, such as a pointer grab refused).
-#include "platform/x11/x11_display.h"  // first: see there
+// x11_boxes.cpp - the core's message boxes, and the display's own notices.
+#include "platform/x11/x11_boxes.h"
+
+#include <algorithm>
 
 #include "platform/x11/x11_text.h"
 
 namespace kf::x11 {
 
+Boxes::Boxes(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows,
+             EndSignals& signals, InputQueue& queue)
+    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows), signals_(signals),
+      queue_(queue) {}
+
 // Once an end signal has come the pad is ending: a box would be dismissed at once, and
 // a flood of them (a profile's messages) would only delay the end.  (The box's own
 // loop hears of the signal when it waits, after this.)
-void X11Display::ShowMessageBox(HWND box) {
+void Boxes::Show(HWND box) {
     if (signals_.Check()) return;
     core::WindowView v;
     if (!core::View(box, &v)) return;
@@ -25,14 +31,24 @@ void X11Display::ShowMessageBox(HWND box) {
     XFlush(c_.dpy);
 }
 
-void X11Display::HideMessageBox(HWND box) { boxes_.erase(box); }
+void Boxes::Hide(HWND box) { boxes_.erase(box); }
 
-void X11Display::ShowNotice(const std::string& text) {
+bool Boxes::Forget(HWND hwnd) { return boxes_.erase(hwnd) != 0; }
+
+void Boxes::ShowNotice(const std::string& text) {
     notices_.push_back(std::make_unique<BoxWindow>(c_, painter_, fonts_, "Keyflick", text, None));
     XFlush(c_.dpy);
 }
 
-BoxWindow* X11Display::BoxOf(::Window xid, HWND* hwnd) {
+// The pad itself never takes the keyboard (its frame says input False): the focus
+// stays in the window it types into.  Only a message box asks for the keys.
+void Boxes::Focus(HWND toplevel) {
+    auto it = boxes_.find(toplevel);
+    if (it == boxes_.end()) return;
+    XSetInputFocus(c_.dpy, it->second->Xid(), RevertToParent, CurrentTime);
+}
+
+BoxWindow* Boxes::BoxOf(::Window xid, HWND* hwnd) {
     for (auto& entry : boxes_) {
         if (entry.second->Xid() == xid) {
             *hwnd = entry.first;
@@ -46,6 +62,23 @@ BoxWindow* X11Display::BoxOf(::Window xid, HWND* hwnd) {
         }
     }
     return nullptr;
+}
+
+bool Boxes::Handle(const XEvent& ev) {
+    HWND box_hwnd = 0;
+    BoxWindow* box = BoxOf(ev.xany.window, &box_hwnd);
+    if (box == nullptr) return false;
+    if (box->Handle(ev)) {
+        if (box_hwnd != 0) {
+            Input in;
+            in.kind = InputKind::BoxDismiss;
+            in.hwnd = box_hwnd;
+            queue_.Push(in);
+        } else {
+            std::erase_if(notices_, [box](const std::unique_ptr<BoxWindow>& n) { return n.get() == box; });
+        }
+    }
+    return true;
 }
 
 }  // namespace kf::x11

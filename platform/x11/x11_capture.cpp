@@ -97,7 +97,7 @@ void X11Display::GrabFailed(const std::string& error) {
         queue_.Push(in);
         capture_ = 0;
     }
-    ShowNotice(error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");
+    boxes_.ShowNotice(error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");
 }
 
 void X11Display::SetPointer(HPOINTER ptr) {
@@ -125,7 +125,7 @@ HWND X11Display::WindowAt(POINTL pt, bool children) {
     if (found == None || found == c_.root) return HWND_DESKTOP;
     if (HWND ours = windows_.HandleOf(found)) return ours;
     HWND box = 0;
-    if (BoxOf(found, &box) != nullptr) return box != 0 ? box : HWND_DESKTOP;
+    if (boxes_.BoxOf(found, &box) != nullptr) return box != 0 ? box : HWND_DESKTOP;
     if (pulldown_->IsOpen() && found == pulldown_->Xid()) return pulldown_frame_;
     // A window of another client: its X id is the handle (top bits clear), and it
     // stands for this window until its destruction is seen.

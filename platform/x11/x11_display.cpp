@@ -48,6 +48,7 @@ X11Display::X11Display()
       painter_(c_),
       windows_(c_, painter_, code_page_, LoadIcon(), queue_),
       drawing_(painter_, fonts_, code_page_, windows_),
+      boxes_(c_, painter_, fonts_, code_page_, windows_, signals_, queue_),
       pulldown_(std::make_unique<PullDown>(c_, painter_, fonts_)) {
     // The desktop's settings win over the resources, which win over the defaults.
     DesktopSettings desktop = ReadXSettings(c_.dpy, c_.screen);
@@ -63,11 +64,9 @@ X11Display::X11Display()
 X11Display::~X11Display() {
     delivery_.reset();  // releases held keys and restores borrowed keycodes
     pulldown_.reset();
-    boxes_.clear();
-    notices_.clear();
     for (auto& entry : cursors_) XFreeCursor(c_.dpy, entry.second);
     if (arrow_ != None) XFreeCursor(c_.dpy, arrow_);
-    // then the windows (the frames, and with them every child), the painter, the
+    // then the boxes, the windows (the frames, and with them every child), the painter, the
     // fonts and last the connection, as members
 }
 
@@ -79,7 +78,7 @@ void X11Display::WindowCreated(HWND hwnd) {
 
 // A box is the boxes' alone; a frame takes its pull-down with it.
 void X11Display::WindowDestroyed(HWND hwnd) {
-    if (boxes_.erase(hwnd) != 0) return;
+    if (boxes_.Forget(hwnd)) return;
     if (pulldown_frame_ == hwnd) ClosePullDown();
     if (armed_.frame == hwnd) armed_ = Armed{};
     windows_.Destroy(hwnd);

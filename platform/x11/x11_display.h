@@ -18,7 +18,7 @@
 //   x11_menu.cpp          the system menu's pull-down as an X popup (PullDown)
 //   x11_system_menu.cpp   the right click that opens it, and what its items do
 //   x11_message_box.cpp   a message box as a transient dialog (BoxWindow)
-//   x11_boxes.cpp         the core's boxes and the display's own notices
+//   x11_boxes.cpp         the core's boxes and the display's own notices (Boxes)
 //   x11_input.cpp         WaitInput and one handler per X event type
 //   x11_capture.cpp       capture, pointer shapes, the window at a point
 //   x11_foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
@@ -43,6 +43,7 @@
 #include <string>
 
 #include "platform/x11/codepage.h"
+#include "platform/x11/x11_boxes.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
@@ -75,8 +76,8 @@ public:
     void Invalidate(HWND) override {}
     void FillRect(HWND hwnd, const RECTL& rect, LONG color) override { drawing_.FillRect(hwnd, rect, color); }
     void DrawButton(HWND hwnd) override { drawing_.DrawButton(hwnd); }
-    void ShowMessageBox(HWND box) override;
-    void HideMessageBox(HWND box) override;
+    void ShowMessageBox(HWND box) override { boxes_.Show(box); }
+    void HideMessageBox(HWND box) override { boxes_.Hide(box); }
 
     bool WaitInput(Input* in) override;
     POINTL PointerPos() override;
@@ -88,7 +89,7 @@ public:
     bool IsForeign(HWND hwnd) override;
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
     void FocusForeign(HWND hwnd) override;
-    void FocusOurs(HWND toplevel) override;
+    void FocusOurs(HWND toplevel) override { boxes_.Focus(toplevel); }
 
     void Sleep(ULONG ms) override;
     void Beep(USHORT hz, ULONG ms) override;
@@ -109,9 +110,6 @@ private:
     void OpenPullDown();
     void ClosePullDown();
     void CarryOut(HWND frame, USHORT id);
-    // x11_boxes.cpp
-    void ShowNotice(const std::string& text);
-    BoxWindow* BoxOf(::Window xid, HWND* hwnd);
     // x11_foreign.cpp
     KeyDelivery& Delivery();  // made at first use
     // x11_capture.cpp
@@ -138,9 +136,8 @@ private:
     LONG double_click_distance_ = 5;
     Windows windows_;
     Drawing drawing_;
-    std::map<HWND, std::unique_ptr<BoxWindow>> boxes_;
-    std::deque<std::unique_ptr<BoxWindow>> notices_;  // the display's own boxes
     InputQueue queue_;
+    Boxes boxes_;
 
     // The pull-down: a right click on the pad arms it; it opens once the double-click
     // interval has passed without a second press.

@@ -41,14 +41,6 @@ void X11Display::FocusForeign(HWND hwnd) {
     FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_);
 }
 
-// The pad itself never takes the keyboard (its frame says input False): the focus
-// stays in the window it types into.  Only a message box asks for the keys.
-void X11Display::FocusOurs(HWND toplevel) {
-    auto it = boxes_.find(toplevel);
-    if (it == boxes_.end()) return;
-    XSetInputFocus(c_.dpy, it->second->Xid(), RevertToParent, CurrentTime);
-}
-
 // A pause waits on the end signals and on the X connection as well: an end signal, or
 // the window manager's close request for the pad, cuts the string being typed short
 // (nothing more is posted, no more pauses are made, so the pad's loop runs out at

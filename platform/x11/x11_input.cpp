@@ -86,20 +86,7 @@ void X11Display::Handle(XEvent& ev) {
         }
         return;
     }
-    HWND box_hwnd = 0;
-    if (BoxWindow* box = BoxOf(window, &box_hwnd)) {
-        if (box->Handle(ev)) {
-            if (box_hwnd != 0) {
-                Input in;
-                in.kind = InputKind::BoxDismiss;
-                in.hwnd = box_hwnd;
-                queue_.Push(in);
-            } else {
-                std::erase_if(notices_, [box](const std::unique_ptr<BoxWindow>& n) { return n.get() == box; });
-            }
-        }
-        return;
-    }
+    if (boxes_.Handle(ev)) return;
     switch (ev.type) {
     case ButtonPress: OnButtonPress(ev.xbutton); break;
     case ButtonRelease: OnButtonRelease(ev.xbutton); break;
