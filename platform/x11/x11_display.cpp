@@ -1,10 +1,9 @@
 // x11_display.cpp - the X11 display object: opened on $DISPLAY at first use, with its
-// settings, fonts, icon and double-click metrics; TheDisplay() of this executable.
+// settings, fonts, icon, double-click metrics and parts; TheDisplay() of this executable.
 #include "platform/x11/x11_display.h"  // first: see there
 
 #include <cstdio>
 
-#include "platform/x11/delivery.h"
 #include "platform/x11/x11_image.h"
 #include "resources/bitmap_array.h"
 #include "resources/resources.h"
@@ -46,10 +45,12 @@ X11Display::X11Display()
       code_page_(CodePageFrom(settings_)),
       fonts_(c_, settings_),
       painter_(c_),
+      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
       windows_(c_, painter_, code_page_, LoadIcon(), queue_),
-      drawing_(painter_, fonts_, code_page_, windows_),
       boxes_(c_, painter_, fonts_, code_page_, windows_, signals_, queue_),
-      pulldown_(std::make_unique<PullDown>(c_, painter_, fonts_)) {
+      menu_(c_, painter_, fonts_, code_page_, double_click_time_, windows_, pointer_, queue_),
+      drawing_(painter_, fonts_, code_page_, windows_),
+      foreign_(c_, settings_, code_page_, windows_, pointer_, signals_) {
     // The desktop's settings win over the resources, which win over the defaults.
     DesktopSettings desktop = ReadXSettings(c_.dpy, c_.screen);
     double_click_time_ = static_cast<ULONG>(
@@ -61,26 +62,18 @@ X11Display::X11Display()
             : settings_.Number("doubleClickDistance", kDefaultDoubleClickDistance, 0, 1000));
 }
 
-X11Display::~X11Display() {
-    delivery_.reset();  // releases held keys and restores borrowed keycodes
-    pulldown_.reset();
-    for (auto& entry : cursors_) XFreeCursor(c_.dpy, entry.second);
-    if (arrow_ != None) XFreeCursor(c_.dpy, arrow_);
-    // then the boxes, the windows (the frames, and with them every child), the painter, the
-    // fonts and last the connection, as members
-}
+// The parts go in the reverse of their order in the class, the connection last.
+X11Display::~X11Display() = default;
 
-// A new frame shows the pointer's shape, unless the grab shows it.
+// A new frame takes the pointer's shape.
 void X11Display::WindowCreated(HWND hwnd) {
-    ::Window frame = windows_.Create(hwnd);
-    if (frame != None && pointer_ != 0 && !grabbed_) XDefineCursor(c_.dpy, frame, CursorOf(pointer_));
+    if (::Window frame = windows_.Create(hwnd); frame != None) pointer_.FrameCreated(frame);
 }
 
 // A box is the boxes' alone; a frame takes its pull-down with it.
 void X11Display::WindowDestroyed(HWND hwnd) {
     if (boxes_.Forget(hwnd)) return;
-    if (pulldown_frame_ == hwnd) ClosePullDown();
-    if (armed_.frame == hwnd) armed_ = Armed{};
+    menu_.Forget(hwnd);
     windows_.Destroy(hwnd);
 }
 

@@ -1,32 +1,29 @@
 // x11_display.h - the display of platform/display.h on a real X server.
 //
 // Start reading here.  The core owns every window of ours; this display shows them
-// as X windows and turns X events into the core's Input records.  One file per
-// concern, all of them parts of the one X11Display:
+// as X windows and turns X events into the core's Input records.  X11Display is a
+// thin owner of parts, each a plain class with a narrow interface in a file pair of
+// its own; each Display operation below is a call into one part, and WaitInput
+// (x11_input.cpp) routes each X event to the part it is for:
 //
-//   x11_connection.cpp    opening the display, atoms, coordinates (y up vs. y down)
-//   x11_errors.cpp        the one X error handler and the I/O error handler
-//   x11_settings.cpp      X resources Keyflick.*;  x11_xsettings.cpp  the desktop's XSETTINGS
-//   x11_fonts.cpp         font texts ("8.Helv") to Xft fonts;  x11_text.cpp  texts to UTF-8
-//   x11_paint.cpp         colours, rectangles, bevels, text
-//   x11_image.cpp         pointer 200 as a cursor, icon 201 as _NET_WM_ICON
-//   x11_windows.cpp       our windows as X windows: creation, geometry, mapping
-//                         (Windows, a part of its own)
-//   x11_toplevel.cpp      what the window manager reads: class, title, pid, hints
-//   x11_frame.cpp         the frame as a top-level window
-//   x11_drawing.cpp       painting: WinFillRect and the push buttons (Drawing)
-//   x11_menu.cpp          the system menu's pull-down as an X popup (PullDown)
-//   x11_system_menu.cpp   the right click that opens it, and what its items do
-//   x11_message_box.cpp   a message box as a transient dialog (BoxWindow)
-//   x11_boxes.cpp         the core's boxes and the display's own notices (Boxes)
-//   x11_input.cpp         WaitInput and one handler per X event type
-//   x11_capture.cpp       capture, pointer shapes, the window at a point
-//   x11_foreign.cpp       focus and keystrokes for other clients' windows, sleep, beep
-//   x11_signals.cpp       SIGTERM, SIGINT, SIGHUP as the end of input
-//   x11_display.cpp       the object itself, metrics, TheDisplay()
+//   x11_windows      Windows      our windows as X windows: creation, geometry,
+//                                 mapping, the frames (x11_frame.cpp: the top-level)
+//   x11_drawing      Drawing      WinFillRect and the push buttons
+//   x11_system_menu  SystemMenu   the pull-down (x11_menu: PullDown) and its arming
+//   x11_boxes        Boxes        message boxes (x11_message_box: BoxWindow), notices
+//   x11_pointer      Pointer      mouse events, capture and grab (and its retry
+//                                 timer), pointer shapes, the window at a point
+//   x11_foreign      Foreign      other clients' windows: delivery (delivery.h:
+//                                 KeyDelivery), focus, sleep, beep
+//   x11_signals      EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
+//   x11_input_queue  InputQueue   the Input records waiting for WaitInput
 //
-// and, used by x11_foreign.cpp and x11_capture.cpp: delivery.cpp (keystrokes as key events),
-// keymap.cpp, targets.cpp, codepage.cpp, x11_grab.cpp, x11_window_at.cpp, x11_focus.cpp, x11_beep.cpp.
+// and what the parts share: x11_connection (the display, atoms, y up vs. y down),
+// x11_errors (the one X error handler), x11_settings and x11_xsettings (X resources,
+// the desktop's XSETTINGS), x11_fonts, x11_text (texts to UTF-8), x11_paint (colours,
+// rectangles, bevels, text), x11_image (pointer 200 and icon 201), x11_toplevel (what
+// the window manager reads), and for the delivery keymap, targets, codepage, x11_grab,
+// x11_window_at, x11_focus, x11_beep.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would
@@ -37,26 +34,23 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <map>
-#include <memory>
-#include <string>
+#include <vector>
 
 #include "platform/x11/codepage.h"
 #include "platform/x11/x11_boxes.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
-#include "platform/x11/x11_menu.h"
-#include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_foreign.h"
+#include "platform/x11/x11_input_queue.h"
 #include "platform/x11/x11_paint.h"
+#include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/x11/x11_signals.h"
+#include "platform/x11/x11_system_menu.h"
 #include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {
-
-class KeyDelivery;
 
 class X11Display final : public Display {
 public:
@@ -80,45 +74,28 @@ public:
     void HideMessageBox(HWND box) override { boxes_.Hide(box); }
 
     bool WaitInput(Input* in) override;
-    POINTL PointerPos() override;
+    POINTL PointerPos() override { return pointer_.Position(); }
 
-    void SetCapture(HWND hwnd) override;
-    void SetPointer(HPOINTER ptr) override;
+    void SetCapture(HWND hwnd) override { pointer_.SetCapture(hwnd); }
+    void SetPointer(HPOINTER ptr) override { pointer_.SetPointer(ptr); }
 
-    HWND WindowAt(POINTL pt, bool children) override;
-    bool IsForeign(HWND hwnd) override;
-    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
-    void FocusForeign(HWND hwnd) override;
+    HWND WindowAt(POINTL pt, bool children) override { return pointer_.WindowAt(pt, children); }
+    bool IsForeign(HWND hwnd) override { return Foreign::IsForeign(hwnd); }
+    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override {
+        return foreign_.PostForeign(hwnd, msg, mp1, mp2);
+    }
+    void FocusForeign(HWND hwnd) override { foreign_.FocusForeign(hwnd); }
     void FocusOurs(HWND toplevel) override { boxes_.Focus(toplevel); }
 
-    void Sleep(ULONG ms) override;
-    void Beep(USHORT hz, ULONG ms) override;
+    void Sleep(ULONG ms) override { foreign_.Sleep(ms); }
+    void Beep(USHORT hz, ULONG ms) override { foreign_.Beep(hz, ms); }
     void Trace(const Call&) override {}
 
 private:
-    // x11_input.cpp
+    // x11_input.cpp: the routing of X events to the parts, and the parts' timers
     void Handle(XEvent& ev);
-    void OnButtonPress(const XButtonEvent& ev);
-    void OnButtonRelease(const XButtonEvent& ev);
-    void OnMotion(XMotionEvent& ev);
-    void OnMapping(XMappingEvent& ev);
-    Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
     int MillisecondsToNextTimer();
     void RunTimers();
-    // x11_system_menu.cpp
-    void ArmPullDown(::Window window, int x_root, int y_root);
-    void OpenPullDown();
-    void ClosePullDown();
-    void CarryOut(HWND frame, USHORT id);
-    // x11_foreign.cpp
-    KeyDelivery& Delivery();  // made at first use
-    // x11_capture.cpp
-    Cursor CursorOf(HPOINTER ptr);
-    void Regrab();
-    void RetryGrab();
-    void GrabFailed(const std::string& error);
-    // x11_foreign.cpp
-    bool CloseRequested();
 
     // The connection is closed last, after every part has given back what it holds.
     struct Closer {
@@ -134,38 +111,16 @@ private:
     Painter painter_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
-    Windows windows_;
-    Drawing drawing_;
+    // The parts, in the order they are made: each is destroyed before those above it
+    // (the keys released first, the frames before the cursors, the fonts last).
     InputQueue queue_;
+    EndSignals signals_;
+    Pointer pointer_;
+    Windows windows_;
     Boxes boxes_;
-
-    // The pull-down: a right click on the pad arms it; it opens once the double-click
-    // interval has passed without a second press.
-    struct Armed {
-        bool on = false;
-        bool released = false;
-        HWND frame = 0;
-        int x_root = 0, y_root = 0;
-        std::chrono::steady_clock::time_point deadline;
-    } armed_;
-    std::unique_ptr<PullDown> pulldown_;
-    HWND pulldown_frame_ = 0;
-
-    Time last_time_ = CurrentTime;  // of the last user event, for grabs and focus
-    bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
-    HWND capture_ = 0;      // the window of ours that holds the capture
-    // While another client holds the pointer, the capture's grab is tried again from
-    // the event loop for about a second.
-    struct GrabRetry {
-        bool on = false;
-        std::chrono::steady_clock::time_point next, give_up;
-    } grab_retry_;
-    HPOINTER pointer_ = 0;
-    std::map<HPOINTER, Cursor> cursors_;
-    Cursor arrow_ = None;
-    std::unique_ptr<KeyDelivery> delivery_;
-    EndSignals signals_;      // once one came: no more keys, pauses or boxes
-    bool closing_ = false;    // the window manager asked to close the pad during a string
+    SystemMenu menu_;
+    Drawing drawing_;
+    Foreign foreign_;
 };
 
 }  // namespace kf::x11

@@ -1,6 +1,6 @@
 // x11_foreign.cpp - the windows of other clients (focus, keystrokes), and the kernel's
 // sleep and beep, which must let the server see every request made before them.
-#include "platform/x11/x11_display.h"  // first: see there
+#include "platform/x11/x11_foreign.h"
 
 #include <poll.h>
 
@@ -9,15 +9,22 @@
 #include "platform/x11/delivery.h"
 #include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_pointer.h"
 
 namespace kf::x11 {
 
-bool X11Display::IsForeign(HWND hwnd) {
+Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& code_page, Windows& windows,
+                 Pointer& pointer, EndSignals& signals)
+    : c_(c), settings_(settings), code_page_(code_page), windows_(windows), pointer_(pointer), signals_(signals) {}
+
+Foreign::~Foreign() = default;
+
+bool Foreign::IsForeign(HWND hwnd) {
     // Our handles have the top bit set; an X window id has its top three bits clear.
     return hwnd > HWND_BOTTOM && (hwnd & 0xE0000000u) == 0;
 }
 
-KeyDelivery& X11Display::Delivery() {
+KeyDelivery& Foreign::Delivery() {
     if (!delivery_) {
         std::string text = settings_.Text("delivery", "auto");
         DeliveryMode mode = DeliveryMode::Auto;
@@ -29,23 +36,23 @@ KeyDelivery& X11Display::Delivery() {
     return *delivery_;
 }
 
-bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
     if (signals_.Ended() || closing_) return false;  // the rest of a string that was cut short
     return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 
 // A target that has closed is not focused: its id may name another program's window.
-void X11Display::FocusForeign(HWND hwnd) {
+void Foreign::FocusForeign(HWND hwnd) {
     if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
-    FocusWindow(c_.dpy, static_cast<::Window>(hwnd), last_time_);
+    FocusWindow(c_.dpy, static_cast<::Window>(hwnd), pointer_.LastTime());
 }
 
 // A pause waits on the end signals and on the X connection as well: an end signal, or
 // the window manager's close request for the pad, cuts the string being typed short
 // (nothing more is posted, no more pauses are made, so the pad's loop runs out at
 // once).  The close request stays in the queue, and closes the pad as ever.
-void X11Display::Sleep(ULONG ms) {
+void Foreign::Sleep(ULONG ms) {
     if (delivery_) delivery_->EndPress();  // no key is held through a pause
     if (signals_.Ended() || closing_) return;
     windows_.SyncFrames();
@@ -66,9 +73,9 @@ void X11Display::Sleep(ULONG ms) {
 
 // Whether the window manager has asked one of our frames to close: the events that
 // have come are read into the queue and looked through, none taken out.
-bool X11Display::CloseRequested() {
+bool Foreign::CloseRequested() {
     struct Look {
-        X11Display* self;
+        Foreign* self;
         bool found;
     } look{this, false};
     auto is_close = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
@@ -87,10 +94,23 @@ bool X11Display::CloseRequested() {
     return look.found;
 }
 
-void X11Display::Beep(USHORT hz, ULONG ms) {
+void Foreign::Beep(USHORT hz, ULONG ms) {
     if (signals_.Ended()) return;
     XFlush(c_.dpy);
     x11::Beep(c_.dpy, hz, static_cast<int>(ms));
+}
+
+void Foreign::OnMapping(XMappingEvent& ev) {
+    XRefreshKeyboardMapping(&ev);
+    if (ev.request == MappingKeyboard && delivery_) delivery_->KeymapChanged();
+}
+
+void Foreign::EndPress() {
+    if (delivery_) delivery_->EndPress();
+}
+
+void Foreign::HandleEvent(const XEvent& ev) {
+    if (delivery_) delivery_->HandleEvent(ev);
 }
 
 }  // namespace kf::x11

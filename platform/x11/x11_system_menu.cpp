@@ -1,12 +1,10 @@
-// x11_system_menu.cpp - the system menu on X11: a single right click on the pad opens the
-// pull-down, once the double-click interval has passed without a second press, so that
-// a double click still reaches the pad as one.  Move and Size are handed to the window
-// manager; every other choice goes to the core as the menu's choice.
-#include "platform/x11/x11_display.h"  // first: see there
+// x11_system_menu.cpp - the system menu on X11: the arming of the pull-down, its
+// opening and closing, and what its items do.
+#include "platform/x11/x11_system_menu.h"
 
 #include <iterator>
 
-#include "platform/x11/x11_grab.h"
+#include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_window_at.h"
 
 namespace kf::x11 {
@@ -19,7 +17,12 @@ constexpr long kSourceApplication = 1;
 
 }  // namespace
 
-void X11Display::ArmPullDown(::Window window, int x_root, int y_root) {
+SystemMenu::SystemMenu(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
+                       const ULONG& double_click_time, Windows& windows, Pointer& pointer, InputQueue& queue)
+    : c_(c), code_page_(code_page), double_click_time_(double_click_time), windows_(windows), pointer_(pointer),
+      queue_(queue), pulldown_(std::make_unique<PullDown>(c, painter, fonts)) {}
+
+void SystemMenu::Arm(::Window window, int x_root, int y_root) {
     auto now = std::chrono::steady_clock::now();
     if (armed_.on && now < armed_.deadline) {  // the second press of a double click
         armed_ = Armed{};
@@ -37,7 +40,7 @@ void X11Display::ArmPullDown(::Window window, int x_root, int y_root) {
     armed_ = Armed{true, false, frame, x_root, y_root, now + std::chrono::milliseconds(double_click_time_)};
 }
 
-void X11Display::OpenPullDown() {
+void SystemMenu::OpenPullDown() {
     Armed armed = armed_;
     armed_ = Armed{};
     HWND menu = core::SystemPulldown(armed.frame);
@@ -45,21 +48,72 @@ void X11Display::OpenPullDown() {
     core::MenuItemView items[64];
     size_t n = core::MenuItems(menu, items, std::size(items));
     if (!pulldown_->Open(PullDownItems(items, n, code_page_), armed.x_root, armed.y_root)) {
-        if (grabbed_) Regrab();
+        pointer_.GrabAgain();
         return;
     }
     pulldown_frame_ = armed.frame;
 }
 
-void X11Display::ClosePullDown() {
+void SystemMenu::ClosePullDown() {
     if (!pulldown_->IsOpen()) return;
     pulldown_->Close();
     pulldown_frame_ = 0;
     // The pull-down's grab took the place of the capture's: give it back.
-    if (grabbed_) Regrab();
+    pointer_.GrabAgain();
 }
 
-void X11Display::CarryOut(HWND frame, USHORT id) {
+void SystemMenu::Disarm() { armed_ = Armed{}; }
+
+void SystemMenu::Released() {
+    if (armed_.on) armed_.released = true;
+}
+
+void SystemMenu::Forget(HWND frame) {
+    if (pulldown_frame_ == frame) ClosePullDown();
+    if (armed_.frame == frame) armed_ = Armed{};
+}
+
+bool SystemMenu::Handle(XEvent& ev) {
+    ::Window window = ev.xany.window;
+    // While the menu is open its grab sends the pointer's events over the pad's own
+    // windows to those windows: a press there closes the menu, and nothing reaches
+    // the pad.
+    if (pulldown_->IsOpen() && window != pulldown_->Xid()) {
+        switch (ev.type) {
+        case ButtonPress: ClosePullDown(); return true;
+        case ButtonRelease:
+        case MotionNotify:
+        case KeyPress:
+        case KeyRelease: return true;
+        default: break;
+        }
+    }
+    if (pulldown_->IsOpen() && window == pulldown_->Xid()) {
+        USHORT id = 0;
+        switch (pulldown_->Handle(ev, &id)) {
+        case PullDown::Result::Nothing: break;
+        case PullDown::Result::Closed: ClosePullDown(); break;
+        case PullDown::Result::Chosen: {
+            HWND frame = pulldown_frame_;
+            ClosePullDown();
+            CarryOut(frame, id);
+            break;
+        }
+        }
+        return true;
+    }
+    return false;
+}
+
+SystemMenu::Clock::time_point SystemMenu::NextDeadline() const {
+    return armed_.on && armed_.released ? armed_.deadline : Clock::time_point::max();
+}
+
+void SystemMenu::RunTimer() {
+    if (armed_.on && armed_.released && Clock::now() >= armed_.deadline) OpenPullDown();
+}
+
+void SystemMenu::CarryOut(HWND frame, USHORT id) {
     XWin* w = windows_.Find(frame);
     if (w == nullptr) return;
     if (id == SC_MOVE || id == SC_SIZE) {
@@ -78,7 +132,7 @@ void X11Display::CarryOut(HWND frame, USHORT id) {
     in.kind = InputKind::MenuChoose;
     in.hwnd = frame;
     in.id = id;
-    in.time = static_cast<ULONG>(last_time_);
+    in.time = static_cast<ULONG>(pointer_.LastTime());
     queue_.Push(in);
 }
 
