@@ -112,7 +112,9 @@ private:
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
     // The parts, in the order they are made: each is destroyed before those above it
-    // (the keys released first, the frames before the cursors, the fonts last).
+    // (the keys released first, the frames before the cursors, the fonts last).  A
+    // part may hold references to the parts below it, which it uses only once the
+    // display is made.
     InputQueue queue_;
     EndSignals signals_;
     Pointer pointer_;

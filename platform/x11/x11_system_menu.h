@@ -28,6 +28,7 @@ class SystemMenu {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // double_click_time: the display's, read at each right click.
     SystemMenu(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
                const ULONG& double_click_time, Windows& windows, Pointer& pointer, InputQueue& queue);
     SystemMenu(const SystemMenu&) = delete;
