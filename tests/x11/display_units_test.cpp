@@ -1,7 +1,7 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
 // texts in the pad's code page, the end signals, and which changes a shown frame asks
-// the server for.  (The cursor's and the icon's
+// the server for, and the merging of the input that waits.  (The cursor's and the icon's
 // pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,6 +18,7 @@
 #include "platform/core/window_info.h"
 #include "platform/display.h"  // before X.h, which defines Expose
 #include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_input_queue.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_settings.h"
@@ -351,6 +352,73 @@ TEST(FrameChangesToAsk, AsksOnlyForWhatNeitherTheServerNorTheLastRequestSays) {
         w.known = c.known;
         w.asked = c.asked;
         EXPECT_EQ(FrameChangesToAsk(w, c.wanted), c.changes) << c.what;
+    }
+}
+
+// ---- the waiting input ----------------------------------------------------------
+
+// Only the latest pointer move and the latest configuration of a window matter, and a
+// window waits for one repaint at a time; everything else the user did is kept, in
+// order.  (Each record is told apart by its time.)
+TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseIsLost) {
+    constexpr HWND kPad = 0x80000001, kBox = 0x80000002;
+    struct Record {
+        InputKind kind;
+        HWND hwnd;
+        ULONG time;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Record> pushed, taken;
+    } cases[] = {
+        {"moves over one window: the latest",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kPad, 2}},
+         {{InputKind::PointerMove, kPad, 2}}},
+        {"moves over two windows stay apart",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}},
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}}},
+        {"a press between two moves keeps all three",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}},
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}}},
+        {"presses and releases are never merged",
+         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+          {InputKind::ButtonUp, kPad, 4}},
+         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+          {InputKind::ButtonUp, kPad, 4}}},
+        {"configurations of one frame: the latest",
+         {{InputKind::Configure, kPad, 1}, {InputKind::Configure, kPad, 2}},
+         {{InputKind::Configure, kPad, 2}}},
+        {"a repaint that waits anywhere takes a second one in",
+         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {kExposeInput, kPad, 3}},
+         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}}},
+        {"repaints of two windows stay apart",
+         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}},
+         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}}},
+        {"close requests and dismissals are all kept",
+         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+          {InputKind::BoxDismiss, kBox, 4}},
+         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+          {InputKind::BoxDismiss, kBox, 4}}},
+    };
+    for (const Case& c : cases) {
+        InputQueue queue;
+        for (const Record& r : c.pushed) {
+            Input in;
+            in.kind = r.kind;
+            in.hwnd = r.hwnd;
+            in.time = r.time;
+            queue.Push(in);
+        }
+        for (const Record& r : c.taken) {
+            Input in;
+            ASSERT_TRUE(queue.Take(&in)) << c.what;
+            EXPECT_EQ(in.kind, r.kind) << c.what;
+            EXPECT_EQ(in.hwnd, r.hwnd) << c.what;
+            EXPECT_EQ(in.time, r.time) << c.what;
+        }
+        Input rest;
+        EXPECT_FALSE(queue.Take(&rest)) << c.what;
+        EXPECT_TRUE(queue.Empty()) << c.what;
     }
 }
 
