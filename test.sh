@@ -22,4 +22,4 @@ cmake --build build/release-test -j"$jobs"
 cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKEYFLICK_FUZZ=ON -DKEYFLICK_SANITIZE=ON -DKEYFLICK_TESTS=OFF -DKEYFLICK_BENCH=OFF -DKEYFLICK_X11=OFF
 cmake --build build/fuzz -j"$jobs"
-fuzz/run.sh build/fuzz "${FUZZ_SECONDS:-60}"
+fuzz/fuzz_all.sh build/fuzz "${FUZZ_SECONDS:-60}"

@@ -2,10 +2,10 @@
 
 #include "platform/pm.h"
 #include "platform/x11/codepage.h"
-#include "platform/x11/errors.h"
+#include "platform/x11/x11_errors.h"
 #include "platform/x11/keymap.h"
 #include "platform/x11/targets.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_window_at.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>

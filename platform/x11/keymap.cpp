@@ -2,7 +2,7 @@
 
 #include "platform/pm.h"
 #include "platform/x11/codepage.h"
-#include "platform/x11/signals.h"
+#include "platform/x11/x11_signals.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>

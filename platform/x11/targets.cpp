@@ -1,7 +1,7 @@
 #include "platform/x11/targets.h"
 
-#include "platform/x11/errors.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_window_at.h"
 
 #include <algorithm>
 #include <vector>

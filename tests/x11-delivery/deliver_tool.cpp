@@ -14,8 +14,8 @@
 #include "model/pad_model.h"
 #include "tests/x11-delivery/pad_messages.h"
 #include "platform/x11/delivery.h"
-#include "platform/x11/focus.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_window_at.h"
 
 #include <chrono>
 #include <cstdio>

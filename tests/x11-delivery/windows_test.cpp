@@ -3,10 +3,10 @@
 // the pointer grab and its cursor, the beep through the X bell.
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
-#include "platform/x11/beep.h"
-#include "platform/x11/focus.h"
-#include "platform/x11/grab.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_beep.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_grab.h"
+#include "platform/x11/x11_window_at.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>

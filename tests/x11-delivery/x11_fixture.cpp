@@ -1,7 +1,7 @@
 #include "tests/x11-delivery/x11_fixture.h"
 
-#include "platform/x11/focus.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_window_at.h"
 
 #include <iconv.h>
 #include <signal.h>

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/x11/connection.h"
-#include "platform/x11/fonts.h"
-#include "platform/x11/settings.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 namespace {

@@ -1,6 +1,7 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// texts in the pad's code page, and the end signals.  (The cursor's and the icon's
+// texts in the pad's code page, the end signals, and which changes a shown frame asks
+// the server for, and the merging of the input that waits.  (The cursor's and the icon's
 // pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,12 +16,15 @@
 #include <vector>
 
 #include "platform/core/window_info.h"
-#include "platform/x11/fonts.h"
-#include "platform/x11/menu.h"
-#include "platform/x11/message_box.h"
-#include "platform/x11/settings.h"
-#include "platform/x11/signals.h"
-#include "platform/x11/text.h"
+#include "platform/display.h"  // before X.h, which defines Expose
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_input_queue.h"
+#include "platform/x11/x11_menu.h"
+#include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_settings.h"
+#include "platform/x11/x11_signals.h"
+#include "platform/x11/x11_text.h"
+#include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {
 namespace {
@@ -311,6 +315,111 @@ TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
     EXPECT_TRUE(TakeEndSignal(fd));
     pollfd p{fd, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 1);
+}
+
+// ---- a shown frame's changes ------------------------------------------------------
+
+// A shown frame asks the server only for what differs both from the server's last word
+// and from its own last request: a ConfigureNotify that still reports an older request
+// (or the window manager's own answer) must not make it ask again and again.
+TEST(FrameChangesToAsk, AsksOnlyForWhatNeitherTheServerNorTheLastRequestSays) {
+    constexpr unsigned kSize = CWWidth | CWHeight, kPlace = CWX | CWY;
+    struct Case {
+        const char* what;
+        bool known_valid;
+        Box known, asked, wanted;
+        unsigned changes;
+    } cases[] = {
+        {"nothing new", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 300, 200}, 0},
+        {"a new size", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 320, 200}, kSize},
+        {"a new place", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 20, 300, 200}, kPlace},
+        {"both new", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 25, 320, 210}, kSize | kPlace},
+        {"asked already, the server still says the old", true, {10, 20, 300, 200}, {15, 25, 320, 210},
+         {15, 25, 320, 210}, 0},
+        {"the server says it already, asked for another", true, {15, 25, 320, 210}, {10, 20, 300, 200},
+         {15, 25, 320, 210}, 0},
+        {"no word from the server: the size still counts", false, {0, 0, 0, 0}, {0, 0, 300, 200},
+         {0, 0, 320, 200}, kSize},
+        {"no word from the server: a place waits for it", false, {0, 0, 0, 0}, {0, 0, 300, 200},
+         {40, 50, 300, 200}, 0},
+        {"no word from the server, asked already", false, {0, 0, 0, 0}, {0, 0, 300, 200}, {0, 0, 300, 200}, 0},
+    };
+    for (const Case& c : cases) {
+        XWin w;
+        w.kind = core::Kind::Frame;
+        w.mapped = true;
+        w.known_valid = c.known_valid;
+        w.known = c.known;
+        w.asked = c.asked;
+        EXPECT_EQ(FrameChangesToAsk(w, c.wanted), c.changes) << c.what;
+    }
+}
+
+// ---- the waiting input ----------------------------------------------------------
+
+// Only the latest pointer move and the latest configuration of a window matter, and a
+// window waits for one repaint at a time; everything else the user did is kept, in
+// order.  (Each record is told apart by its time.)
+TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseIsLost) {
+    constexpr HWND kPad = 0x80000001, kBox = 0x80000002;
+    struct Record {
+        InputKind kind;
+        HWND hwnd;
+        ULONG time;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Record> pushed, taken;
+    } cases[] = {
+        {"moves over one window: the latest",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kPad, 2}},
+         {{InputKind::PointerMove, kPad, 2}}},
+        {"moves over two windows stay apart",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}},
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}}},
+        {"a press between two moves keeps all three",
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}},
+         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}}},
+        {"presses and releases are never merged",
+         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+          {InputKind::ButtonUp, kPad, 4}},
+         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+          {InputKind::ButtonUp, kPad, 4}}},
+        {"configurations of one frame: the latest",
+         {{InputKind::Configure, kPad, 1}, {InputKind::Configure, kPad, 2}},
+         {{InputKind::Configure, kPad, 2}}},
+        {"a repaint that waits anywhere takes a second one in",
+         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {kExposeInput, kPad, 3}},
+         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}}},
+        {"repaints of two windows stay apart",
+         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}},
+         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}}},
+        {"close requests and dismissals are all kept",
+         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+          {InputKind::BoxDismiss, kBox, 4}},
+         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+          {InputKind::BoxDismiss, kBox, 4}}},
+    };
+    for (const Case& c : cases) {
+        InputQueue queue;
+        for (const Record& r : c.pushed) {
+            Input in;
+            in.kind = r.kind;
+            in.hwnd = r.hwnd;
+            in.time = r.time;
+            queue.Push(in);
+        }
+        for (const Record& r : c.taken) {
+            Input in;
+            ASSERT_TRUE(queue.Take(&in)) << c.what;
+            EXPECT_EQ(in.kind, r.kind) << c.what;
+            EXPECT_EQ(in.hwnd, r.hwnd) << c.what;
+            EXPECT_EQ(in.time, r.time) << c.what;
+        }
+        Input rest;
+        EXPECT_FALSE(queue.Take(&rest)) << c.what;
+        EXPECT_TRUE(queue.Empty()) << c.what;
+    }
 }
 
 }  // namespace

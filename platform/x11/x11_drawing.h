@@ -1,0 +1,30 @@
+// x11_drawing.h - the display's part for what the program and the platform draw on our
+// windows: WinFillRect, and the push buttons.
+#pragma once
+
+#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+
+#include "platform/x11/codepage.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_paint.h"
+#include "platform/x11/x11_windows.h"
+
+namespace kf::x11 {
+
+class Drawing {
+public:
+    Drawing(Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows)
+        : painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows) {}
+
+    void FillRect(HWND hwnd, const RECTL& rect, LONG color);
+    void DrawButton(HWND hwnd);
+
+private:
+    Painter& painter_;
+    Fonts& fonts_;
+    const CodePage& code_page_;
+    Windows& windows_;
+};
+
+}  // namespace kf::x11

@@ -1,0 +1,54 @@
+// x11_fonts.h - the platform's font texts ("8.Helv": points, a dot, a face name) as Xft
+// fonts.  Each face name maps to a fontconfig pattern (table in x11_fonts.cpp), which the
+// X resource Keyflick.face.NAME (NAME = the face name without blanks) replaces; sizes
+// are points at the display's DPI (Xft.dpi when set).  A face that fontconfig can
+// only answer with a family the pattern does not ask for (its fallback) is reported
+// once on standard error.
+#pragma once
+
+#include <X11/Xft/Xft.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_settings.h"
+
+namespace kf::x11 {
+
+// The parts of a font text.
+struct FontName {
+    double points = 0;
+    std::string face;
+};
+// "10.System Monospaced" -> 10, "System Monospaced"; false for a text of another form.
+bool ParseFontName(const char* text, FontName* out);
+
+// The font of buttons without a font of their own, and of the menu and the boxes.
+constexpr const char* kDefaultFont = "12.System Proportional";
+constexpr const char* kDialogFont = "10.System Proportional";
+
+class Fonts {
+public:
+    Fonts(const Connection& c, const Settings& settings);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // The font of a font text; "" is the default.  Opened at first use and kept.
+    // Null only when fontconfig has no font at all.
+    XftFont* Get(const char* text);
+    double Dpi() const { return dpi_; }
+
+private:
+    XftFont* Open(const std::string& text);
+
+    const Connection& c_;
+    const Settings& settings_;
+    double dpi_;
+    std::map<std::string, XftFont*> open_;
+    std::set<std::string> reported_;  // patterns already reported: once per face, not per size
+};
+
+}  // namespace kf::x11

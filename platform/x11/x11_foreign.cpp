@@ -1,0 +1,116 @@
+// x11_foreign.cpp - the windows of other clients (focus, keystrokes), and the kernel's
+// sleep and beep, which must let the server see every request made before them.
+#include "platform/x11/x11_foreign.h"
+
+#include <poll.h>
+
+#include <cstdio>
+
+#include "platform/x11/delivery.h"
+#include "platform/x11/x11_beep.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_pointer.h"
+
+namespace kf::x11 {
+
+Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& code_page, Windows& windows,
+                 Pointer& pointer, EndSignals& signals)
+    : c_(c), settings_(settings), code_page_(code_page), windows_(windows), pointer_(pointer), signals_(signals) {}
+
+Foreign::~Foreign() = default;
+
+bool Foreign::IsForeign(HWND hwnd) {
+    // Our handles have the top bit set; an X window id has its top three bits clear.
+    return hwnd > HWND_BOTTOM && (hwnd & 0xE0000000u) == 0;
+}
+
+KeyDelivery& Foreign::Delivery() {
+    if (!delivery_) {
+        std::string text = settings_.Text("delivery", "auto");
+        DeliveryMode mode = DeliveryMode::Auto;
+        if (!ParseDeliveryMode(text.c_str(), &mode))
+            std::fprintf(stderr, "keyflick: X resource Keyflick.delivery: \"%s\" is none of auto, sendevent, xtest; "
+                                 "using auto\n", text.c_str());
+        delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_.name);
+    }
+    return *delivery_;
+}
+
+bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+    if (signals_.Ended() || closing_) return false;  // the rest of a string that was cut short
+    return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
+}
+
+// A target that has closed is not focused: its id may name another program's window.
+void Foreign::FocusForeign(HWND hwnd) {
+    if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
+    FocusWindow(c_.dpy, static_cast<::Window>(hwnd), pointer_.LastTime());
+}
+
+// A pause waits on the end signals and on the X connection as well: an end signal, or
+// the window manager's close request for the pad, cuts the string being typed short
+// (nothing more is posted, no more pauses are made, so the pad's loop runs out at
+// once).  The close request stays in the queue, and closes the pad as ever.
+void Foreign::Sleep(ULONG ms) {
+    if (delivery_) delivery_->EndPress();  // no key is held through a pause
+    if (signals_.Ended() || closing_) return;
+    windows_.SyncFrames();
+    XFlush(c_.dpy);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (signals_.Check()) return;
+        if (CloseRequested()) {
+            closing_ = true;
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
+        poll(p, signals_.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
+    }
+}
+
+// Whether the window manager has asked one of our frames to close: the events that
+// have come are read into the queue and looked through, none taken out.
+bool Foreign::CloseRequested() {
+    struct Look {
+        Foreign* self;
+        bool found;
+    } look{this, false};
+    auto is_close = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
+        auto* l = reinterpret_cast<Look*>(arg);
+        const XClientMessageEvent& cm = ev->xclient;
+        if (ev->type == ClientMessage && cm.message_type == l->self->c_.atoms.WM_PROTOCOLS &&
+            static_cast<Atom>(cm.data.l[0]) == l->self->c_.atoms.WM_DELETE_WINDOW) {
+            XWin* w = l->self->windows_.Find(l->self->windows_.HandleOf(cm.window));
+            if (w != nullptr && w->kind == core::Kind::Frame) l->found = true;
+        }
+        return False;  // leave every event where it is
+    };
+    XEventsQueued(c_.dpy, QueuedAfterReading);
+    XEvent unused;
+    XCheckIfEvent(c_.dpy, &unused, is_close, reinterpret_cast<XPointer>(&look));
+    return look.found;
+}
+
+void Foreign::Beep(USHORT hz, ULONG ms) {
+    if (signals_.Ended()) return;
+    XFlush(c_.dpy);
+    x11::Beep(c_.dpy, hz, static_cast<int>(ms));
+}
+
+void Foreign::OnMapping(XMappingEvent& ev) {
+    XRefreshKeyboardMapping(&ev);
+    if (ev.request == MappingKeyboard && delivery_) delivery_->KeymapChanged();
+}
+
+void Foreign::EndPress() {
+    if (delivery_) delivery_->EndPress();
+}
+
+void Foreign::HandleEvent(const XEvent& ev) {
+    if (delivery_) delivery_->HandleEvent(ev);
+}
+
+}  // namespace kf::x11

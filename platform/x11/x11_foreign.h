@@ -1,0 +1,57 @@
+// x11_foreign.h - the display's part for the windows of other clients: the key delivery
+// (KeyDelivery, delivery.h, made at first use), the focus handed to the target, and
+// the kernel's sleep and beep, which must let the server see every request made before
+// them.
+#pragma once
+
+#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+#include "platform/x11/codepage.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_settings.h"
+#include "platform/x11/x11_signals.h"
+#include "platform/x11/x11_windows.h"
+
+namespace kf::x11 {
+
+class KeyDelivery;
+class Pointer;
+
+class Foreign {
+public:
+    Foreign(const Connection& c, const Settings& settings, const CodePage& code_page, Windows& windows,
+            Pointer& pointer, EndSignals& signals);
+    ~Foreign();  // releases held keys and restores borrowed keycodes
+    Foreign(const Foreign&) = delete;
+    Foreign& operator=(const Foreign&) = delete;
+
+    static bool IsForeign(HWND hwnd);
+    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+    void FocusForeign(HWND hwnd);
+    void Sleep(ULONG ms);
+    void Beep(USHORT hz, ULONG ms);
+
+    KeyDelivery& Delivery();  // made at first use
+    void EndPress();  // asking for input again: the press has ended
+    void OnMapping(XMappingEvent& ev);
+    void HandleEvent(const XEvent& ev);  // XKB notifications, DestroyNotify
+
+private:
+    bool CloseRequested();
+
+    const Connection& c_;
+    const Settings& settings_;
+    const CodePage& code_page_;
+    Windows& windows_;
+    Pointer& pointer_;
+    EndSignals& signals_;
+    std::unique_ptr<KeyDelivery> delivery_;
+    bool closing_ = false;  // the window manager asked to close the pad during a string
+};
+
+}  // namespace kf::x11

@@ -1,0 +1,59 @@
+// x11_frame.cpp - the frame as a top-level window: its class, title, process, icon, the
+// close protocol, no maximize, and no keyboard focus of its own (the pad must leave
+// the focus with the window it types into).  Part of the windows (x11_windows.h); the
+// pointer's shape over the frame is the pointer's part's (x11_pointer.h).
+#include "platform/x11/x11_windows.h"
+
+#include <algorithm>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "platform/x11/x11_text.h"
+#include "platform/x11/x11_toplevel.h"
+
+namespace kf::x11 {
+namespace {
+
+// _MOTIF_WM_HINTS: which functions and decorations the window manager offers.
+struct MotifHints {
+    long flags, functions, decorations, input_mode, status;
+};
+constexpr long kMwmHintsFunctions = 1L << 0;
+constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kMwmFuncResize = 1L << 1, kMwmFuncMove = 1L << 2, kMwmFuncMinimize = 1L << 3,
+               kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorTitle = 1L << 3,
+               kMwmDecorMenu = 1L << 4, kMwmDecorMinimize = 1L << 5;
+
+}  // namespace
+
+::Window Windows::CreateFrameWindow(const core::WindowView& v) {
+    Box g = GeometryOf(v);
+    XSetWindowAttributes attrs{};
+    attrs.background_pixel = painter_.PixelOf(CLR_WHITE);
+    attrs.event_mask = StructureNotifyMask | ExposureMask;
+    attrs.bit_gravity = ForgetGravity;
+    ::Window xid = XCreateWindow(c_.dpy, c_.root, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
+                                 static_cast<unsigned>(std::max(1, g.h)), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attrs);
+    SetClientProperties(c_, xid, false);
+    MotifHints motif{kMwmHintsFunctions | kMwmHintsDecorations,
+                     kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncClose,
+                     kMwmDecorBorder | kMwmDecorResizeH | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize, 0, 0};
+    XChangeProperty(c_.dpy, xid, c_.atoms._MOTIF_WM_HINTS, c_.atoms._MOTIF_WM_HINTS, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&motif), 5);
+    if (!icon_.empty())
+        XChangeProperty(c_.dpy, xid, c_.atoms._NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
+    return xid;
+}
+
+void Windows::SetTitle(XWin& w, const char* text) {
+    w.title = text;
+    SetTitleProperties(c_, w.xid, Utf8FromPadText(text, code_page_));
+}
+
+void Windows::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, xid, w, h, false); }
+
+}  // namespace kf::x11

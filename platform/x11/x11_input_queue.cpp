@@ -1,0 +1,30 @@
+// x11_input_queue.cpp - the waiting Input records.
+#include "platform/x11/x11_input_queue.h"
+
+namespace kf::x11 {
+
+void InputQueue::Push(const Input& in) {
+    // Newer news of the same kind replaces what is still waiting.
+    if (!pending_.empty()) {
+        Input& last = pending_.back();
+        bool same = last.kind == in.kind && last.hwnd == in.hwnd;
+        if (same && (in.kind == InputKind::PointerMove || in.kind == InputKind::Configure)) {
+            last = in;
+            return;
+        }
+    }
+    if (in.kind == InputKind::Expose) {
+        for (const Input& waiting : pending_)
+            if (waiting.kind == InputKind::Expose && waiting.hwnd == in.hwnd) return;
+    }
+    pending_.push_back(in);
+}
+
+bool InputQueue::Take(Input* in) {
+    if (pending_.empty()) return false;
+    *in = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+}  // namespace kf::x11

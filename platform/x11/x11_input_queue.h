@@ -1,0 +1,32 @@
+// x11_input_queue.h - the Input records that the parts of the display make from X
+// events, waiting for the core's next WaitInput.
+#pragma once
+
+#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/display.h"
+
+#include <deque>
+
+namespace kf::x11 {
+
+// InputKind::Expose under another name, for the files that include X.h, which defines
+// Expose as a macro (set aside here, in case X.h came first).
+#pragma push_macro("Expose")
+#undef Expose
+inline constexpr InputKind kExposeInput = InputKind::Expose;
+#pragma pop_macro("Expose")
+
+class InputQueue {
+public:
+    // Newer news of the same kind replaces what is still waiting: a pointer move or a
+    // frame's configuration, and an exposure that is waiting already.
+    void Push(const Input& in);
+    // The oldest record into *in; false when none waits.
+    bool Take(Input* in);
+    bool Empty() const { return pending_.empty(); }
+
+private:
+    std::deque<Input> pending_;
+};
+
+}  // namespace kf::x11

@@ -1,0 +1,235 @@
+// x11_menu.cpp - the pull-down of the system menu as an X popup.
+#include "platform/x11/x11_menu.h"  // first: it orders the X headers
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_text.h"
+
+namespace kf::x11 {
+namespace {
+
+constexpr int kPadX = 16;       // blank left and right of a label
+constexpr int kPadY = 4;        // blank above and below a label
+constexpr int kSeparatorH = 7;  // height of a separator line's row
+
+bool CarriedOut(const core::MenuItemView& item) {
+    if (!(item.style & MIS_SYSCOMMAND)) return true;  // the program's own items
+    switch (item.id) {
+    case SC_MOVE:
+    case SC_SIZE:
+    case SC_MINIMIZE:
+    case SC_CLOSE: return true;
+    default: return false;  // Restore and Maximize mean nothing on a normal window here
+    }
+}
+
+}  // namespace
+
+std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page) {
+    std::vector<PullDownItem> out;
+    for (size_t i = 0; i < n; ++i) {
+        const core::MenuItemView& item = items[i];
+        if (item.style & MIS_SEPARATOR) {
+            // never two in a row, never first
+            if (!out.empty() && !out.back().separator) out.push_back(PullDownItem{0, true, "", -1});
+            continue;
+        }
+        if (!CarriedOut(item)) continue;
+        PullDownItem entry{item.id, false, "", -1};
+        std::string utf8 = Utf8FromPadText(item.text, page);
+        for (size_t k = 0; k < utf8.size(); ++k) {
+            if (utf8[k] == '~' && entry.mnemonic < 0 && k + 1 < utf8.size()) {
+                entry.mnemonic = static_cast<int>(entry.label.size());
+                continue;
+            }
+            entry.label += utf8[k];
+        }
+        out.push_back(entry);
+    }
+    while (!out.empty() && out.back().separator) out.pop_back();
+    return out;
+}
+
+PullDown::PullDown(const Connection& c, Painter& painter, Fonts& fonts)
+    : c_(c), painter_(painter), fonts_(fonts) {}
+
+PullDown::~PullDown() { Close(); }
+
+bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
+    Close();
+    if (items.empty()) return false;
+    items_ = std::move(items);
+    if (font_ == nullptr) font_ = fonts_.Get(kDialogFont);
+    int line = font_ != nullptr ? font_->ascent + font_->descent : 14;
+    int y = 2;
+    width_ = 80;
+    tops_.clear();
+    for (const PullDownItem& item : items_) {
+        tops_.push_back(y);
+        y += item.separator ? kSeparatorH : line + 2 * kPadY;
+        width_ = std::max(width_, painter_.TextWidth(font_, item.label) + 2 * kPadX);
+    }
+    tops_.push_back(y);
+    int height = y + 2;
+    // Keep the whole menu on the screen.
+    int x = std::max(0, std::min(x_root, c_.width - width_));
+    int top = y_root + height <= c_.height ? y_root : std::max(0, y_root - height);
+
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.save_under = True;
+    attrs.background_pixel = painter_.PixelOf(Shade::Face);
+    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+    xid_ = XCreateWindow(c_.dpy, c_.root, x, top, static_cast<unsigned>(width_), static_cast<unsigned>(height), 0,
+                         CopyFromParent, InputOutput, CopyFromParent,
+                         CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWEventMask, &attrs);
+    SetWindowType(xid_);
+    XClassHint class_hint{const_cast<char*>("keyflick"), const_cast<char*>("Keyflick")};
+    XSetClassHint(c_.dpy, xid_, &class_hint);
+    XMapRaised(c_.dpy, xid_);
+    unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    // The window must be viewable before it can be grabbed for.
+    XSync(c_.dpy, False);
+    if (XGrabPointer(c_.dpy, xid_, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess) {
+        Close();
+        return false;
+    }
+    XGrabKeyboard(c_.dpy, xid_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    // The focus too, so that the keys reach the menu by either road; it goes back to
+    // where it was when the menu closes.
+    int revert = RevertToParent;
+    XGetInputFocus(c_.dpy, &focus_before_, &revert);
+    XSetInputFocus(c_.dpy, xid_, RevertToParent, CurrentTime);
+    highlighted_ = -1;
+    return true;
+}
+
+void PullDown::SetWindowType(::Window xid) {
+    Atom type = c_.atoms._NET_WM_WINDOW_TYPE_POPUP_MENU;
+    XChangeProperty(c_.dpy, xid, c_.atoms._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+void PullDown::Close() {
+    if (xid_ == None) return;
+    XUngrabPointer(c_.dpy, CurrentTime);
+    XUngrabKeyboard(c_.dpy, CurrentTime);
+    if (focus_before_ != None) {
+        ErrorTrap trap(c_.dpy);  // the window that had it may have gone meanwhile
+        XSetInputFocus(c_.dpy, focus_before_, RevertToParent, CurrentTime);
+    }
+    focus_before_ = None;
+    painter_.Forget(xid_);
+    XDestroyWindow(c_.dpy, xid_);
+    XFlush(c_.dpy);
+    xid_ = None;
+    items_.clear();
+}
+
+int PullDown::ItemAt(int y) const {
+    for (size_t i = 0; i + 1 < tops_.size(); ++i)
+        if (y >= tops_[i] && y < tops_[i + 1]) return items_[i].separator ? -1 : static_cast<int>(i);
+    return -1;
+}
+
+void PullDown::Paint() {
+    int height = tops_.back() + 2;
+    painter_.Bevel(xid_, Box{0, 0, width_, height}, false);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const PullDownItem& item = items_[i];
+        int top = tops_[i], h = tops_[i + 1] - tops_[i];
+        if (item.separator) {
+            painter_.Fill(xid_, Box{4, top + h / 2 - 1, width_ - 8, 1}, painter_.PixelOf(Shade::Shadow));
+            painter_.Fill(xid_, Box{4, top + h / 2, width_ - 8, 1}, painter_.PixelOf(Shade::Light));
+            continue;
+        }
+        bool lit = static_cast<int>(i) == highlighted_;
+        if (lit) painter_.Fill(xid_, Box{3, top, width_ - 6, h}, painter_.PixelOf(Shade::Highlight));
+        Shade ink = lit ? Shade::HighlightText : Shade::Text;
+        int baseline = top + kPadY + (font_ ? font_->ascent : 11);
+        painter_.Text(xid_, font_, item.label, kPadX, baseline, ink);
+        if (item.mnemonic >= 0 && font_ != nullptr) {
+            // underline the mnemonic letter (one UTF-8 character)
+            size_t end = static_cast<size_t>(item.mnemonic) + 1;
+            while (end < item.label.size() && (static_cast<unsigned char>(item.label[end]) & 0xC0) == 0x80) ++end;
+            int x0 = kPadX + painter_.TextWidth(font_, item.label.substr(0, static_cast<size_t>(item.mnemonic)));
+            int x1 = kPadX + painter_.TextWidth(font_, item.label.substr(0, end));
+            painter_.Fill(xid_, Box{x0, baseline + 2, x1 - x0, 1}, painter_.PixelOf(ink));
+        }
+    }
+}
+
+void PullDown::Highlight(int index) {
+    if (index == highlighted_) return;
+    highlighted_ = index;
+    Paint();
+}
+
+PullDown::Result PullDown::Step(int direction) {
+    int n = static_cast<int>(items_.size());
+    int i = highlighted_;
+    for (int tries = 0; tries < n; ++tries) {
+        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+        if (!items_[static_cast<size_t>(i)].separator) break;
+    }
+    Highlight(i);
+    return Result::Nothing;
+}
+
+PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
+    auto inside = [this](int x, int y) { return x >= 0 && x < width_ && y >= 0 && y < tops_.back() + 2; };
+    switch (ev.type) {
+    case Expose:
+        if (ev.xexpose.count == 0) Paint();
+        return Result::Nothing;
+    case MotionNotify:
+        Highlight(inside(ev.xmotion.x, ev.xmotion.y) ? ItemAt(ev.xmotion.y) : -1);
+        return Result::Nothing;
+    case ButtonPress:
+        if (!inside(ev.xbutton.x, ev.xbutton.y)) return Result::Closed;
+        return Result::Nothing;
+    case ButtonRelease: {
+        if (!inside(ev.xbutton.x, ev.xbutton.y)) return Result::Nothing;
+        int index = ItemAt(ev.xbutton.y);
+        if (index < 0) return Result::Nothing;
+        *id = items_[static_cast<size_t>(index)].id;
+        return Result::Chosen;
+    }
+    case KeyPress: {
+        KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&ev.xkey), 0);
+        switch (sym) {
+        case XK_Escape: return Result::Closed;
+        case XK_Up: return Step(-1);
+        case XK_Down: return Step(+1);
+        case XK_Return:
+        case XK_KP_Enter:
+        case XK_space:
+            if (highlighted_ < 0) return Result::Nothing;
+            *id = items_[static_cast<size_t>(highlighted_)].id;
+            return Result::Chosen;
+        default: break;
+        }
+        // a mnemonic letter chooses its item at once
+        if (sym < 0x20 || sym > 0x7E) return Result::Nothing;
+        char letter = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
+        for (const PullDownItem& item : items_) {
+            if (item.mnemonic < 0) continue;
+            char m = item.label[static_cast<size_t>(item.mnemonic)];
+            if (m >= 'A' && m <= 'Z') m = static_cast<char>(m - 'A' + 'a');
+            if (m == letter) {
+                *id = item.id;
+                return Result::Chosen;
+            }
+        }
+        return Result::Nothing;
+    }
+    default: return Result::Nothing;
+    }
+}
+
+}  // namespace kf::x11

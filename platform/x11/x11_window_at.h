@@ -1,0 +1,23 @@
+// x11_window_at.h - which window lies under a point of the screen, of any client.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace kf::x11 {
+
+// The deepest mapped window at the root coordinates, of any client: the root itself
+// when nothing is mapped there.  *toplevel (when not null) receives ToplevelOf of it.
+// A window that vanishes during the descent ends it at its parent.
+::Window DeepestWindowAt(::Display* dpy, int root_x, int root_y, ::Window* toplevel);
+
+// The client top-level of a window: the window itself or its nearest ancestor that
+// carries WM_STATE (set by the window manager on the windows it manages).  Without
+// one (an unmanaged or override-redirect window) the ancestor that is a child of the
+// root.  None for the root and for a window that does not exist.
+::Window ToplevelOf(::Display* dpy, ::Window window);
+
+// Only the WM_STATE top-level: None when the window has none (yet: a window that has
+// just been mapped is managed a moment later).
+::Window ManagedToplevelOf(::Display* dpy, ::Window window);
+
+}  // namespace kf::x11

@@ -1,0 +1,96 @@
+// x11_windows.h - the display's part for our windows: each window of ours that can be
+// seen is an X window (the frame a top-level, the client and the push buttons its
+// children), with its geometry, mapping and the frame's title and state.  It turns the
+// server's news of the frames (configuration, mapping, exposure, the close request)
+// into Input records.
+#pragma once
+
+#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/codepage.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_paint.h"
+
+namespace kf::x11 {
+
+// One window of ours that has an X window.
+struct XWin {
+    HWND hwnd = 0;
+    core::Kind kind{};
+    ::Window xid = None;
+    Box asked{0, 0, 0, 0};  // the geometry last requested
+    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server
+    bool known_valid = false;
+    bool mapped = false;
+    bool iconic = false;      // frames: iconified by us or by the window manager
+    std::string title;        // frames: the title last set
+};
+
+class Windows {
+public:
+    // icon: _NET_WM_ICON of the frames, empty for none.
+    Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
+            InputQueue& queue);
+    ~Windows();  // destroys the frames, and with them every child
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    // The X window of a window the core made: the frame's X window when it is a frame
+    // (for the pointer's shape), else None.
+    ::Window Create(HWND hwnd);
+    void Destroy(HWND hwnd);
+    void Changed(HWND hwnd);
+    POINTL PlaceFrame(LONG w, LONG h) const;
+    void SyncFrames();  // the deferred changes of the frames, before waiting
+
+    XWin* Find(HWND hwnd);
+    HWND HandleOf(::Window xid) const;  // 0 for a window that is not ours
+    HWND FrameOf(HWND hwnd) const;      // the frame a window lies in, 0 for none
+    // Calls f(const XWin&) for each frame.
+    template <typename F>
+    void ForEachFrame(F f) const {
+        for (const auto& entry : windows_)
+            if (entry.second.kind == core::Kind::Frame) f(entry.second);
+    }
+
+    void OnExpose(const XExposeEvent& ev);
+    void OnConfigure(const XConfigureEvent& ev);
+    void OnClientMessage(const XClientMessageEvent& ev);
+    void OnMap(const XMapEvent& ev);
+    void OnUnmap(const XUnmapEvent& ev);
+
+private:
+    Box GeometryOf(const core::WindowView& view) const;
+    void SyncChild(XWin& w, const core::WindowView& view);
+    void SyncFrame(XWin& w, const core::WindowView& view);
+    void WithdrawFrame(XWin& w);
+    void ShowFrame(XWin& w, const Box& g, bool iconic);
+    void AskFor(XWin& w, const Box& g, unsigned changes);
+    void FollowMinimized(XWin& w, bool minimized);
+    // x11_frame.cpp
+    ::Window CreateFrameWindow(const core::WindowView& view);
+    void SetTitle(XWin& w, const char* text);
+    void SetSizeHints(::Window xid, int w, int h);
+
+    const Connection& c_;
+    Painter& painter_;
+    const CodePage& code_page_;
+    std::vector<long> icon_;
+    InputQueue& queue_;
+    std::unordered_map<HWND, XWin> windows_;
+    std::unordered_map<::Window, HWND> by_xid_;
+};
+
+// The changes of a shown frame to ask the server for (CWX | CWY, CWWidth | CWHeight):
+// only what differs from both the server's last word and our last request, so that a
+// ConfigureNotify that reports an older request does not start a tug of war.
+unsigned FrameChangesToAsk(const XWin& w, const Box& wanted);
+
+}  // namespace kf::x11
