@@ -51,13 +51,6 @@ struct CharMessage {
     uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
 };
 
-// A client that has never read a key loads the keymap when its first key arrives, and
-// a change of the keymap that the server makes while the client is loading it can be
-// lost to that client for good.  The change that a burst makes before its first key
-// comes before any loading; a change in a later burst is left until this long after
-// the first key that the target got from us.
-constexpr auto kFirstKeyGrace = std::chrono::milliseconds(50);
-
 // More messages than this in one burst are sent without waiting for its end (a press
 // posts at most 162).
 constexpr size_t kBurstLimit = 512;
@@ -82,9 +75,6 @@ struct ToplevelCache {
 const char kTargetGone[] =
     "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
     "\"Target Another Window\" in the pad's menu\n";
-
-// How many targets the grace is remembered for.
-constexpr size_t kTargetsRemembered = 16;
 
 }  // namespace
 
@@ -128,15 +118,8 @@ struct KeyDelivery::State {
     TargetWatch watch;
     std::vector<Message> burst;    // posted, not sent yet
     std::vector<Message> sending;  // the burst being sent
-    unsigned long bursts = 0;      // how many have been sent, this one included
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
-    struct FirstKey {
-        ::Window target;
-        Keymap::Clock::time_point at;
-        unsigned long burst;
-    };
-    std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
@@ -292,7 +275,6 @@ void KeyDelivery::SendBurst() {
     messages.clear();
     messages.swap(state_->burst);
     ErrorTrap trap(dpy_);
-    ++state_->bursts;
     QueryFocus();
     TakeQueuedEvents();
     bool fresh_focus = true;  // the focus just asked stands for the next key-down
@@ -340,7 +322,7 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
         if (add_keep) keep.push_back(ks);
     }
     *changed = !wanted.empty();
-    if (*changed) keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+    if (*changed) keymap_->BorrowAll(wanted, keep);
     return end;
 }
 
@@ -394,7 +376,6 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
     }
     Key key;
     if (!ResolveKey(m.mp1, m.mp2, &key)) return Step::Done;
-    NoteFirstKey(m.target);
     Deliver(m.target, key, true, by_xtest);
     state_->held.push_back({key, m.target, by_xtest});
     return Step::Done;
@@ -423,20 +404,6 @@ void KeyDelivery::SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
     const Held h = *it;
     held.erase(it);
     Deliver(h.target, h.key, false, h.by_xtest);
-}
-
-Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {
-    for (const State::FirstKey& first : state_->first_keys)
-        if (first.target == target && first.burst != state_->bursts) return first.at + kFirstKeyGrace;
-    return {};
-}
-
-void KeyDelivery::NoteFirstKey(::Window target) {
-    auto& firsts = state_->first_keys;
-    for (const State::FirstKey& first : firsts)
-        if (first.target == target) return;
-    if (firsts.size() == kTargetsRemembered) firsts.erase(firsts.begin());
-    firsts.push_back({target, Keymap::Clock::now(), state_->bursts});
 }
 
 // The keymap holds every keysym of the burst by now (PlanSegment); a keysym that found
