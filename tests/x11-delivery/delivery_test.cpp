@@ -205,6 +205,34 @@ TEST_F(DeliveryTest, KeymapReplacedInTheMiddleOfABurst) {
     EXPECT_LE(wrong, 1u) << Xev::Typed(keys);
 }
 
+// With a Russian group first and a US one second (the Russian locked, as setxkbmap
+// leaves it), the Latin letters are in the second group: they are typed from there,
+// by either route, without borrowing a keycode.
+TEST_F(DeliveryTest, CharactersOfAnotherGroupNeedNoBorrowing) {
+    ASSERT_EQ(RunProgram({"setxkbmap", "ru,us"}), 0);
+    const std::string text = "Latin Qz 19 \x82";  // and é, which neither group has
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Xev xev;
+        if (mode == DeliveryMode::XTest) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            const std::vector<KeySym> before = CoreKeymap(dpy_);
+            Type(d, xev.Window(), text.substr(0, text.size() - 1));
+            d.EndPress();
+            EXPECT_EQ(CoreKeymap(dpy_), before) << "no keycode borrowed for the Latin letters";
+            Type(d, xev.Window(), text.substr(text.size() - 1));
+        }
+        EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * text.size())), "Latin Qz 19 \xC3\xA9");
+        XkbStateRec state{};
+        XkbGetState(dpy_, XkbUseCoreKbd, &state);
+        EXPECT_EQ(state.locked_group, 0) << "the Russian group stays locked";
+    }
+    ASSERT_EQ(RunProgram({"setxkbmap", "us"}), 0);
+}
+
 TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
     Xev xev;
     Connection other;
