@@ -294,8 +294,8 @@ int main(int argc, char** argv) {
     const int exact_presses = argc > 4 ? std::atoi(argv[4]) : 20;
     if (kMixed.size() != 76) throw std::logic_error("the mixed text must be 76 characters long");
     const std::string profile = "/tmp/kf-bench-" + std::to_string(getpid()) + ".kfp";
-    std::ofstream(profile) << "noprompt \npause 0\nnumb 3\nrows 3\nstring Ascii 1 0 " << kAscii << "\nstring Cp850 2 0 "
-                           << kCp850 << "\nstring Latin 3 0 " << kLatin << "\n";
+    std::ofstream(profile) << "noprompt \npause 0\nnumb 4\nrows 4\nstring Ascii 1 0 " << kAscii << "\nstring Cp850 2 0 "
+                           << kCp850 << "\nstring Latin 3 0 " << kLatin << "\nstring Four 4 0 wxyz\n";
     const std::string mixed_profile = "/tmp/kf-bench-mixed-" + std::to_string(getpid()) + ".kfp";
     std::ofstream(mixed_profile) << "noprompt \npause 0\nnumb 2\nrows 2\nstring Mixed 1 0 " << kMixed
                                  << "\nkey Enter 2 0x1C011006 0x001E1C0D 0x1C011146 0x001E1C0D\n";
@@ -303,10 +303,10 @@ int main(int argc, char** argv) {
         Connection dpy;
         const std::string cp850_utf8 = Utf8Of("IBM850", kCp850);
         std::vector<Measure> pad_ascii, floor_ascii, xdo_ascii, pad_cp850, xdo_cp850, pad_fresh, xdo_fresh;
-        std::vector<Measure> pad_latin_us, pad_latin_ru, xdo_latin_ru;
+        std::vector<Measure> pad_latin_us, pad_latin_ru, xdo_latin_ru, pad_fresh_ascii;
         {
             Xev xev(500, 100);
-            Pad pad(dpy, keyflick, profile, xev.Window(), 3);
+            Pad pad(dpy, keyflick, profile, xev.Window(), 4);
             const std::function<void()> floor = BareXTest(dpy, kAscii);
             for (int r = 0; r < runs; ++r) {
                 pad_ascii.push_back(Timed(xev, kAscii, pad.Click(0)));
@@ -329,8 +329,13 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) {
             {
                 Xev fresh(500, 100);
-                Pad pad(dpy, keyflick, profile, fresh.Window(), 3);
+                Pad pad(dpy, keyflick, profile, fresh.Window(), 4);
                 pad_fresh.push_back(Timed(fresh, cp850_utf8, pad.Click(1)));
+            }
+            {  // the same first press of a new pad into a fresh xev, with no keymap change
+                Xev fresh(500, 100);
+                Pad pad(dpy, keyflick, profile, fresh.Window(), 4);
+                pad_fresh_ascii.push_back(Timed(fresh, "wxyz", pad.Click(3)));
             }
             Xev fresh(500, 100);
             xdo_fresh.push_back(Timed(fresh, cp850_utf8, XdotoolType(fresh, cp850_utf8)));
@@ -345,6 +350,7 @@ int main(int argc, char** argv) {
         Report("xdotool type, the same", xdo_cp850);
         Report("pad, the same into a fresh xev", pad_fresh);
         Report("xdotool type, into a fresh xev", xdo_fresh);
+        Report("pad, w x y z into a fresh xev", pad_fresh_ascii);
         Report("pad, 69 Latin letters, us", pad_latin_us);
         Report("pad, the same, ru,us (ru locked)", pad_latin_ru);
         Report("xdotool type, the same, ru,us", xdo_latin_ru);

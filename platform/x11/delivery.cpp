@@ -55,6 +55,9 @@ struct CharMessage {
 // posts at most 162).
 constexpr size_t kBurstLimit = 512;
 
+// How often the rest of a burst is planned anew after other clients' keymap changes.
+constexpr int kReplansPerBurst = 8;
+
 // The top-level of the window asked last.  A managed top-level stays what it is;
 // anything else (a window not managed yet, one of the window manager's own) is asked
 // again next time.
@@ -118,6 +121,7 @@ struct KeyDelivery::State {
     TargetWatch watch;
     std::vector<Message> burst;    // posted, not sent yet
     std::vector<Message> sending;  // the burst being sent
+    int replans_left = 0;          // of the burst being sent
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
     std::vector<Held> held;
@@ -218,7 +222,6 @@ void KeyDelivery::RefreshKeymap() {
 }
 
 void KeyDelivery::Sighted(::Window window) {
-    ErrorTrap trap(dpy_);
     TakeQueuedEvents();
     state_->watch.Sighted(window);
 }
@@ -226,7 +229,6 @@ void KeyDelivery::Sighted(::Window window) {
 bool KeyDelivery::Alive(::Window window) {
     if (window == None) return false;
     SendBurst();
-    ErrorTrap trap(dpy_);
     XSync(dpy_, False);
     TakeQueuedEvents();
     return !state_->watch.Gone(window);
@@ -240,10 +242,7 @@ void KeyDelivery::TargetGone(::Window target) {
 bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     // A window posted to without having been found under the pointer (a caller that
     // knows its window) is watched from its first message.
-    if (target != None && !state_->watch.Known(target)) {
-        ErrorTrap trap(dpy_);
-        state_->watch.Sighted(target);
-    }
+    if (target != None && !state_->watch.Known(target)) state_->watch.Sighted(target);
     state_->in_press = true;
     state_->burst.push_back({target, mp1, mp2});
     if (state_->burst.size() >= kBurstLimit) SendBurst();
@@ -256,7 +255,6 @@ void KeyDelivery::EndPress() {
     if (!state_->in_press) return;
     state_->in_press = false;
     SendBurst();
-    ErrorTrap trap(dpy_);
     ReleaseAllHeld();
     state_->press_synthetic = false;
     // The server has handled the press before a pause begins.
@@ -265,19 +263,21 @@ void KeyDelivery::EndPress() {
 
 // One round trip at the start (the focus; every DestroyNotify and keymap change that
 // came before it), one before every further key-down (Send), and those of a change of
-// the keymap; no other.  The burst goes in segments: each one
-// needs no more borrowed keycodes than there are, and gets them in one change before
-// its first key.  A change of the keymap by another client, seen at a round trip,
-// plans the rest anew.
+// the keymap; no other, and one flush at the end.  The burst goes in segments: each
+// one needs no more borrowed keycodes than there are, and gets them in one change
+// before its first key.  A change of the keymap by another client, seen at a round
+// trip, plans the rest anew (a few times at most: a client that changed the keymap
+// without end would otherwise hold the burst for ever).  An X error (a target that
+// vanished) is no concern here: the handler records it, and the key is lost.
 void KeyDelivery::SendBurst() {
     if (state_->burst.empty()) return;
     std::vector<Message>& messages = state_->sending;
     messages.clear();
     messages.swap(state_->burst);
-    ErrorTrap trap(dpy_);
     QueryFocus();
     TakeQueuedEvents();
     bool fresh_focus = true;  // the focus just asked stands for the next key-down
+    state_->replans_left = kReplansPerBurst;
     size_t i = 0;
     while (i < messages.size()) {
         RefreshKeymap();
@@ -285,7 +285,10 @@ void KeyDelivery::SendBurst() {
         const size_t end = PlanSegment(i, &changed);
         if (changed) {
             TakeQueuedEvents();  // the change's round trip brought another client's news too
-            if (state_->keymap_stale) continue;
+            if (state_->keymap_stale && state_->replans_left > 0) {
+                --state_->replans_left;
+                continue;
+            }
             fresh_focus = false;  // the change may have waited
         }
         while (i < end) {
@@ -307,7 +310,9 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
     size_t end = from;
     for (; end < messages.size(); ++end) {
         const CharMessage msg(messages[end].mp1, messages[end].mp2);
-        if (messages[end].target == None || msg.Has(KC_KEYUP) || !NamesKey(msg)) continue;
+        if (messages[end].target == None || msg.Has(KC_KEYUP) || !NamesKey(msg) ||
+            state_->watch.Gone(messages[end].target))
+            continue;
         KeySym ks = NoSymbol;
         if (msg.Has(KC_CHAR)) ks = KeysymOfCharacter(*code_page_, msg.CharByte()).keysym;
         if (ks == NoSymbol && msg.Has(KC_VIRTUALKEY)) ks = KeysymOfVirtualKey(msg.vk);
@@ -354,7 +359,8 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
     if (!*fresh_focus) {
         QueryFocus();
         TakeQueuedEvents();
-        if (state_->keymap_stale) {
+        if (state_->keymap_stale && state_->replans_left > 0) {
+            --state_->replans_left;
             *fresh_focus = true;
             return Step::Replan;
         }
