@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Keyflick need.
-# Each is listed with the reason it is here; README.md says the same for users.
+# Installs the Debian packages that Keyflick needs:
+#   ./setup-debian.sh run    what building and running the pad needs (./run.sh)
+#   ./setup-debian.sh test   that, and what the tests, fuzz targets and benchmarks need
+#                            (./test.sh); the default
+# Each package is listed with the reason it is here; README.md says the same for users
+# (tests/install/check_readme_deps.sh holds the two to each other).
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev        # unit and behaviour tests
-  libbenchmark-dev                 # bench/
-  clang libclang-rt-14-dev         # fuzz/: libFuzzer with ASan + UBSan
   # the X11 display
-  libx11-dev libxft-dev libfontconfig-dev libxtst-dev libxcursor-dev libxkbfile-dev
+  libx11-dev libxft-dev libfontconfig-dev libxtst-dev libxcursor-dev
+  libpulse-dev                     # the header of libpulse-simple, loaded at the first beep
   fonts-dejavu-core fonts-liberation   # the faces that the button fonts map to
-  # running and testing under a virtual display
+)
+
+test_packages=(
+  libgtest-dev                     # unit and behaviour tests (GoogleTest)
+  libbenchmark-dev                 # bench/
+  clang libclang-rt-dev            # fuzz/: libFuzzer with ASan + UBSan
+  # the X11 tests under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
   libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
   x11-xkb-utils                    # tests/x11-delivery: setxkbmap changes the layout under the pad
@@ -20,12 +28,17 @@ packages=(
   zenity python3-pyqt5
   # other on-screen keyboards, measured beside the pad by bench/x11-startup
   matchbox-keyboard xvkbd
-  # sound for DosBeep where a sound server runs
-  libpulse-dev pulseaudio-utils
   # install checks
   man-db desktop-file-utils
   dpkg-dev                         # dpkg-shlibdeps: the Debian package's Depends from the linked libraries
+  lintian                          # the Debian package checked as Debian checks packages
 )
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

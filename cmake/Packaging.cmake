@@ -12,8 +12,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME keyflick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Keyflick developers")
-set(KEYFLICK_MAINTAINER "The Keyflick developers <keyflick@localhost>"
+# The default address is a placeholder in the reserved domain example.org: whoever
+# ships the package sets their own.
+set(KEYFLICK_MAINTAINER "The Keyflick developers <keyflick@example.org>"
     CACHE STRING "Maintainer field of the Debian package: set it to whoever builds and ships the package")
+# Build trees configured before keep the earlier default, which lintian refuses.
+if(KEYFLICK_MAINTAINER STREQUAL "The Keyflick developers <keyflick@localhost>")
+  set_property(CACHE KEYFLICK_MAINTAINER PROPERTY VALUE "The Keyflick developers <keyflick@example.org>")
+endif()
 set(CPACK_PACKAGE_CONTACT "${KEYFLICK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pad of push buttons that types keystrokes into another window")
 # CPack puts the summary first and indents each line of this text under it.
@@ -28,6 +34,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian ships programs without their symbols.
+set(CPACK_STRIP_FILES ON)
 # The button fonts map to these faces; without them fontconfig falls back to
 # whatever is installed.  The beeps load libpulse-simple (libpulse0) only when the
 # pad first beeps, so dpkg-shlibdeps cannot see it: without it the beeps are the

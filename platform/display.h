@@ -47,6 +47,7 @@ enum class InputKind : uint8_t {
     CloseRequest,  // the window manager asked top-level hwnd to close
     Expose,        // hwnd needs repainting (whole window)
     BoxDismiss,    // message box hwnd was dismissed with OK
+    CaptureLost,   // the display could not hold the mouse for hwnd, which had the capture
     EndOfInput,    // no further input will come
 };
 

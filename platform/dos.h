@@ -11,7 +11,6 @@ constexpr USHORT DSP_PATHREF = 0x0002;     // the path argument names an environ
 constexpr USHORT NO_ERROR = 0;
 constexpr USHORT ERROR_FILE_NOT_FOUND = 2;
 constexpr USHORT ERROR_ENVVAR_NOT_FOUND = 203;
-constexpr USHORT ERROR_BUFFER_OVERFLOW = 111;
 
 // Searches pszFilename in the directories of pszPath (or of the environment variable
 // it names, with DSP_PATHREF); puts the full name of the first match in pBuf.

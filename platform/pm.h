@@ -295,6 +295,7 @@ BOOL WinEndPaint(HPS hps);
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, USHORT idres);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, SHORT iptr, BOOL fLoad);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);

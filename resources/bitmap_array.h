@@ -32,8 +32,16 @@ struct BitmapImage {
 // tools fill with the file size may hold either their own size or the file size.
 bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::string* error);
 
-// The pixels with their colour channels multiplied by alpha, as X cursors take them.
-std::vector<uint32_t> PremultipliedArgb(const BitmapImage& image);
+// Pixels for an ARGB cursor (Xcursor): premultiplied alpha, rows from the top.  A
+// pixel that inverts the screen cannot be drawn by an ARGB cursor; it shows black.
+std::vector<uint32_t> CursorPixels(const BitmapImage& image);
+// The hot spot from the top-left corner, as cursors count it (the image counts y from
+// the bottom edge), moved onto the nearest pixel of the picture.
+void CursorHotSpot(const BitmapImage& image, int* x, int* y);
+
+// The _NET_WM_ICON data: width, height, then the pixels as straight ARGB, one to a
+// long (format-32 data is an array of long in Xlib).  Empty for an inconsistent image.
+std::vector<long> IconProperty(const BitmapImage& image);
 
 // The image resampled to width x height (each at least 1): every new pixel is the
 // alpha-weighted average of the area it covers, so shrinking the icon to 16 x 16 keeps

@@ -1,5 +1,5 @@
-// image_ops.cpp - premultiplied pixels for X cursors and area-average resampling for
-// the window-manager and installed icons.
+// image_ops.cpp - the pixels of a pointer for an ARGB cursor, of an icon for the
+// window manager, and area-average resampling for the installed icons.
 #include <algorithm>
 #include <cmath>
 
@@ -43,14 +43,35 @@ double Overlap(int i, int n, int j, int from) {
 
 }  // namespace
 
-std::vector<uint32_t> PremultipliedArgb(const BitmapImage& image) {
+std::vector<uint32_t> CursorPixels(const BitmapImage& image) {
     std::vector<uint32_t> out(image.argb.size());
     for (size_t i = 0; i < out.size(); ++i) {
+        if (i < image.invert.size() && image.invert[i]) {
+            out[i] = 0xFF000000u;
+            continue;
+        }
         const uint32_t p = image.argb[i], a = Channel(p, 24);
         const auto times_alpha = [a](uint32_t c) { return (c * a + 127) / 255; };
         out[i] = a << 24 | times_alpha(Channel(p, 16)) << 16 | times_alpha(Channel(p, 8)) << 8 |
                  times_alpha(Channel(p, 0));
     }
+    return out;
+}
+
+void CursorHotSpot(const BitmapImage& image, int* x, int* y) {
+    *x = std::clamp(image.hotspot_x, 0, std::max(image.width - 1, 0));
+    *y = std::clamp(image.height - 1 - image.hotspot_y, 0, std::max(image.height - 1, 0));
+}
+
+std::vector<long> IconProperty(const BitmapImage& image) {
+    std::vector<long> out;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.argb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return out;
+    out.reserve(2 + image.argb.size());
+    out.push_back(image.width);
+    out.push_back(image.height);
+    for (uint32_t p : image.argb) out.push_back(static_cast<long>(p));
     return out;
 }
 

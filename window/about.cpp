@@ -1,12 +1,13 @@
 // about.cpp - the About box of the system menu.
 #include "model/show_msg.h"
+#include "window/version.h"
 #include "window/window.h"
 
 namespace kf {
 namespace {
 
 constexpr const char kAboutText[] =
-    "Keyflick v0.35\n"
+    "Keyflick v" KEYFLICK_VERSION "\n"
     "A pad of keystrokes for the window of your choice, by the Keyflick developers.";
 
 }  // namespace

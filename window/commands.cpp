@@ -9,10 +9,9 @@
 namespace kf {
 namespace {
 
-constexpr USHORT kFirstButtonCmd = 100;  // command of button n: 100 + n
-constexpr USHORT kLastButtonCmd = kFirstButtonCmd + kMaxButton;
+constexpr USHORT kLastButtonCmd = kFirstButtonId + kMaxButton;
 
-bool IsButtonCommand(USHORT command) { return command > kFirstButtonCmd && command <= kLastButtonCmd; }
+bool IsButtonCommand(USHORT command) { return command > kFirstButtonId && command <= kLastButtonCmd; }
 
 }  // namespace
 
@@ -21,7 +20,7 @@ void RunCommand(HWND client, USHORT command) {
         ShowAbout();
     else if (command == kCmdTargetWindow)
         EnterSelection(client);
-    if (IsButtonCommand(command)) SendButton(client, static_cast<SHORT>(command - kFirstButtonCmd));
+    if (IsButtonCommand(command)) SendButton(client, static_cast<SHORT>(command - kFirstButtonId));
     FocusTarget();
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;  // 0x80020000
 constexpr USHORT kPlaceFlags = SWP_SIZE | SWP_MOVE | SWP_SHOW;          // 0x000B
-constexpr SHORT kFirstButtonId = 100;                                   // button n has id 100 + n
 
 // The button fonts, chosen by bfont; any other value gets kDefaultFont.
 constexpr const char* kFonts[] = {

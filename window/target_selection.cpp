@@ -12,8 +12,6 @@
 namespace kf {
 namespace {
 
-constexpr USHORT kSelectionPointer = 200;  // resource id of the cross-hair
-
 struct Tone {
     USHORT hertz;
     USHORT ms;
@@ -42,8 +40,12 @@ void EnterSelection(HWND client) {
 }
 
 // The position is read when the move is handled, not taken from the message.  Nothing
-// is excluded: the pad's own windows can become the target like any other.
-MRESULT TrackTarget() {
+// is excluded: the pad's own windows can become the target like any other.  The mode
+// lasts only while the client holds the capture: when the display could not keep the
+// mouse (another program holds it), the window system took the capture back and
+// sends this move, and the mode is over with nothing chosen.
+MRESULT TrackTarget(HWND client) {
+    if (setwin != 0 && WinQueryCapture(HWND_DESKTOP) != client) setwin = 0;
     if (setwin == 0) return 0;
     POINTL pt;
     WinQueryPointerPos(HWND_DESKTOP, &pt);

@@ -1,16 +1,24 @@
 // window.h - the pieces of the pad's client window, shared by the files of window/.
 //
 // ClientWndProc (client_window.cpp) is the one dispatcher; each of its cases calls
-// one of the handlers below.  main.cpp uses only ClientWndProc, kClientClass and
-// AddSystemMenuItems.
+// one of the handlers below.  main.cpp uses only RunPad.
 #pragma once
 
 #include "platform/pm.h"
+#include "window/ids.h"
 
 namespace kf {
 
 // The class name of the pad's client window.
 constexpr const char kClientClass[] = "KEYFLICK";
+
+// ---- start-up and shutdown (run_pad.cpp) ----
+// The program: the settings, the pad's windows, the message loop until the pad is
+// closed, then everything taken down.  argv[1], when present, names the profile.
+int RunPad(int argc, char** argv);
+// The frame and its client (put in *client), sized and titled, with the pad's items
+// in the system menu: the windows of the start-up, once the class is registered.
+HWND CreatePad(HWND* client);
 
 // The window procedure of class "KEYFLICK".
 MRESULT ClientWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
@@ -21,8 +29,6 @@ MRESULT ClientWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 void AddSystemMenuItems(HWND frame);
 
 // ---- commands (commands.cpp) ----
-constexpr USHORT kCmdAbout = 300;         // system-menu item "~About"
-constexpr USHORT kCmdTargetWindow = 301;  // system-menu item "~Target Another Window"
 // Routes one WM_COMMAND: About, target selection, a button's keystrokes, then the
 // focus hand-off.
 void RunCommand(HWND client, USHORT command);
@@ -37,7 +43,7 @@ void PaintClient(HWND client);
 // ---- target selection (target_selection.cpp) ----
 void StartSelection(HWND client);  // the end of WM_CREATE
 void EnterSelection(HWND client);  // command 301 and a button-2 double click
-MRESULT TrackTarget();             // WM_MOUSEMOVE
+MRESULT TrackTarget(HWND client);  // WM_MOUSEMOVE
 void EndSelection();               // WM_BUTTON1UP
 
 }  // namespace kf

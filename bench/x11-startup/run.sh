@@ -7,13 +7,17 @@
 #   bench/x11-startup/run.sh MAP_TIMER KEYFLICK [RUNS]   (both from the build tree's bin/)
 #
 # Measure a Release build of keyflick: a sanitizer build is many times larger.
+# BENCH_SMOKE=1 takes any number of runs and any build: the tests run the script once
+# that way, so that it keeps working, and its figures mean nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 timer=$1 keyflick=$2 runs=${3:-7}
-[ "$runs" -ge 5 ] || { echo "run.sh: at least 5 runs" >&2; exit 1; }
-if ldd "$keyflick" | grep -q libasan; then
-  echo "run.sh: $keyflick is built with AddressSanitizer; measure a Release build" >&2
-  exit 1
+if [ "${BENCH_SMOKE:-0}" != 1 ]; then
+  [ "$runs" -ge 5 ] || { echo "run.sh: at least 5 runs" >&2; exit 1; }
+  if ldd "$keyflick" | grep -q libasan; then
+    echo "run.sh: $keyflick is built with AddressSanitizer; measure a Release build" >&2
+    exit 1
+  fi
 fi
 
 bench_dir=$(mktemp -d "${TMPDIR:-/tmp}/kf-bench.XXXXXX")
@@ -59,6 +63,8 @@ while IFS='|' read -r name cmd; do
   printf '%-18s %10.1f %10s\n' "$name" "$s" "${rss[$name]}"
 done <"$bench_dir/programs"
 
+[ -n "${start[keyflick]:-}" ] || { echo "run.sh: $keyflick mapped no window" >&2; exit 1; }
+
 echo
 for peer in xev matchbox-keyboard xvkbd; do
   [ -n "${start[$peer]:-}" ] || continue
@@ -66,6 +72,10 @@ for peer in xev matchbox-keyboard xvkbd; do
     'BEGIN{printf "keyflick / %-18s start %.2f   RSS %.2f\n", n, ks/ps, kr/pr}'
 done
 echo
+if [ "${BENCH_SMOKE:-0}" = 1 ]; then
+  echo "BENCH_SMOKE: $runs run(s) of this build, not measured against the targets"
+  exit 0
+fi
 if [ -n "${start[matchbox-keyboard]:-}" ]; then
   awk -v k="${start[keyflick]}" -v m="${start[matchbox-keyboard]}" \
     'BEGIN{printf "target: start no slower than matchbox-keyboard ... %s\n", (k <= m ? "met" : "MISSED")}'

@@ -1,5 +1,5 @@
 // fuzz_actions.cpp - libFuzzer target for the simulated display's action reader: the
-// pad itself (the steps of window/main.cpp) runs over a script of any content, once
+// pad itself (RunPad, as main starts it) runs over a script of any content, once
 // with the target prompt and once without, and must neither crash nor hang.
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +7,13 @@
 #include <string>
 
 #include "model/pad_model.h"
-#include "platform/pm.h"
 #include "platform/sim/sim.h"
 #include "window/window.h"
 
 namespace {
 
-// The pad's state that a run changes and SetDefaultButtons does not set back.
+// The pad's state that a run changes and RunPad does not set back.
 void FreshPad(bool prompt) {
-    kf::SetDefaultButtons();
     kf::hwndTarget = 0;
     kf::hptr = 0;
     kf::setwin = 1;
@@ -23,25 +21,12 @@ void FreshPad(bool prompt) {
     std::memset(kf::hwndB, 0, sizeof kf::hwndB);
 }
 
-void RunPad(const std::string& script, bool prompt) {
+void RunScript(const std::string& script, bool prompt) {
     kf::sim::Reset(script.c_str());
     FreshPad(prompt);
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, kf::kClientClass, kf::ClientWndProc, CS_SIZEREDRAW, 0);
-    ULONG flags = 0x4C1B;
-    HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kf::kClientClass, "", 0, 0, 201, &client);
-    WinSetWindowPos(frame, HWND_TOP, 0, 0, kf::winW, kf::winH, SWP_SIZE | SWP_SHOW);
-    WinSetWindowText(frame, kf::szTitle);
-    kf::AddSystemMenuItems(frame);
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    WinSetCapture(HWND_DESKTOP, 0);
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
-    WinDestroyWindow(frame);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    char program[] = "keyflick-sim";
+    char* argv[] = {program, nullptr};
+    kf::RunPad(1, argv);
 }
 
 }  // namespace
@@ -50,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The script is text up to its first NUL, as a C string hands it on.
     std::string script(reinterpret_cast<const char*>(data), size);
     script.resize(std::strlen(script.c_str()));
-    RunPad(script, true);
-    RunPad(script, false);
+    RunScript(script, true);
+    RunScript(script, false);
     return 0;
 }

@@ -1,6 +1,8 @@
 // fuzz_bitmap.cpp - libFuzzer target: any bytes as a pointer or icon file.  Whatever
-// the reader accepts must be a consistent image that the cursor and icon code can
-// premultiply and shrink; nothing may read outside the input.
+// the reader accepts must be a consistent image that goes through the code the X11
+// display uses for its cursor (CursorPixels, CursorHotSpot) and its _NET_WM_ICON
+// (IconProperty), and through the shrinking that makes the installed icons; nothing
+// may read outside the input.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.hotspot_x < 0 || image.hotspot_x >= image.width || image.hotspot_y < 0 ||
         image.hotspot_y >= image.height)
         std::abort();
-    if (kf::PremultipliedArgb(image).size() != pixels) std::abort();
+    if (kf::CursorPixels(image).size() != pixels) std::abort();
+    int hot_x = -1, hot_y = -1;
+    kf::CursorHotSpot(image, &hot_x, &hot_y);
+    if (hot_x < 0 || hot_x >= image.width || hot_y < 0 || hot_y >= image.height) std::abort();
+    const std::vector<long> icon = kf::IconProperty(image);
+    if (icon.size() != 2 + pixels || icon[0] != image.width || icon[1] != image.height) std::abort();
     const kf::BitmapImage small = kf::ScaleImage(image, 16, 16);
     if (small.argb.size() != 256) std::abort();
     return 0;

@@ -74,6 +74,9 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
     return TRUE;
 }
 
+// The window that holds the capture, or the null handle.
+HWND WinQueryCapture(HWND) { return S().capture; }
+
 BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
     kf::Call call{kf::Op::SetFocus};
     call.hwnd = hwndNewFocus;

@@ -75,6 +75,16 @@ void CloseRequest(HWND hwnd) {
         Post(hwnd, WM_CLOSE, 0, 0);
 }
 
+// The display could not hold the mouse for the window that has the capture (another
+// program holds it): the capture is over, and the window hears of it at once through
+// a WM_MOUSEMOVE, for which WinQueryCapture no longer names it.
+void CaptureLost(HWND hwnd) {
+    State& s = S();
+    if (hwnd == 0 || s.capture != hwnd) return;
+    s.capture = 0;
+    Post(hwnd, WM_MOUSEMOVE, PointIn(hwnd, TheDisplay().PointerPos()), 0);
+}
+
 }  // namespace
 
 void HandleInput(const Input& in) {
@@ -91,6 +101,7 @@ void HandleInput(const Input& in) {
     case InputKind::CloseRequest: CloseRequest(in.hwnd); break;
     case InputKind::Expose: Invalidate(in.hwnd); break;
     case InputKind::BoxDismiss: DismissBox(in.hwnd); break;
+    case InputKind::CaptureLost: CaptureLost(in.hwnd); break;
     case InputKind::None:
     case InputKind::EndOfInput: break;
     }

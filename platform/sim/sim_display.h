@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "window/ids.h"  // the pad's button and resource ids, which the trace names
 
 namespace kf::sim {
 
@@ -99,8 +100,6 @@ public:
 
 SimDisplay& Sim();
 
-// The push button of button number n has the window id 100 + n.
-constexpr USHORT kFirstButtonId = 100;
 // The pad's frame: our topmost frame window, 0 before it exists.
 HWND PadFrame();
 

@@ -9,8 +9,6 @@ namespace kf::sim {
 
 namespace {
 
-constexpr USHORT kSelectionPointer = 200;
-
 std::string Hex8(ULONG value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));

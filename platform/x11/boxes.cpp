@@ -2,11 +2,17 @@
 // the display that the user must hear of, such as a pointer grab refused).
 #include "platform/x11/x11_display.h"  // first: see there
 
+#include "platform/x11/signals.h"
 #include "platform/x11/text.h"
 
 namespace kf::x11 {
 
+// Once an end signal has come the pad is ending: a box would be dismissed at once, and
+// a flood of them (a profile's messages) would only delay the end.  (The box's own
+// loop hears of the signal when it waits, after this.)
 void X11Display::ShowMessageBox(HWND box) {
+    if (TakeEndSignal(end_signal_fd_)) ended_ = true;
+    if (ended_) return;
     core::WindowView v;
     if (!core::View(box, &v)) return;
     // Transient for the owner's frame, else for the pad's frame when it is up.

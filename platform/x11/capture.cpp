@@ -11,6 +11,12 @@
 #include "platform/x11/window_at.h"
 
 namespace kf::x11 {
+namespace {
+
+constexpr auto kGrabRetryFor = std::chrono::milliseconds(1000);
+constexpr auto kGrabRetryEvery = std::chrono::milliseconds(20);
+
+}  // namespace
 
 // Pointer 200 becomes a colour cursor once; the arrow (and anything the display
 // cannot show) is the desktop's ordinary arrow.
@@ -35,18 +41,64 @@ void X11Display::SetCapture(HWND hwnd) {
     if (hwnd == 0) {
         if (grabbed_ && !pulldown_->IsOpen()) UngrabPointer(c_.dpy, CurrentTime);
         grabbed_ = false;
+        grab_retry_ = GrabRetry{};
+        capture_ = 0;
         return;
     }
     grabbed_ = true;
+    capture_ = hwnd;
     if (pulldown_->IsOpen()) return;  // the capture's grab comes back when it closes
     Regrab();
 }
 
+// While another client holds the pointer, the grab is tried again from the event loop
+// (RetryGrab), so that the pad shows, paints and hears signals meanwhile.
 void X11Display::Regrab() {
+    grab_retry_ = GrabRetry{};
     std::string error;
-    if (GrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error)) return;
+    switch (TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error)) {
+    case GrabResult::Granted: return;
+    case GrabResult::Busy: {
+        const auto now = std::chrono::steady_clock::now();
+        grab_retry_ = GrabRetry{true, now + kGrabRetryEvery, now + kGrabRetryFor};
+        return;
+    }
+    case GrabResult::Refused: GrabFailed(error); return;
+    }
+}
+
+void X11Display::RetryGrab() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!grab_retry_.on || now < grab_retry_.next) return;
+    if (pulldown_->IsOpen()) {  // the menu holds the pointer now; its closing grabs again
+        grab_retry_ = GrabRetry{};
+        return;
+    }
+    std::string error;
+    const GrabResult result = TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error);
+    if (result == GrabResult::Busy && now < grab_retry_.give_up) {
+        grab_retry_.next = now + kGrabRetryEvery;
+        return;
+    }
+    grab_retry_ = GrabRetry{};
+    if (result != GrabResult::Granted) GrabFailed(error);
+}
+
+// The capture is over: the core hears of it (the window that held it is no longer
+// choosing anything), the pointer over our frames is the desktop's again, and the
+// user is told how to try once more.
+void X11Display::GrabFailed(const std::string& error) {
     grabbed_ = false;
-    ShowNotice(error);
+    for (auto& entry : windows_)
+        if (entry.second.kind == core::Kind::Frame) XUndefineCursor(c_.dpy, entry.second.xid);
+    if (capture_ != 0) {
+        Input in;
+        in.kind = InputKind::CaptureLost;
+        in.hwnd = capture_;
+        Push(in);
+        capture_ = 0;
+    }
+    ShowNotice(error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");
 }
 
 void X11Display::SetPointer(HPOINTER ptr) {

@@ -9,11 +9,12 @@
 #include "platform/x11/signals.h"
 #include "resources/bitmap_array.h"
 #include "resources/resources.h"
+#include "window/ids.h"
 
 namespace kf::x11 {
 namespace {
 
-constexpr USHORT kIconId = 201;
+constexpr USHORT kIconId = kPadIcon;
 constexpr long kDefaultDoubleClickTime = 400;   // ms
 constexpr long kDefaultDoubleClickDistance = 5;  // pixels
 

@@ -4,7 +4,6 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>

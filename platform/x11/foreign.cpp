@@ -2,13 +2,14 @@
 // sleep and beep, which must let the server see every request made before them.
 #include "platform/x11/x11_display.h"  // first: see there
 
-#include <time.h>
+#include <poll.h>
 
 #include <cstdio>
 
 #include "platform/x11/beep.h"
 #include "platform/x11/delivery.h"
 #include "platform/x11/focus.h"
+#include "platform/x11/signals.h"
 
 namespace kf::x11 {
 
@@ -31,6 +32,7 @@ KeyDelivery& X11Display::Delivery() {
 
 bool X11Display::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+    if (ended_ || closing_) return false;  // the rest of a string that was cut short
     return Delivery().PostChar(static_cast<::Window>(hwnd), LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 
@@ -48,16 +50,57 @@ void X11Display::FocusOurs(HWND toplevel) {
     XSetInputFocus(c_.dpy, it->second->Xid(), RevertToParent, CurrentTime);
 }
 
+// A pause waits on the end signals and on the X connection as well: an end signal, or
+// the window manager's close request for the pad, cuts the string being typed short
+// (nothing more is posted, no more pauses are made, so the pad's loop runs out at
+// once).  The close request stays in the queue, and closes the pad as ever.
 void X11Display::Sleep(ULONG ms) {
     if (delivery_) delivery_->EndPress();  // no key is held through a pause
+    if (ended_ || closing_) return;
     SyncFrames();
     XFlush(c_.dpy);
-    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (TakeEndSignal(end_signal_fd_)) {
+            ended_ = true;
+            return;
+        }
+        if (CloseRequested()) {
+            closing_ = true;
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {end_signal_fd_, POLLIN, 0}};
+        poll(p, end_signal_fd_ >= 0 ? 2 : 1, static_cast<int>(left.count()));
     }
 }
 
+// Whether the window manager has asked one of our frames to close: the events that
+// have come are read into the queue and looked through, none taken out.
+bool X11Display::CloseRequested() {
+    struct Look {
+        X11Display* self;
+        bool found;
+    } look{this, false};
+    auto is_close = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
+        auto* l = reinterpret_cast<Look*>(arg);
+        const XClientMessageEvent& cm = ev->xclient;
+        if (ev->type == ClientMessage && cm.message_type == l->self->c_.atoms.WM_PROTOCOLS &&
+            static_cast<Atom>(cm.data.l[0]) == l->self->c_.atoms.WM_DELETE_WINDOW) {
+            XWin* w = l->self->Find(l->self->HandleOf(cm.window));
+            if (w != nullptr && w->kind == core::Kind::Frame) l->found = true;
+        }
+        return False;  // leave every event where it is
+    };
+    XEventsQueued(c_.dpy, QueuedAfterReading);
+    XEvent unused;
+    XCheckIfEvent(c_.dpy, &unused, is_close, reinterpret_cast<XPointer>(&look));
+    return look.found;
+}
+
 void X11Display::Beep(USHORT hz, ULONG ms) {
+    if (ended_) return;
     XFlush(c_.dpy);
     x11::Beep(c_.dpy, hz, static_cast<int>(ms));
 }

@@ -1,18 +1,11 @@
 #include "platform/x11/grab.h"
 
-#include <chrono>
-#include <thread>
-
 namespace kf::x11 {
 
 namespace {
 
 // The events of the grab; ChangeGrabCursor must pass the same mask.
 constexpr unsigned kGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-
-// Another client's grab is usually a menu or a drag about to end.
-constexpr auto kRetryFor = std::chrono::milliseconds(1000);
-constexpr auto kRetryEvery = std::chrono::milliseconds(20);
 
 const char* WhyRefused(int status) {
     switch (status) {
@@ -26,19 +19,12 @@ const char* WhyRefused(int status) {
 
 }  // namespace
 
-bool GrabPointer(::Display* dpy, ::Cursor cursor, ::Time time, std::string* error) {
-    const auto give_up = std::chrono::steady_clock::now() + kRetryFor;
-    int status = GrabSuccess;
-    for (;;) {
-        status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, kGrabEvents, GrabModeAsync, GrabModeAsync, None,
-                              cursor, time);
-        const bool busy = status == AlreadyGrabbed || status == GrabFrozen;
-        if (!busy || std::chrono::steady_clock::now() >= give_up) break;
-        std::this_thread::sleep_for(kRetryEvery);
-    }
-    if (status == GrabSuccess) return true;
+GrabResult TryGrabPointer(::Display* dpy, ::Cursor cursor, ::Time time, std::string* error) {
+    const int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, kGrabEvents, GrabModeAsync, GrabModeAsync,
+                                    None, cursor, time);
+    if (status == GrabSuccess) return GrabResult::Granted;
     if (error) *error = WhyRefused(status);
-    return false;
+    return status == AlreadyGrabbed || status == GrabFrozen ? GrabResult::Busy : GrabResult::Refused;
 }
 
 void ChangeGrabCursor(::Display* dpy, ::Cursor cursor, ::Time time) {

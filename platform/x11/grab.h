@@ -11,10 +11,16 @@
 
 namespace kf::x11 {
 
-// Grabs the pointer on the root with the given cursor.  Another client's grab
-// (AlreadyGrabbed, GrabFrozen) is retried for about a second; after that, or on any
-// other refusal, returns false with a sentence for the user in *error.
-bool GrabPointer(::Display* dpy, ::Cursor cursor, ::Time time, std::string* error);
+enum class GrabResult {
+    Granted,
+    Busy,     // another client holds the pointer, or freezes it: worth trying again soon
+    Refused,  // for any other reason
+};
+
+// One attempt to grab the pointer on the root with the given cursor; it never waits.
+// Another client's grab is usually a menu or a drag about to end: the caller tries
+// again from its event loop.  Unless granted, *error holds a sentence for the user.
+GrabResult TryGrabPointer(::Display* dpy, ::Cursor cursor, ::Time time, std::string* error);
 
 // Changes the cursor of the active grab (no effect without one).
 void ChangeGrabCursor(::Display* dpy, ::Cursor cursor, ::Time time);

@@ -11,17 +11,16 @@
 
 namespace kf::x11 {
 
-// Pixels for an Xcursor image: premultiplied alpha, rows from the top.  A pixel that
-// inverts the screen cannot be drawn by an ARGB cursor; it shows black.
-std::vector<uint32_t> CursorPixels(const BitmapImage& image);
-// The hot spot in X's terms (from the top-left corner); the image counts y from the
-// bottom edge.
-void CursorHotSpot(const BitmapImage& image, int* x, int* y);
+// The pixels, the hot spot and the _NET_WM_ICON data come from resources/
+// (image_ops.cpp), where the bitmap fuzz target exercises them:
+//   CursorPixels   premultiplied alpha, rows from the top; inverting pixels show black
+//   CursorHotSpot  the hot spot from the top-left corner
+//   IconProperty   width, height, then the pixels as straight ARGB, one to a long
+using kf::CursorHotSpot;
+using kf::CursorPixels;
+using kf::IconProperty;
+
 // The cursor made from the image, None when the server cannot show colour cursors.
 Cursor MakeCursor(::Display* dpy, const BitmapImage& image);
-
-// The _NET_WM_ICON data: width, height, then the pixels as straight ARGB, one to a
-// long (format-32 data is an array of long in Xlib).
-std::vector<long> IconProperty(const BitmapImage& image);
 
 }  // namespace kf::x11

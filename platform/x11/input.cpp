@@ -5,6 +5,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include "platform/x11/delivery.h"
 #include "platform/x11/signals.h"
 
@@ -243,13 +245,18 @@ void X11Display::OnMapping(XMappingEvent& ev) {
 }
 
 int X11Display::MillisecondsToNextTimer() {
-    if (!armed_.on || !armed_.released) return -1;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(armed_.deadline - std::chrono::steady_clock::now());
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::time_point::max();
+    if (armed_.on && armed_.released) next = armed_.deadline;
+    if (grab_retry_.on) next = std::min(next, grab_retry_.next);
+    if (next == Clock::time_point::max()) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
 }
 
 void X11Display::RunTimers() {
     if (armed_.on && armed_.released && std::chrono::steady_clock::now() >= armed_.deadline) OpenPullDown();
+    RetryGrab();
 }
 
 }  // namespace kf::x11

@@ -2,6 +2,7 @@
 
 #include "platform/pm.h"
 #include "platform/x11/codepage.h"
+#include "platform/x11/signals.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <thread>
 
 namespace kf::x11 {
 
@@ -168,8 +168,7 @@ Keymap::Keymap(::Display* dpy) : dpy_(dpy) { Reload(); }
 
 Keymap::~Keymap() {
     if (borrowed_.empty()) return;
-    const auto since = Clock::now() - last_borrowed_use_;
-    if (since < kRestoreGrace) std::this_thread::sleep_for(kRestoreGrace - since);
+    PauseUntil(last_borrowed_use_ + kRestoreGrace);  // an end signal cuts it short: the pad is ending
     RestoreBorrowed();
 }
 
@@ -393,7 +392,9 @@ bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeyS
         if (claims.empty()) return false;
         if (change_at > Clock::now()) {
             XFlush(dpy_);  // what is made so far goes out before the wait
-            std::this_thread::sleep_until(change_at);
+            // An end signal: the pad is ending, and the keymap stays as it is (nothing
+            // has been claimed yet).
+            if (!PauseUntil(change_at)) return false;
         }
         ClaimKeys(dpy_, &claims, &own_changes_);
         const auto now = Clock::now();

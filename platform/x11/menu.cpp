@@ -106,7 +106,6 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
     XGetInputFocus(c_.dpy, &focus_before_, &revert);
     XSetInputFocus(c_.dpy, xid_, RevertToParent, CurrentTime);
     highlighted_ = -1;
-    pressed_inside_ = false;
     return true;
 }
 
@@ -193,7 +192,6 @@ PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
         return Result::Nothing;
     case ButtonPress:
         if (!inside(ev.xbutton.x, ev.xbutton.y)) return Result::Closed;
-        pressed_inside_ = true;
         return Result::Nothing;
     case ButtonRelease: {
         if (!inside(ev.xbutton.x, ev.xbutton.y)) return Result::Nothing;

@@ -65,7 +65,6 @@ private:
     ::Window focus_before_ = None;  // the focus when the menu opened
     int width_ = 0;
     int highlighted_ = -1;
-    bool pressed_inside_ = false;
 };
 
 }  // namespace kf::x11

@@ -27,6 +27,9 @@ bool HasXWindow(core::Kind kind) {
     }
 }
 
+// The smallest frame that X can show.
+constexpr int kFrameMinimum = 1;
+
 constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 }  // namespace
@@ -131,8 +134,14 @@ void X11Display::SyncChild(XWin& w, const core::WindowView& v) {
 
 void X11Display::SyncFrame(XWin& w, const core::WindowView& v) {
     Box g = GeometryOf(v);
+    // X has no empty windows: a frame asked to be narrower or lower than a pixel (a
+    // profile's width 0, a negative one, one that wrapped round in 16 bits) is shown a
+    // pixel wide or high, and the server's answer gives the core that size too.  The
+    // window manager's decorations stay as wide as it makes them.
+    g.w = std::max(g.w, kFrameMinimum);
+    g.h = std::max(g.h, kFrameMinimum);
     if (v.text != w.title) SetTitle(w, v.text);
-    bool show = v.visible && g.w > 0 && g.h > 0;
+    bool show = v.visible;
     if (!show) {
         if (w.mapped) XWithdrawWindow(c_.dpy, w.xid, c_.screen);
         w.mapped = false;

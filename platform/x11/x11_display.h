@@ -150,6 +150,10 @@ private:
     // capture.cpp
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
+    void RetryGrab();
+    void GrabFailed(const std::string& error);
+    // foreign.cpp
+    bool CloseRequested();
 
     Connection c_;
     Settings settings_;
@@ -180,13 +184,21 @@ private:
     HWND pulldown_frame_ = 0;
 
     Time last_time_ = CurrentTime;  // of the last user event, for grabs and focus
-    bool grabbed_ = false;
+    bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
+    HWND capture_ = 0;      // the window of ours that holds the capture
+    // While another client holds the pointer, the capture's grab is tried again from
+    // the event loop for about a second.
+    struct GrabRetry {
+        bool on = false;
+        std::chrono::steady_clock::time_point next, give_up;
+    } grab_retry_;
     HPOINTER pointer_ = 0;
     std::map<HPOINTER, Cursor> cursors_;
     Cursor arrow_ = None;
     std::unique_ptr<KeyDelivery> delivery_;
     int end_signal_fd_ = -1;  // readable once SIGTERM, SIGINT or SIGHUP came
-    bool ended_ = false;
+    bool ended_ = false;      // an end signal came: no more keys, pauses or boxes
+    bool closing_ = false;    // the window manager asked to close the pad during a string
 };
 
 }  // namespace kf::x11

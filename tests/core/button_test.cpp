@@ -17,11 +17,11 @@ protected:
         TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
             if (msg == WM_CREATE)
                 WinCreateWindow(hwnd, WC_BUTTON, "PF1", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 40, 20,
-                                hwnd, HWND_TOP, 101, nullptr, nullptr);
+                                hwnd, HWND_TOP, kFirstButtonId + 1, nullptr, nullptr);
             return false;
         };
         MakeFrame();
-        button = WinWindowFromID(client, 101);
+        button = WinWindowFromID(client, kFirstButtonId + 1);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(ButtonTest, PressAndReleaseInsideGiveTheOwnerItsCommand) {
         ASSERT_EQ(commands.size(), c.commands);
         for (const Received& r : commands) {
             EXPECT_EQ(r.hwnd, client);
-            EXPECT_EQ(SHORT1FROMMP(r.mp1), 101);
+            EXPECT_EQ(SHORT1FROMMP(r.mp1), kFirstButtonId + 1);
         }
         EXPECT_EQ(core::Capture(), 0u);
         WinTerminate(hab);

@@ -13,6 +13,7 @@
 #include "platform/core/window_info.h"
 #include "platform/pm.h"
 #include "platform/sim/sim.h"
+#include "window/ids.h"
 
 inline bool operator==(const RECTL& a, const RECTL& b) {
     return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
@@ -72,7 +73,7 @@ inline MRESULT ProbeProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-constexpr ULONG kPadFlags = 0x4C1B;  // the pad's own frame: title bar, system menu, border, min button
+constexpr ULONG kPadFlags = kPadFrameFlags;  // the pad's own frame: title bar, system menu, border, min button
 
 class CoreTest : public ::testing::Test {
 protected:
@@ -89,7 +90,7 @@ protected:
     }
 
     void MakeFrame(ULONG flags = kPadFlags, LONG w = 120, LONG h = 280) {
-        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "", 0, 0, 201, &client);
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "", 0, 0, kPadIcon, &client);
         WinSetWindowPos(frame, HWND_TOP, 0, 0, static_cast<SHORT>(w), static_cast<SHORT>(h), SWP_SIZE | SWP_SHOW);
     }
 

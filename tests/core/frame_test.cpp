@@ -106,7 +106,7 @@ TEST_F(FrameTest, FrameShowsAfterTheClientsCreation) {
         return false;
     };
     ULONG flags = kPadFlags;
-    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "", 0, 0, 201, &client);
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "", 0, 0, kPadIcon, &client);
     EXPECT_EQ(seen_frame, frame);
     EXPECT_FALSE(showing_in_create);
     core::WindowView view;
@@ -117,11 +117,11 @@ TEST_F(FrameTest, FrameShowsAfterTheClientsCreation) {
 TEST_F(FrameTest, CommandsAndCloseReachTheClient) {
     Start();
     MakeFrame();
-    WinSendMsg(frame, WM_COMMAND, MPFROMSHORT(301), 0);
+    WinSendMsg(frame, WM_COMMAND, MPFROMSHORT(kCmdTargetWindow), 0);
     auto commands = TheProbe().Of(WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].hwnd, client);
-    EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), 301);
+    EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), kCmdTargetWindow);
 
     WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), 0);
     ASSERT_EQ(TheProbe().Of(WM_CLOSE).size(), 1u);

@@ -55,8 +55,8 @@ TEST_F(MenuTest, InsertingAtPositionZeroPutsEachAboveTheOnesBefore) {
     MakeFrame();
     HWND pulldown = Pulldown();
     Insert(pulldown, 0, MIS_SEPARATOR, 0, nullptr);
-    Insert(pulldown, 0, MIS_TEXT, 300, "~About");
-    Insert(pulldown, 0, MIS_TEXT, 301, "~Target Another Window");
+    Insert(pulldown, 0, MIS_TEXT, kCmdAbout, "~About");
+    Insert(pulldown, 0, MIS_TEXT, kCmdTargetWindow, "~Target Another Window");
     Insert(pulldown, MIT_END, MIS_TEXT, 302, "~Last");
     Insert(pulldown, 99, MIS_TEXT, 303, "Past the end");
     EXPECT_EQ(Items(pulldown),
@@ -88,7 +88,7 @@ TEST_F(MenuTest, ChoosingAnItemSendsItsCommand) {
         SCOPED_TRACE(c.script);
         Start(c.script);
         MakeFrame();
-        Insert(Pulldown(), 0, MIS_TEXT, 300, "~About");
+        Insert(Pulldown(), 0, MIS_TEXT, kCmdAbout, "~About");
         Insert(Pulldown(), 0, MIS_TEXT | MIS_SYSCOMMAND, 310, "~System");
         Run();
         EXPECT_EQ(TheProbe().Of(WM_CLOSE).size(), c.closes);

@@ -20,11 +20,11 @@ protected:
         field = sim::DeclareWindow("field", 10, 10, 100, 20, editor);
         TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
             if (msg == WM_CREATE)
-                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 0, 0, 56, 25, hwnd, HWND_TOP, 101, nullptr, nullptr);
+                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 0, 0, 56, 25, hwnd, HWND_TOP, kFirstButtonId + 1, nullptr, nullptr);
             return false;
         };
         MakeFrame();
-        button = WinWindowFromID(client, 101);
+        button = WinWindowFromID(client, kFirstButtonId + 1);
     }
 
     static POINTL At(MPARAM mp1) {

@@ -28,7 +28,7 @@ TEST_F(StateTest, PointersAreTheArrowAndTheResourcesOwn) {
     EXPECT_EQ(core::CurrentPointer(), selection);
     WinSetPointer(HWND_DESKTOP, arrow);
     WinSetPointer(HWND_DESKTOP, 0);
-    WinSetPointer(HWND_DESKTOP, WinLoadPointer(HWND_DESKTOP, 0, 201));
+    WinSetPointer(HWND_DESKTOP, WinLoadPointer(HWND_DESKTOP, 0, kPadIcon));
     EXPECT_EQ(sim::Trace(),
               (std::vector<std::string>{"pointer selection", "pointer arrow", "pointer other", "pointer other"}));
 }

@@ -49,10 +49,7 @@ protected:
         HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, kClientClass, ClientWndProc, CS_SIZEREDRAW, 0);
-        ULONG flags = 0x4C1B;
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, "", 0, NULLHANDLE, 201,
-                                    &client_);
-        WinSetWindowPos(frame_, HWND_TOP, 0, 0, winW, winH, SWP_SIZE | SWP_SHOW);
+        frame_ = CreatePad(&client_);
         sim::DeclareWindow("under", 0, 0, 8, 8);  // under the pointer, which starts at (0, 0)
         sim::ClearTrace();
     }

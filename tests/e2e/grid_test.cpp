@@ -148,7 +148,7 @@ const PadCase kGridCases[] = {
             }))},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pad, Grid, ::testing::ValuesIn(kGridCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Pad, Grid, ::testing::ValuesIn(kGridCases), CaseName());
 
 // Every font number: 1 to 8 choose their font, anything else the default.
 struct FontCase {

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/sim_runner.h"
+#include "tests/support/case_name.h"
+#include "window/version.h"
 
 namespace kf::e2e {
 
@@ -24,15 +25,7 @@ struct PadCase {
 
 inline void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
 
-// Names a parameterised case after the letters and digits of its name.
-struct PadCaseName {
-    std::string operator()(const ::testing::TestParamInfo<PadCase>& info) const {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    }
-};
+using test::CaseName;
 
 // Runs the case and checks the output to the letter, the error lines and the exit
 // status, which is always 0.
@@ -57,7 +50,7 @@ inline const std::string kPrompt =
 
 // The About box, owned by the desktop.
 inline const std::string kAboutBox =
-    R"(msgbox desktop "Keyflick v0.35\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
+    R"(msgbox desktop "Keyflick v)" KEYFLICK_VERSION R"(\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
 
 // Entering target selection: the capture, then the cross-hair.
 inline const std::string kSelecting = "capture client\npointer selection";

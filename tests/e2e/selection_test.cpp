@@ -93,7 +93,7 @@ const PadCase kSelectionCases[] = {
      Lines({kSelecting, "pointer selection", Chosen("editor"), kShutdown})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pad, TargetSelection, ::testing::ValuesIn(kSelectionCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Pad, TargetSelection, ::testing::ValuesIn(kSelectionCases), CaseName());
 
 // The state the dump reports on either side of a choice.
 TEST(TargetSelectionDump, ReportsTargetAndMode) {

@@ -76,7 +76,7 @@ const PadCase kSendingCases[] = {
             kShutdown})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pad, Sending, ::testing::ValuesIn(kSendingCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Pad, Sending, ::testing::ValuesIn(kSendingCases), CaseName());
 
 // A string of n characters 0 sent with pause 0 (an entry that no string filled).
 std::string Nuls(int n) {
@@ -108,7 +108,7 @@ const PadCase kLimitCases[] = {
      }()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Limit, Sending, ::testing::ValuesIn(kLimitCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Limit, Sending, ::testing::ValuesIn(kLimitCases), CaseName());
 
 // Every command runs the focus hand-off; only 101 to 227 send, only 300 and 301 do
 // anything else.
@@ -141,7 +141,7 @@ const PadCase kCommandCases[] = {
      Lines({kSelecting, "pointer selection", kChosenNoFocus, kPF1, kShutdown})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, Sending, ::testing::ValuesIn(kCommandCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, Sending, ::testing::ValuesIn(kCommandCases), CaseName());
 
 }  // namespace
 }  // namespace kf::e2e

@@ -5,49 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/files.h"
 
 namespace kf::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A directory that exists for the life of the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "keyflick-e2e-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const char* name) const { return path_ + "/" + name; }
-    std::string Write(const char* name, const std::string& bytes) const {
-        std::string file = File(name);
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadFile;
+using test::TempDir;
 
 // Child side: standard input, output and error from and to the three files, the
 // working directory the temporary one, then the program.

@@ -80,7 +80,7 @@ const PadCase kStartUpCases[] = {
     {"close by the item's id", "noprompt \n", "menu 32772\n", Lines({kSelecting, kShutdown})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pad, StartUp, ::testing::ValuesIn(kStartUpCases), PadCaseName());
+INSTANTIATE_TEST_SUITE_P(Pad, StartUp, ::testing::ValuesIn(kStartUpCases), CaseName());
 
 TEST(StartUpCommandLine, MissingProfileIsReportedOnceAndTheDefaultsApply) {
     SimRun run = RunSimWithArgs({"/nonexistent/keyflick/pad.kfp"}, "ok\n");

@@ -5,8 +5,12 @@
 # a key, which the simulated screen, recording raw values, cannot see.
 #
 # usage: session.sh check_example_x11.sh KEYFLICK_SIM KEYFLICK PROFILE
+# KF_GRAB_HOLDER names tests/x11's grab_holder, which tells whether the pad holds the
+# pointer.  Every wait is a bounded poll on what it waits for.
 set -uo pipefail
+. "$(dirname "$0")/../skip.sh"
 sim=$1 pad=$2 profile=$3
+grab_holder=${KF_GRAB_HOLDER:?KF_GRAB_HOLDER names the grab_holder program}
 name=${profile##*/}
 work=$(mktemp -d)
 pids=()
@@ -16,9 +20,21 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for tool in xev xdotool xwininfo stdbuf; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need_tool xev x11-utils
+need_tool xwininfo x11-utils
+need_tool xdotool xdotool
+
+# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+wait_until() {
+  local tries=$(($1 * 20))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+pad_holds_pointer() { "$grab_holder" --try; [ $? -eq 1 ]; }
 
 # The grid, from the simulated screen: each button's column and row from its place.
 cp "$profile" "$work/quiet.kfp"
@@ -34,28 +50,21 @@ mapfile -t cells < <(awk -v ch="$client_h" '/^button /{ w = $5; h = $6; print $2
 stdbuf -oL xev -geometry 300x200+600+300 -event keyboard >"$work/xev.out" 2>&1 &
 pids+=($!)
 xev_window=""
-for _ in $(seq 50); do
-  xev_window=$(xdotool search --name '^Event Tester$' 2>/dev/null | head -1)
-  [ -n "$xev_window" ] && break
-  sleep 0.1
-done
-[ -n "$xev_window" ] || { echo "FAIL: xev did not come up"; exit 1; }
+xev_up() { xev_window=$(xdotool search --onlyvisible --name '^Event Tester$' 2>/dev/null | head -1); [ -n "$xev_window" ]; }
+wait_until 10 xev_up || { echo "FAIL: xev did not come up"; exit 1; }
 
 "$pad" "$work/quiet.kfp" >"$work/pad.err" 2>&1 &
 pids+=($!)
 pad_window=""
-for _ in $(seq 100); do
-  pad_window=$(xdotool search --class '^Keyflick$' 2>/dev/null | while read -r w; do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"; done | head -1)
-  [ -n "$pad_window" ] && break
-  sleep 0.1
-done
-[ -n "$pad_window" ] || { echo "FAIL: $name: the pad did not come up: $(cat "$work/pad.err")"; exit 1; }
-sleep 0.5
+pad_up() { pad_window=$(xdotool search --onlyvisible --class '^Keyflick$' 2>/dev/null | head -1); [ -n "$pad_window" ]; }
+wait_until 20 pad_up || { echo "FAIL: $name: the pad did not come up: $(cat "$work/pad.err")"; exit 1; }
 
-# Choose xev: move over it, then release button 1 there.
-xdotool mousemove 700 380 && sleep 0.2 && xdotool mousemove 710 390 && sleep 0.2 && xdotool click 1
-sleep 0.8
+# Choose xev once the pad holds the pointer: move over it (the pad takes the target
+# from a motion), then release button 1 there; the pad lets the pointer go.
+wait_until 10 pad_holds_pointer || { echo "FAIL: $name: the pad did not start choosing its target"; exit 1; }
+read -r xev_x xev_y < <(xwininfo -id "$xev_window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x + int(w / 2), y + int(h / 2)}')
+xdotool mousemove "$xev_x" "$xev_y" mousemove $((xev_x + 10)) $((xev_y + 10)) click 1
+wait_until 10 "$grab_holder" --try || { echo "FAIL: $name: the click on xev did not end the choice"; exit 1; }
 
 info=$(xwininfo -id "$pad_window")
 x0=$(awk '/Absolute upper-left X/{print $4}' <<<"$info")
@@ -81,7 +90,7 @@ failures=0
 for cell in "${cells[@]}"; do
   read -r n c r <<<"$cell"
   before=$(settle)
-  xdotool mousemove $((x0 + c * cw + cw / 2)) $((y0 + r * ch + ch / 2)) && sleep 0.1 && xdotool click 1
+  xdotool mousemove $((x0 + c * cw + cw / 2)) $((y0 + r * ch + ch / 2)) click 1
   got=$before
   for _ in $(seq 30); do
     got=$(keys)

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Validates the desktop entry and checks that it starts the pad with no argument, so
-# that it comes up with the built-in buttons.  Exit status 77 (a skip) when
-# desktop-file-validate is not installed.
+# that it comes up with the built-in buttons.  Skipped when desktop-file-validate is
+# not installed (tests/skip.sh: a failure under CI=true).
 #
 # usage: check_desktop.sh ENTRY
 set -uo pipefail
+. "$(dirname "$0")/../skip.sh"
 entry=$1
-if ! command -v desktop-file-validate >/dev/null; then
-  echo "SKIP: desktop-file-validate is not installed (Debian package desktop-file-utils)"
-  exit 77
-fi
+need_tool desktop-file-validate desktop-file-utils
 out=$(desktop-file-validate "$entry" 2>&1) || { echo "FAIL: $out"; exit 1; }
 [ -z "$out" ] || { echo "FAIL: desktop-file-validate reports: $out"; exit 1; }
 exec_line=$(grep '^Exec=' "$entry")

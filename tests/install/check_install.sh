@@ -45,8 +45,13 @@ for f in "$@"; do
       want=${f#share/icons/hicolor/}; want=${want%%/*}
       got=$(png_size "$path")
       [ "$got" = "$want" ] || fail "/usr/$f is $got, not a PNG of $want pixels" ;;
-    share/man/man1/*)
-      cmp -s "$path" "$src/docs/man/${f##*/}" || fail "/usr/$f differs from docs/man/${f##*/}" ;;
+    share/man/man1/*.gz)
+      page=${f##*/}; page=${page%.gz}
+      gzip -dc "$path" | cmp -s - "$build/man/$page" || fail "/usr/$f is not man/$page of the build, compressed" ;;
+    share/doc/keyflick/copyright)
+      cmp -s "$path" "$src/LICENSE" || fail "/usr/$f differs from LICENSE" ;;
+    share/doc/keyflick/changelog.gz)
+      gzip -dc "$path" | cmp -s - "$src/docs/changelog" || fail "/usr/$f is not docs/changelog, compressed" ;;
     share/applications/*)
       cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
     share/doc/keyflick/docs/*)

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Renders each man page as man(1) does, at the usual width of 80 columns, and fails
 # on any warning of groff or tbl, or on a page that lacks one of the sections that a
-# user looks for.  Exit status 77 (a skip) when man is not installed.
+# user looks for.  Skipped when man is not installed (tests/skip.sh: a failure under
+# CI=true).
 #
 # usage: check_man.sh PAGE...
 set -uo pipefail
-if ! command -v man >/dev/null; then
-  echo "SKIP: man is not installed (Debian package man-db)"
-  exit 77
-fi
+. "$(dirname "$0")/../skip.sh"
+need_tool man man-db
 sections=("NAME" "SYNOPSIS" "DESCRIPTION" "ENVIRONMENT" "X RESOURCES" "FILES" "EXAMPLES" "SEE ALSO")
 failures=0
 for page in "$@"; do

@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# Every package that setup-debian.sh installs must be named in the README's table of
-# dependencies, as `package`, with its reason; a package added to the set-up
-# without a word to the users fails here.
+# The README's tables of dependencies and setup-debian.sh must name the same packages:
+# the script's run_packages in the table "To build and run the pad", its test_packages
+# in the table "For the tests, fuzz targets and benchmarks", each as `package` with its
+# reason.  A package added to the set-up without a word to the users, or one the README
+# promises that the set-up does not install, fails here.
 #
 # usage: check_readme_deps.sh SETUP_SCRIPT README
 set -euo pipefail
-setup=$1 readme=$2
-packages=$(sed -n '/^packages=(/,/^)/p' "$setup" | sed '1d;$d' | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$')
-[ -n "$packages" ] || { echo "FAIL: found no package list in $setup"; exit 1; }
-table=$(sed -n '/^## Dependencies/,/^## /p' "$readme")
-missing=0
-for p in $packages; do
-  grep -q "^|.*\`$p\`.*|.*[a-z]" <<<"$table" || { echo "FAIL: $p (from ${setup##*/}) is not listed under Dependencies in ${readme##*/}"; missing=1; }
-done
-[ "$missing" -eq 0 ] && echo "every package of ${setup##*/} is listed in ${readme##*/}: $(echo $packages)"
-[ "$missing" -eq 0 ]
+setup=$1 readme_file=$2
+
+# The words of the bash array NAME=( ... ) in the script, comments dropped.
+script_list() {
+  sed -n "/^$1=(/,/^)/p" "$setup" | sed '1d;$d' | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort
+}
+# The packages named in the first column of the table under the heading "### TITLE".
+readme_list() {
+  sed -n '/^## Dependencies/,/^## [^#]/p' "$readme_file" | sed -n "/^### $1\$/,/^###* /p" |
+    grep '^| `' | while IFS='|' read -r _ names reason _; do
+      [[ $reason == *[a-z]* ]] || continue
+      grep -o '`[^`]*`' <<<"$names" | tr -d '`'
+    done | sort
+}
+
+failures=0
+compare() {  # ARRAY TITLE
+  local script readme
+  script=$(script_list "$1")
+  readme=$(readme_list "$2")
+  if [ -z "$script" ]; then echo "FAIL: found no list $1 in ${setup##*/}"; failures=$((failures + 1)); return; fi
+  for p in $(comm -23 <(echo "$script") <(echo "$readme")); do
+    echo "FAIL: $p (from $1 in ${setup##*/}) is not listed under \"$2\" in ${readme_file##*/}"; failures=$((failures + 1))
+  done
+  for p in $(comm -13 <(echo "$script") <(echo "$readme")); do
+    echo "FAIL: $p (under \"$2\" in ${readme_file##*/}) is not in $1 of ${setup##*/}"; failures=$((failures + 1))
+  done
+  if [ "$failures" -eq 0 ]; then echo "$1 of ${setup##*/} and \"$2\" of ${readme_file##*/} agree: $(tr "\n" " " <<<"$script")"; fi
+}
+compare run_packages "To build and run the pad"
+compare test_packages "For the tests, fuzz targets and benchmarks"
+[ "$failures" -eq 0 ]

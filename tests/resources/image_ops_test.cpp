@@ -1,5 +1,5 @@
-// Premultiplied pixels for the X cursor, and the icon shrunk for the window manager
-// and the installed icons.
+// The pixels and hot spot of the X cursor, the _NET_WM_ICON data, and the icon shrunk
+// for the installed icons.
 #include "tests/resources/bitmap_fixture.h"
 
 namespace kf::test {
@@ -14,9 +14,41 @@ BitmapImage Image(int width, int height, std::vector<uint32_t> argb, std::vector
     return image;
 }
 
-TEST(Premultiplied, ColourChannelsScaleWithAlpha) {
-    const BitmapImage image = Image(4, 1, {0xFFFF8000u, 0x00FFFFFFu, 0x80FF0080u, 0x00000000u});
-    EXPECT_EQ(PremultipliedArgb(image), (std::vector<uint32_t>{0xFFFF8000u, 0, 0x80800040u, 0}));
+TEST(CursorImage, PremultipliesAlphaAndShowsInvertedPixelsBlack) {
+    const BitmapImage image = Image(5, 1, {0xFFFF8000u, 0x80FF0000u, 0x80FF0080u, 0x00FFFFFFu, 0x00000000u},
+                                    {0, 0, 0, 0, 1});
+    EXPECT_EQ(CursorPixels(image),
+              (std::vector<uint32_t>{0xFFFF8000u, 0x80800000u, 0x80800040u, 0x00000000u, 0xFF000000u}));
+}
+
+TEST(CursorImage, HotSpotCountsFromTheTop) {
+    struct Case {
+        int hot_x, hot_y, x, y;
+    };
+    const Case cases[] = {
+        // file x, file y (from the bottom) -> cursor x, cursor y (from the top)
+        {32, 32, 32, 31},  // the centre of a 64 x 64 pointer
+        {0, 0, 0, 63},
+        {63, 63, 63, 0},
+        {70, -3, 63, 63},  // outside the picture: the nearest pixel
+    };
+    for (const Case& c : cases) {
+        BitmapImage image = Image(64, 64, std::vector<uint32_t>(64 * 64, 0));
+        image.hotspot_x = c.hot_x;
+        image.hotspot_y = c.hot_y;
+        int x = -1, y = -1;
+        CursorHotSpot(image, &x, &y);
+        EXPECT_EQ(x, c.x) << c.hot_x << "," << c.hot_y;
+        EXPECT_EQ(y, c.y) << c.hot_x << "," << c.hot_y;
+    }
+}
+
+TEST(IconImage, IsWidthHeightThenOneLongAPixel) {
+    const BitmapImage image = Image(2, 2, {0xFF112233u, 0x00000000u, 0x80FFFFFFu, 0xFF000000u});
+    EXPECT_EQ(IconProperty(image), (std::vector<long>{2, 2, 0xFF112233L, 0, 0x80FFFFFFL, 0xFF000000L}));
+    BitmapImage broken = image;
+    broken.argb.pop_back();
+    EXPECT_TRUE(IconProperty(broken).empty());
 }
 
 TEST(Scale, AreaAverageWeightsColoursByAlpha) {

@@ -21,10 +21,10 @@ TEST_F(DumpTest, DumpShowsThePadsState) {
     TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
         if (msg != WM_CREATE || core::FrameOfClient(hwnd) == 0) return false;
         // made out of order: dump lists them by button number
-        HWND b2 = WinCreateWindow(hwnd, WC_BUTTON, "Two \"2\"", WS_VISIBLE, 56, 227, 56, 25, hwnd, HWND_TOP, 102,
-                                  nullptr, nullptr);
-        HWND b1 = WinCreateWindow(hwnd, WC_BUTTON, "PF1", WS_VISIBLE, 0, 227, 56, 25, hwnd, HWND_TOP, 101, nullptr,
-                                  nullptr);
+        HWND b2 = WinCreateWindow(hwnd, WC_BUTTON, "Two \"2\"", WS_VISIBLE, 56, 227, 56, 25, hwnd, HWND_TOP,
+                                  kFirstButtonId + 2, nullptr, nullptr);
+        HWND b1 = WinCreateWindow(hwnd, WC_BUTTON, "PF1", WS_VISIBLE, 0, 227, 56, 25, hwnd, HWND_TOP,
+                                  kFirstButtonId + 1, nullptr, nullptr);
         WinSetPresParam(b1, PP_FONTNAMESIZE, 7, "8.Helv");
         (void)b2;
         return false;
@@ -33,7 +33,7 @@ TEST_F(DumpTest, DumpShowsThePadsState) {
     WinSetWindowText(frame, "Pad");
     HWND pulldown = core::SystemPulldown(frame);
     MENUITEM separator{0, MIS_SEPARATOR, 0, 0, 0, 0};
-    MENUITEM about{0, MIS_TEXT, 0, 300, 0, 0};
+    MENUITEM about{0, MIS_TEXT, 0, kCmdAbout, 0, 0};
     WinSendMsg(pulldown, MM_INSERTITEM, MPFROMP(&separator), 0);
     WinSendMsg(pulldown, MM_INSERTITEM, MPFROMP(&about), MPFROMP("~About"));
     kf::hwndTarget = editor;

@@ -174,27 +174,20 @@ TEST(Grab, CapturesThePointerAndChangesItsCursor) {
     const ::Cursor cross = NamedCursor(dpy, XC_crosshair, "kf-cross");
     const ::Cursor arrow = NamedCursor(dpy, XC_left_ptr, "kf-arrow");
     std::string error;
-    ASSERT_TRUE(x11::GrabPointer(dpy, cross, CurrentTime, &error)) << error;
+    ASSERT_EQ(x11::TryGrabPointer(dpy, cross, CurrentTime, &error), x11::GrabResult::Granted) << error;
     EXPECT_TRUE(WaitFor([&] { return CursorName(other) == "kf-cross"; }));
     x11::ChangeGrabCursor(dpy, arrow, CurrentTime);
     EXPECT_TRUE(WaitFor([&] { return CursorName(other) == "kf-arrow"; }));
 
-    // Held by someone else for good: refused after about a second, with a sentence.
-    const auto start = Clock::now();
+    // Held by someone else: busy (worth another try), with a sentence for the user.
     error.clear();
-    EXPECT_FALSE(x11::GrabPointer(other, None, CurrentTime, &error));
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
-    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_EQ(x11::TryGrabPointer(other, None, CurrentTime, &error), x11::GrabResult::Busy);
     EXPECT_NE(error.find("Another application holds the mouse"), std::string::npos) << error;
 
-    // Released while the other waits: the other gets it.
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        x11::UngrabPointer(dpy, CurrentTime);
-    });
-    EXPECT_TRUE(x11::GrabPointer(other, None, CurrentTime, &error)) << error;
-    release.join();
+    // Once the holder lets go, the next try gets it.
+    x11::UngrabPointer(dpy, CurrentTime);
+    XSync(dpy, False);
+    EXPECT_EQ(x11::TryGrabPointer(other, None, CurrentTime, &error), x11::GrabResult::Granted) << error;
     x11::UngrabPointer(other, CurrentTime);
     XSync(other, False);
     XFreeCursor(dpy, cross);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -29,13 +28,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         if (std::chrono::steady_clock::now() >= give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string Utf8Of(const char* code_page, const std::string& bytes) {
@@ -147,6 +139,8 @@ Xev::Xev(int x, int y)
         },
         std::chrono::seconds(20));
     if (!viewable) throw std::runtime_error("xev's window did not show");
+    // The window manager focuses a new window after it has given it WM_STATE.
+    WaitForWindowManager(c);
 }
 
 std::vector<XevKey> Xev::Keys() const {
@@ -259,7 +253,57 @@ Connection::~Connection() { XCloseDisplay(dpy_); }
     return x11::ToplevelOf(dpy, focus);
 }
 
+namespace {
+
+// A window manager runs: it has announced itself on the root window.
+bool WindowManagerRuns(::Display* dpy) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy),
+                                          XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                       items == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+void WaitForWindowManager(::Display* dpy) {
+    if (!WindowManagerRuns(dpy)) return;
+    // A round trip through the window manager: it answers _NET_REQUEST_FRAME_EXTENTS
+    // for a window of ours with the property _NET_FRAME_EXTENTS, and handles its
+    // events in order.
+    const ::Window root = DefaultRootWindow(dpy);
+    const ::Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = probe;
+    ev.xclient.message_type = request;
+    ev.xclient.format = 32;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+    WaitFor([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(dpy, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &items, &after, &data);
+        if (data) XFree(data);
+        return type != None;
+    });
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
+}
+
 bool FocusAndWait(::Display* dpy, ::Window window) {
+    // Whatever the window manager still has to do for a window mapped just now (give
+    // it the focus) comes before the focus is set here.
+    WaitForWindowManager(dpy);
     // The top-level is asked again each time: a window that has just been mapped may
     // not be managed (reparented, given WM_STATE) yet.
     return WaitFor([&] {

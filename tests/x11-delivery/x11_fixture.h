@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace kf::test {
 
 // Polls the condition every few milliseconds until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
-
-std::string ReadFile(const std::string& path);
 
 // The bytes of a code page as UTF-8, by the C library's iconv ("IBM850", "CP1252").
 std::string Utf8Of(const char* code_page, const std::string& bytes);
@@ -114,7 +114,12 @@ private:
 
 // The top-level that holds the keyboard focus now (None when nothing or the root).
 ::Window FocusedToplevel(::Display* dpy);
-// Hands the focus to the window and waits until its top-level has it.
+// Waits until the window manager, where one runs, has handled everything that happened
+// before: the managing of a window mapped just now, and the focus it gives that
+// window, which could otherwise move the focus after a test has set it.
+void WaitForWindowManager(::Display* dpy);
+// Hands the focus to the window and waits until its top-level has it (after the window
+// manager has caught up, so that the focus stays there).
 bool FocusAndWait(::Display* dpy, ::Window window);
 // The children of a window, bottom to top.
 std::vector<::Window> Children(::Display* dpy, ::Window window);

@@ -1,18 +1,25 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// the cursor and icon pictures, and texts in the pad's code page.
+// texts in the pad's code page, and the end signals.  (The cursor's and the icon's
+// pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/window_info.h"
 #include "platform/x11/fonts.h"
-#include "platform/x11/image.h"
 #include "platform/x11/menu.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/settings.h"
+#include "platform/x11/signals.h"
 #include "platform/x11/text.h"
 
 namespace kf::x11 {
@@ -259,54 +266,6 @@ TEST(PullDownItems, KeepsThePadsItemsAndTheSystemItemsThatX11CarriesOut) {
     }
 }
 
-// ---- cursor and icon ----------------------------------------------------------------
-
-BitmapImage Picture(int w, int h, int hot_x, int hot_y) {
-    BitmapImage image;
-    image.width = w;
-    image.height = h;
-    image.hotspot_x = hot_x;
-    image.hotspot_y = hot_y;
-    image.argb.assign(static_cast<size_t>(w * h), 0);
-    image.invert.assign(static_cast<size_t>(w * h), 0);
-    return image;
-}
-
-TEST(CursorImage, PremultipliesAlphaAndShowsInvertedPixelsBlack) {
-    BitmapImage image = Picture(4, 1, 0, 0);
-    image.argb = {0xFFFF8000u, 0x80FF0000u, 0x00FFFFFFu, 0x00000000u};
-    image.invert[3] = 1;
-    EXPECT_EQ(CursorPixels(image), (std::vector<uint32_t>{0xFFFF8000u, 0x80800000u, 0x00000000u, 0xFF000000u}));
-}
-
-TEST(CursorImage, HotSpotCountsFromTheTopInX) {
-    struct Case {
-        int hot_x, hot_y, x, y;
-    };
-    const Case cases[] = {
-        // file x, file y (from the bottom) -> X x, X y (from the top)
-        {32, 32, 32, 31},  // the centre of a 64 x 64 pointer
-        {0, 0, 0, 63},
-        {63, 63, 63, 0},
-        {70, -3, 63, 63},  // outside the picture: the nearest pixel
-    };
-    for (const Case& c : cases) {
-        int x = -1, y = -1;
-        CursorHotSpot(Picture(64, 64, c.hot_x, c.hot_y), &x, &y);
-        EXPECT_EQ(x, c.x) << c.hot_x << "," << c.hot_y;
-        EXPECT_EQ(y, c.y) << c.hot_x << "," << c.hot_y;
-    }
-}
-
-TEST(IconImage, IsWidthHeightThenOneLongAPixel) {
-    BitmapImage image = Picture(2, 2, 0, 0);
-    image.argb = {0xFF112233u, 0x00000000u, 0x80FFFFFFu, 0xFF000000u};
-    EXPECT_EQ(IconProperty(image), (std::vector<long>{2, 2, 0xFF112233L, 0, 0x80FFFFFFL, 0xFF000000L}));
-    BitmapImage broken = Picture(2, 2, 0, 0);
-    broken.argb.pop_back();
-    EXPECT_TRUE(IconProperty(broken).empty());
-}
-
 // ---- texts ---------------------------------------------------------------------------
 
 TEST(PadText, IsReadInTheCodePage) {
@@ -317,6 +276,41 @@ TEST(PadText, IsReadInTheCodePage) {
     const CodePage* latin1 = FindCodePage("8859-1");
     ASSERT_NE(latin1, nullptr);
     EXPECT_EQ(Utf8FromPadText("caf\xE9", *latin1), "caf\xC3\xA9");
+}
+
+// ---- end signals ----------------------------------------------------------------
+
+// A pause runs its course until an end signal comes; from then on every wait ends at
+// once and the descriptor stays readable.  A second signal changes nothing: the
+// process goes on (never the signal's default action) with errno as it was.
+TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const int fd = InstallEndSignals();
+    ASSERT_GE(fd, 0);
+    auto start = Clock::now();
+    EXPECT_TRUE(PauseUntil(start + milliseconds(30)));
+    EXPECT_GE(Clock::now() - start, milliseconds(30));
+    EXPECT_FALSE(TakeEndSignal(fd));
+
+    std::thread sender([] {
+        std::this_thread::sleep_for(milliseconds(50));
+        kill(getpid(), SIGTERM);
+    });
+    start = Clock::now();
+    EXPECT_FALSE(PauseUntil(start + std::chrono::seconds(60)));
+    sender.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // cut short, not the full minute
+    EXPECT_TRUE(TakeEndSignal(fd));
+    EXPECT_FALSE(PauseUntil(Clock::now() + std::chrono::seconds(60)));  // and every later one
+
+    errno = EDOM;
+    raise(SIGTERM);
+    raise(SIGHUP);
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_TRUE(TakeEndSignal(fd));
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #
 #   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
-# Every wait is a bounded poll (wait_until); nothing sleeps for a fixed time.
+# Every wait is a bounded poll (wait_until) on what it waits for; the one fixed sleep
+# (double_click) gives a menu that must not open the time to show.
 set -uo pipefail
 
 keyflick=$1
@@ -12,8 +13,11 @@ artifacts=$2
 case_name=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-pad-test.XXXXXX")
 pad_pid=""
+helper_pids=""  # other clients a case started (targets, grab holders), ended with it
 cleanup() {
   [ -n "$pad_pid" ] && kill "$pad_pid" 2>/dev/null && wait "$pad_pid" 2>/dev/null
+  local pid
+  for pid in $helper_pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,7 +46,9 @@ start_pad() {
     printf '%b' "$1" >"$work/pad.kfp"
     args=("$work/pad.kfp")
   fi
-  "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  # SIGINT in force, as for a pad started from a terminal (a script's background job
+  # would start with it ignored, and the pad keeps a signal ignored).
+  env --default-signal=INT "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
   pad_pid=$!
 }
 
@@ -366,6 +372,196 @@ case_lost_connection() {
     fail "expected one line about the lost connection"
 }
 
+# now_ms: the time in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# An xev window as the target of the pad's keys; sets $target.
+start_target() {
+  xev -geometry 300x200+600+100 -name kf-target >/dev/null 2>&1 &
+  target_pid=$!
+  helper_pids+=" $target_pid"
+  target_up() { target=$(xdotool search --onlyvisible --name '^kf-target$' 2>/dev/null | head -1); [ -n "$target" ]; }
+  wait_until 20 target_up || fail "the target window did not appear"
+}
+pointer_free() { "$KF_GRAB_HOLDER" --try; }
+pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
+
+# choose_target: the pad, choosing, takes the window under a click on $target.
+choose_target() {
+  wait_until 10 pad_holds_pointer || fail "the pad is not choosing its target"
+  xdotool mousemove --window "$target" 50 50 sleep 0.1 click 1
+  wait_until 10 pointer_free || fail "the click did not end the choice"
+}
+
+# An end signal, or the window manager's close, in the middle of a string ends the
+# pad at once: the rest of the string is dropped and every keycode borrowed for it is
+# given back.  A second signal right after the first changes nothing (never the
+# signal's own default action, which would leave the keycodes borrowed).  The
+# string's 40 characters are all outside the keymap, so each one borrows a keycode.
+# The whole string would take 4 s; a signal ends the pad in a few milliseconds, the
+# close request (which keeps the keycodes' grace period, and runs a client of its
+# own) well within a second.
+case_end_in_string() {
+  # The leak check of a sanitizer build costs a fifth of a second at every exit, which
+  # is not the pad's own time to end (every other case still checks for leaks).
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  start_target
+  local before text how count delay bound started took
+  before=$("$KF_KEYMAP_DUMP")
+  text=$(printf '\\x%x' $(seq 128 167))
+  while read -r how count delay bound; do
+    start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $text\n"
+    wait_frame
+    choose_target
+    xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+    keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
+    wait_until 10 keymap_changed || fail "$how: the string borrowed no keycode"
+    sleep "$delay"  # well into the 4 s that the whole string would take
+    started=$(now_ms)
+    for _ in $(seq "$count"); do
+      if [ "$how" = WM_CLOSE ]; then "$KF_WM_CLOSE" "$frame"; else kill -"$how" "$pad_pid"; fi
+    done
+    wait "$pad_pid"
+    status=$?
+    took=$(($(now_ms) - started))
+    pad_pid=""
+    echo "$how x$count after ${delay}s: ended in $took ms"
+    [ "$status" -eq 0 ] || fail "$how: exit status $status"
+    [ "$took" -lt "$bound" ] || fail "$how: the pad took $took ms to end"
+    [ "$("$KF_KEYMAP_DUMP")" = "$before" ] ||
+      fail "$how: keycodes left changed: $(diff <(echo "$before") <("$KF_KEYMAP_DUMP") | grep '^>' | head -3)"
+    wait_until 10 none_of frame || fail "$how: the window stayed"
+  done <<'CASES'
+TERM 1 1 300
+TERM 2 0.3 300
+INT 1 0.5 300
+INT 2 0.2 300
+HUP 1 0.7 300
+HUP 2 0.4 300
+WM_CLOSE 1 0.6 1000
+CASES
+  kill "$target_pid"
+}
+
+# A frame size below what X can show (nothing, negative, wrapped round in 16 bits)
+# gives a frame of at least one pixel, mapped and viewable, and choosing the target
+# works as ever.
+case_frame_minimum() {
+  start_target
+  local lines
+  while read -r lines; do
+    start_pad "noprompt \n$lines\n"
+    wait_frame
+    viewable "$frame" || fail "$lines: the frame is not viewable"
+    echo "$lines: $(size_of "$frame")"
+    choose_target
+    kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+    wait_until 10 none_of frame || fail "$lines: the ended pad's window stayed"
+  done <<'CASES'
+width 0
+width -40
+width 100000
+height 0
+width 0\nheight 0
+height -1\nwidth 70000
+CASES
+  kill "$target_pid"
+}
+
+# While another client holds the pointer, the pad comes up at once (its grab is tried
+# again meanwhile, not waited for): its frame is up before the retries end, and there
+# is no notice yet.  When the other lets go in time, the pad gets the grab and the
+# choice works; when it never does, the notice says so, the pad is not choosing (the
+# pointer stays free once the other has gone), and "Target Another Window" from the
+# menu chooses again.
+case_grab_retry() {
+  start_target
+  local outcome started took
+  for outcome in released held; do
+    "$KF_GRAB_HOLDER" >"$work/holder" &
+    local holder=$!
+    helper_pids+=" $holder"
+    holder_ready() { grep -q grabbed "$work/holder"; }
+    wait_until 10 holder_ready || fail "the other client did not grab the pointer"
+    started=$(now_ms)
+    start_pad 'noprompt \n'
+    wait_until 20 one_of frame || fail "the pad's window did not appear"
+    took=$(($(now_ms) - started))
+    frame=$(windows_of frame)
+    none_of dialog || fail "$outcome: the notice came before the window: the grab was waited for"
+    echo "$outcome: the frame was up $took ms after the start"
+    if [ "$outcome" = released ]; then
+      kill "$holder"; wait "$holder" 2>/dev/null
+      wait_until 10 pad_holds_pointer || fail "the pad did not get the grab once it was free"
+      none_of dialog || fail "a notice although the grab was had"
+      xdotool mousemove --window "$target" 50 50 sleep 0.1 click 1
+      wait_until 10 pointer_free || fail "the click did not end the choice"
+    else
+      wait_until 20 focused_one_of dialog || fail "no notice about the refused grab"
+      xprop -id "$(windows_of dialog)" WM_NAME | grep -q '"Keyflick"' || fail "the notice is not the pad's"
+      xdotool key Return
+      wait_until 10 none_of dialog || fail "the notice did not go away with Enter"
+      kill "$holder"; wait "$holder" 2>/dev/null
+      wait_until 10 pointer_free || fail "the other client did not let go"
+      pointer_free || fail "the pad grabbed the pointer without being asked"
+      open_menu
+      xdotool key t
+      wait_until 10 none_of popup || fail "the menu stayed open"
+      choose_target
+    fi
+    kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+    wait_until 10 none_of frame || fail "the ended pad's window stayed"
+  done
+  kill "$target_pid"
+}
+
+# A profile of a million bad lines means a million boxes, one after another.  An end
+# signal while the first is up ends the pad in about the time that reading the rest
+# takes, and no further box is made: the only top-level window of the pad created
+# after the first box is its frame.
+case_box_flood_ended() {
+  yes 'frobnicate 1' | head -n 1000000 >"$work/flood.kfp"
+  local root first started took
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  stdbuf -oL xev -root -event substructure >"$work/root-events" 2>/dev/null &
+  local watcher=$!
+  helper_pids+=" $watcher"
+  "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_until 20 one_of dialog || fail "no first box"
+  first=$(windows_of dialog)
+  started=$(now_ms)
+  kill -TERM "$pad_pid"
+  local bound=150  # a sanitizer build reads the million lines in half a minute, unloaded
+  wait_until "$bound" bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "not ended within $bound s of the signal"
+  took=$(($(now_ms) - started))
+  wait "$pad_pid"
+  status=$?
+  pad_pid=""
+  echo "ended $took ms after the signal"
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  kill "$watcher"; wait "$watcher" 2>/dev/null
+  # CreateNotify on the root names the parent, then the new window.
+  local prefix later
+  prefix=$(printf '%x' $((first >> 20)))
+  later=$(grep -o "parent $root, window 0x${prefix}[0-9a-f]\{5\}" "$work/root-events" | awk '{print $4}' |
+    while read -r id; do [ $((id)) -gt "$first" ] && echo "$id"; done | wc -l)
+  echo "top-level windows of the pad made after the first box: $later"
+  [ "$later" -le 1 ] || fail "$later top-level windows made after the first box (only the frame may be)"
+}
+
+# A case that is not defined fails (a misspelt name must not pass); a case ends the
+# test with its own status, and a passing one fails still if the pad wrote to
+# standard error.
+if ! declare -F "case_$case_name" >/dev/null; then
+  echo "FAIL: no case '$case_name'; the cases are: $(declare -F | sed -n 's/^declare -f case_//p' | tr '\n' ' ')" >&2
+  exit 2
+fi
 "case_$case_name"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FAIL ($case_name): the case ended with status $status" >&2
+  exit "$status"
+fi
 [ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
 exit 0
