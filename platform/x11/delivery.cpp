@@ -412,12 +412,12 @@ void KeyDelivery::SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
     Deliver(h.target, h.key, false, h.by_xtest);
 }
 
-// The keymap holds every keysym of the burst by now (PlanSegment); a keysym that found
-// no keycode falls back to the virtual key or the scan code, as one outside any table.
+// The keymap holds every keysym of the burst by now (PlanSegment).
 bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     const CharMessage msg(mp1, mp2);
     unsigned modifiers = (msg.Has(KC_CTRL) ? ControlMask : 0) | (msg.Has(KC_ALT) ? keymap_->AltMask() : 0);
     KeyPlace place;
+    bool unplaced = false;  // a character that found no keycode
     if (msg.Has(KC_CHAR)) {
         // The character decides; Shift is wherever the keymap puts its keysym.
         const CharacterKey ck = KeysymOfCharacter(*code_page_, msg.CharByte());
@@ -426,6 +426,7 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
                     place.group, true, msg.CharByte()};
             return true;
         }
+        unplaced = ck.keysym != NoSymbol;
     }
     if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
     if (msg.Has(KC_VIRTUALKEY)) {
@@ -435,7 +436,10 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
             return true;
         }
     }
-    if (msg.Has(KC_SCANCODE)) {
+    // Not for a character that found no keycode (every keycode in use, or the pad
+    // ending): its scan code would type another character (the blank, for every byte
+    // from 0x80 up), and nothing is better than a wrong character.
+    if (msg.Has(KC_SCANCODE) && !unplaced) {
         const KeyCode keycode = keymap_->KeycodeOfScanCode(msg.scan);
         if (keycode) {
             *key = {keycode, modifiers, 0, false, 0};
