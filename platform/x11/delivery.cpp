@@ -58,6 +58,17 @@ constexpr size_t kBurstLimit = 512;
 // How often the rest of a burst is planned anew after other clients' keymap changes.
 constexpr int kReplansPerBurst = 8;
 
+// A client that has never read a key loads the keymap when its first key arrives, and
+// a change of the keymap that the server makes while the client is loading it can be
+// lost to that client for good.  The change that a burst makes comes before the
+// burst's first key, so before any loading; but a change in a later burst, soon after
+// the target's first key, is left until this long after that key (seen under load: a
+// new xev, a burst of Latin letters, then é a moment later, arrived as NoSymbol).
+constexpr auto kFirstKeyGrace = std::chrono::milliseconds(100);
+
+// How many targets the first key is remembered for.
+constexpr size_t kTargetsRemembered = 16;
+
 // The top-level of the window asked last.  A managed top-level stays what it is;
 // anything else (a window not managed yet, one of the window manager's own) is asked
 // again next time.
@@ -122,6 +133,13 @@ struct KeyDelivery::State {
     std::vector<Message> burst;    // posted, not sent yet
     std::vector<Message> sending;  // the burst being sent
     int replans_left = 0;          // of the burst being sent
+    unsigned long bursts = 0;      // how many have been sent, this one included
+    struct FirstKey {
+        ::Window target;
+        Keymap::Clock::time_point at;
+        unsigned long burst;
+    };
+    std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
     std::vector<Held> held;
@@ -274,6 +292,7 @@ void KeyDelivery::SendBurst() {
     std::vector<Message>& messages = state_->sending;
     messages.clear();
     messages.swap(state_->burst);
+    ++state_->bursts;
     QueryFocus();
     TakeQueuedEvents();
     bool fresh_focus = true;  // the focus just asked stands for the next key-down
@@ -327,7 +346,7 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
         if (add_keep) keep.push_back(ks);
     }
     *changed = !wanted.empty();
-    if (*changed) keymap_->BorrowAll(wanted, keep);
+    if (*changed) keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
     return end;
 }
 
@@ -382,6 +401,7 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
     }
     Key key;
     if (!ResolveKey(m.mp1, m.mp2, &key)) return Step::Done;
+    NoteFirstKey(m.target);
     Deliver(m.target, key, true, by_xtest);
     state_->held.push_back({key, m.target, by_xtest});
     return Step::Done;
@@ -410,6 +430,20 @@ void KeyDelivery::SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
     const Held h = *it;
     held.erase(it);
     Deliver(h.target, h.key, false, h.by_xtest);
+}
+
+Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {
+    for (const State::FirstKey& first : state_->first_keys)
+        if (first.target == target && first.burst != state_->bursts) return first.at + kFirstKeyGrace;
+    return {};
+}
+
+void KeyDelivery::NoteFirstKey(::Window target) {
+    auto& firsts = state_->first_keys;
+    for (const State::FirstKey& first : firsts)
+        if (first.target == target) return;
+    if (firsts.size() == kTargetsRemembered) firsts.erase(firsts.begin());
+    firsts.push_back({target, Keymap::Clock::now(), state_->bursts});
 }
 
 // The keymap holds every keysym of the burst by now (PlanSegment).

@@ -76,6 +76,8 @@ private:
     Step Send(const Message& m, bool* fresh_focus);
     void SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2);
     bool ResolveKey(uint32_t mp1, uint32_t mp2, Key* key);
+    std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
+    void NoteFirstKey(::Window target);
     void Deliver(::Window target, const Key& key, bool press, bool by_xtest);
     struct Locks {
         bool caps = false;  // Caps Lock is on

@@ -362,7 +362,8 @@ bool Keymap::IsBorrowed(KeySym keysym) const {
     return std::any_of(borrowed_.begin(), borrowed_.end(), [&](const Borrowed& b) { return b.keysym == keysym; });
 }
 
-bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep) {
+bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                       Clock::time_point change_not_before) {
     auto missing = [&] {
         std::vector<KeySym> left;
         KeyPlace unused;
@@ -373,7 +374,7 @@ bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeyS
     // Each round loses at least one keycode to another client or places everything.
     for (std::vector<KeySym> left = missing(); !left.empty(); left = missing()) {
         std::vector<Claim> claims;
-        Clock::time_point change_at{};
+        Clock::time_point change_at = change_not_before;
         std::vector<Borrowed*> reusable;
         for (Borrowed& b : borrowed_)
             if (std::find(keep.begin(), keep.end(), b.keysym) == keep.end()) reusable.push_back(&b);

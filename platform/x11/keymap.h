@@ -69,11 +69,13 @@ public:
     // one change of the keymap: spare keycodes first, then borrowed ones used least
     // recently, never one whose keysym is in keep (needed by the same keystrokes).  A
     // client reads the keymap only when it gets to the events that need it, so a
-    // borrowed keycode gets another keysym only kReuseAfter after its last use.
-    // Returns false when some keysym found no keycode.
+    // borrowed keycode gets another keysym only kReuseAfter after its last use, and no
+    // change is made before change_not_before (see KeyDelivery: a client that has just
+    // started to read keys).  Returns false when some keysym found no keycode.
     using Clock = std::chrono::steady_clock;
     static constexpr auto kReuseAfter = std::chrono::milliseconds(100);
-    bool BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep);
+    bool BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                   Clock::time_point change_not_before = {});
 
     // The keycode of the key named by a scan code of set 1; 0 when there is none.
     KeyCode KeycodeOfScanCode(uint8_t scan) const;
