@@ -23,6 +23,9 @@ test_packages=(
   # the X11 tests under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
   libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
+  x11-xkb-utils                    # tests/x11-delivery: setxkbmap changes the layout under the pad
+  # targets of other toolkits for bench/x11-delivery: a GTK 3 entry and a Qt 5 line edit
+  zenity python3-pyqt5
   # other on-screen keyboards, measured beside the pad by bench/x11-startup
   matchbox-keyboard xvkbd
   # install checks

@@ -51,11 +51,23 @@ struct CharMessage {
     uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
 };
 
+// More messages than this in one burst are sent without waiting for its end (a press
+// posts at most 162).
+constexpr size_t kBurstLimit = 512;
+
+// How often the rest of a burst is planned anew after other clients' keymap changes.
+constexpr int kReplansPerBurst = 8;
+
 // A client that has never read a key loads the keymap when its first key arrives, and
 // a change of the keymap that the server makes while the client is loading it can be
-// lost to that client for good: the keymap is left alone for this long after the
-// first key that a target gets from us.
-constexpr auto kFirstKeyGrace = std::chrono::milliseconds(50);
+// lost to that client for good.  The change that a burst makes comes before the
+// burst's first key, so before any loading; but a change in a later burst, soon after
+// the target's first key, is left until this long after that key (seen under load: a
+// new xev, a burst of Latin letters, then é a moment later, arrived as NoSymbol).
+constexpr auto kFirstKeyGrace = std::chrono::milliseconds(100);
+
+// How many targets the first key is remembered for.
+constexpr size_t kTargetsRemembered = 16;
 
 // The top-level of the window asked last.  A managed top-level stays what it is;
 // anything else (a window not managed yet, one of the window manager's own) is asked
@@ -78,9 +90,6 @@ const char kTargetGone[] =
     "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
     "\"Target Another Window\" in the pad's menu\n";
 
-// How many targets the grace is remembered for.
-constexpr size_t kTargetsRemembered = 16;
-
 }  // namespace
 
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
@@ -96,9 +105,15 @@ bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
     return false;
 }
 
+struct KeyDelivery::Message {
+    ::Window target;
+    uint32_t mp1, mp2;
+};
+
 struct KeyDelivery::Key {
     KeyCode keycode = 0;
     unsigned modifiers = 0;    // ShiftMask, ControlMask, the Alt mask
+    int group = 0;             // the layout group of the keysym
     bool from_char = false;    // the keysym came from the character
     uint8_t character = 0;     // that character
 };
@@ -115,19 +130,24 @@ struct KeyDelivery::State {
     int xkb_event_base = -1;  // -1 without XKB
     bool keymap_stale = false;
     TargetWatch watch;
-    bool in_press = false;         // a message has been posted since the last EndPress
-    bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
+    std::vector<Message> burst;    // posted, not sent yet
+    std::vector<Message> sending;  // the burst being sent
+    int replans_left = 0;          // of the burst being sent
+    unsigned long bursts = 0;      // how many have been sent, this one included
     struct FirstKey {
         ::Window target;
         Keymap::Clock::time_point at;
+        unsigned long burst;
     };
     std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
+    bool in_press = false;         // a message has been posted since the last EndPress
+    bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
-    ::Window focus_now = None;           // the input focus, asked right before the key-down
-    Locks locks;                         // Caps Lock and the layout group, as last asked
-    bool locks_stale = true;             // an XKB state notification came since
+    ::Window focus_now = None;  // the input focus, asked right before the key-down
+    Locks locks;                // Caps Lock and the layout group
+    bool locks_known = false;   // asked once; XKB's notifications keep them since
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
@@ -152,21 +172,28 @@ KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_pag
 }
 
 KeyDelivery::~KeyDelivery() {
+    SendBurst();
     ErrorTrap trap(dpy_);
     ReleaseAllHeld();
     XSync(dpy_, False);
 }
 
-// Our own borrowing makes the server notify every change too, several times over: the
-// keymap is read again once, at the next message.
 void KeyDelivery::KeymapChanged() { state_->keymap_stale = true; }
 
 bool KeyDelivery::HandleEvent(const XEvent& ev) {
     if (state_->xkb_event_base >= 0 && ev.type == state_->xkb_event_base) {
-        switch (reinterpret_cast<const XkbAnyEvent&>(ev).xkb_type) {
+        const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(ev);
+        switch (xkb.any.xkb_type) {
         case XkbMapNotify:
+            // Our own borrowing is known already; anyone else's change is read anew.
+            if (!keymap_->IsOwnChange(xkb.any.serial)) state_->keymap_stale = true;
+            break;
         case XkbNewKeyboardNotify: state_->keymap_stale = true; break;
-        case XkbStateNotify: state_->locks_stale = true; break;
+        case XkbStateNotify:
+            // The notifications come in order: the last one read is the state now
+            // (our own changes around a press among them).
+            state_->locks = {(xkb.state.locked_mods & LockMask) != 0, xkb.state.locked_group};
+            break;
         default: break;
         }
         return true;
@@ -190,11 +217,17 @@ Bool IsDeliveryEvent(::Display*, XEvent* ev, XPointer arg) {
     return (xkb >= 0 && ev->type == xkb) || ev->type == DestroyNotify;
 }
 
+// Whether a message names a key at all (the route and the keymap aside).
+bool NamesKey(const CharMessage& msg) {
+    return msg.repeat != 0 && (msg.Has(KC_CHAR) || msg.Has(KC_VIRTUALKEY) || msg.Has(KC_SCANCODE));
+}
+
 }  // namespace
 
 // What has come in already, without asking the server: after a round trip, every
 // event that the server generated before answering it.
 void KeyDelivery::TakeQueuedEvents() {
+    if (XQLength(dpy_) == 0) return;  // nothing has come (XCheckIfEvent would read and flush)
     EventKinds kinds{state_->xkb_event_base};
     XEvent ev;
     while (XCheckIfEvent(dpy_, &ev, IsDeliveryEvent, reinterpret_cast<XPointer>(&kinds))) HandleEvent(ev);
@@ -202,19 +235,18 @@ void KeyDelivery::TakeQueuedEvents() {
 
 void KeyDelivery::RefreshKeymap() {
     if (!state_->keymap_stale) return;
-    keymap_->Reload();
     state_->keymap_stale = false;
+    keymap_->Reload();
 }
 
 void KeyDelivery::Sighted(::Window window) {
-    ErrorTrap trap(dpy_);
-    TakeQueuedEvents();  // a DestroyNotify of an earlier window of this id comes first
+    TakeQueuedEvents();
     state_->watch.Sighted(window);
 }
 
 bool KeyDelivery::Alive(::Window window) {
     if (window == None) return false;
-    ErrorTrap trap(dpy_);
+    SendBurst();
     XSync(dpy_, False);
     TakeQueuedEvents();
     return !state_->watch.Gone(window);
@@ -226,63 +258,156 @@ void KeyDelivery::TargetGone(::Window target) {
 }
 
 bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
-    ErrorTrap trap(dpy_);
-    if (target == None) {  // no target chosen yet: the keys go nowhere
-        ReleaseAllHeld();
-        return false;
-    }
     // A window posted to without having been found under the pointer (a caller that
     // knows its window) is watched from its first message.
-    if (!state_->watch.Known(target)) state_->watch.Sighted(target);
+    if (target != None && !state_->watch.Known(target)) state_->watch.Sighted(target);
     state_->in_press = true;
-    const CharMessage msg(mp1, mp2);
-    const bool up = msg.Has(KC_KEYUP);
-    // Before a key goes down, one round trip: the input focus for the route, and every
-    // DestroyNotify and keymap change that came before it is in the queue now.  A new
-    // program that got the id of a closed target never gets a key.
-    if (!up) QueryFocus();
-    TakeQueuedEvents();
-    RefreshKeymap();
-    if (state_->watch.Gone(target)) {
-        TargetGone(target);
-        return false;
-    }
-    // A repeat count of 0 is no keystroke: the raw values of a string button that
-    // another string names as its follow-up come so ((0x000000FF, g), then the count
-    // and the follow-up), and pressing them would type control characters nobody
-    // asked for, or hold a key with no key-up to come.  Nothing is typed for them.
-    if (msg.repeat == 0) {
-        ReleaseAllHeld();
-        return false;
-    }
-    const bool delivered = up ? PostKeyUp(target, mp1, mp2) : PostKeyDown(target, mp1, mp2);
-    // The server has handled every request of this message: a vanished target's error
-    // is in the trap now.
-    return !trap.Caught() && delivered;
+    state_->burst.push_back({target, mp1, mp2});
+    if (state_->burst.size() >= kBurstLimit) SendBurst();
+    return target != None && NamesKey(CharMessage(mp1, mp2)) && !state_->watch.Gone(target);
 }
+
+void KeyDelivery::Flush() { SendBurst(); }
 
 void KeyDelivery::EndPress() {
     if (!state_->in_press) return;
     state_->in_press = false;
-    ErrorTrap trap(dpy_);
+    SendBurst();
     ReleaseAllHeld();
     state_->press_synthetic = false;
+    // The server has handled the press before a pause begins.
     XSync(dpy_, False);
 }
 
-bool KeyDelivery::PostKeyDown(::Window target, uint32_t mp1, uint32_t mp2) {
+// One round trip at the start (the focus; every DestroyNotify and keymap change that
+// came before it), one before every further key-down (Send), and those of a change of
+// the keymap; no other, and one flush at the end.  The burst goes in segments: each
+// one needs no more borrowed keycodes than there are, and gets them in one change
+// before its first key.  A change of the keymap by another client, seen at a round
+// trip, plans the rest anew (a few times at most: a client that changed the keymap
+// without end would otherwise hold the burst for ever).  An X error (a target that
+// vanished) is no concern here: the handler records it, and the key is lost.
+void KeyDelivery::SendBurst() {
+    if (state_->burst.empty()) return;
+    std::vector<Message>& messages = state_->sending;
+    messages.clear();
+    messages.swap(state_->burst);
+    ++state_->bursts;
+    QueryFocus();
+    TakeQueuedEvents();
+    bool fresh_focus = true;  // the focus just asked stands for the next key-down
+    state_->replans_left = kReplansPerBurst;
+    size_t i = 0;
+    while (i < messages.size()) {
+        RefreshKeymap();
+        bool changed = false;
+        const size_t end = PlanSegment(i, &changed);
+        if (changed) {
+            TakeQueuedEvents();  // the change's round trip brought another client's news too
+            if (state_->keymap_stale && state_->replans_left > 0) {
+                --state_->replans_left;
+                continue;
+            }
+            fresh_focus = false;  // the change may have waited
+        }
+        while (i < end) {
+            if (Send(messages[i], &fresh_focus) == Step::Replan) break;
+            ++i;
+        }
+    }
+    messages.clear();
+    XFlush(dpy_);
+}
+
+// The messages from `from` on that fit one change of the keymap: the keysyms of their
+// key-downs that the keymap lacks, and those of them on borrowed keycodes, no more
+// than the borrowed keycodes there can be.  Makes that change.
+size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
+    const std::vector<Message>& messages = state_->sending;
+    std::vector<KeySym> wanted, keep;
+    const size_t capacity = keymap_->Capacity();
+    size_t end = from;
+    for (; end < messages.size(); ++end) {
+        const CharMessage msg(messages[end].mp1, messages[end].mp2);
+        if (messages[end].target == None || msg.Has(KC_KEYUP) || !NamesKey(msg) ||
+            state_->watch.Gone(messages[end].target))
+            continue;
+        KeySym ks = NoSymbol;
+        if (msg.Has(KC_CHAR)) ks = KeysymOfCharacter(*code_page_, msg.CharByte()).keysym;
+        if (ks == NoSymbol && msg.Has(KC_VIRTUALKEY)) ks = KeysymOfVirtualKey(msg.vk);
+        if (ks == NoSymbol) continue;
+        KeyPlace place;
+        const bool found = keymap_->Find(ks, &place);
+        const bool add_wanted = !found && std::find(wanted.begin(), wanted.end(), ks) == wanted.end();
+        const bool add_keep = found && keymap_->IsBorrowed(ks) && std::find(keep.begin(), keep.end(), ks) == keep.end();
+        // A key-down that would need one keycode too many starts the next segment.
+        if (wanted.size() + keep.size() + add_wanted + add_keep > capacity && end > from) break;
+        if (add_wanted) wanted.push_back(ks);
+        if (add_keep) keep.push_back(ks);
+    }
+    *changed = !wanted.empty();
+    if (*changed) keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+    return end;
+}
+
+KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
+    const CharMessage msg(m.mp1, m.mp2);
+    // No target, or a message that names no key (a repeat count of 0 is no keystroke:
+    // the raw values of a string button that another string names as its follow-up
+    // come so, (0x000000FF, g) and then the count and the follow-up, and pressing them
+    // would type control characters nobody asked for, or hold a key with no key-up to
+    // come): nothing is typed, and whatever is down is released.
+    if (m.target == None || !NamesKey(msg)) {
+        ReleaseAllHeld();
+        return Step::Done;
+    }
+    if (state_->watch.Gone(m.target)) {
+        TargetGone(m.target);
+        return Step::Done;
+    }
+    if (msg.Has(KC_KEYUP)) {
+        SendKeyUp(m.target, m.mp1, m.mp2);
+        return Step::Done;
+    }
     // The pad never chords: a key still down here lost its key-up (a "key" line with a
     // key-down only), and it is released before anything else goes down.
     ReleaseAllHeld();
+    // One round trip right before every key-down (the burst's first has just had its
+    // own): a target closed meanwhile, a keymap changed by another client (the rest of
+    // the burst is planned anew), and the focus.
+    if (!*fresh_focus) {
+        QueryFocus();
+        TakeQueuedEvents();
+        if (state_->keymap_stale && state_->replans_left > 0) {
+            --state_->replans_left;
+            *fresh_focus = true;
+            return Step::Replan;
+        }
+        if (state_->watch.Gone(m.target)) {
+            TargetGone(m.target);
+            return Step::Done;
+        }
+    }
+    *fresh_focus = false;
+    // XTest types into whatever holds the focus: in auto, only while the target's
+    // top-level holds it, as asked right before the key goes down.  Once a key of a
+    // press has gone by XSendEvent (the focus was elsewhere, or has moved away in the
+    // middle of a string), the rest of the press goes that way too, never by XTest into
+    // the window that has the focus now.
+    bool by_xtest = state_->has_xtest && mode_ == DeliveryMode::XTest;
+    if (state_->has_xtest && mode_ == DeliveryMode::Auto && !state_->press_synthetic) {
+        by_xtest = TargetHasFocus(m.target);
+        if (!by_xtest) state_->press_synthetic = true;
+    }
     Key key;
-    if (!ResolveKey(target, mp1, mp2, &key)) return false;
-    const bool by_xtest = ByXTest(target);
-    if (!Deliver(target, key, true, by_xtest)) return false;
-    state_->held.push_back({key, target, by_xtest});
-    return true;
+    if (!ResolveKey(m.mp1, m.mp2, &key)) return Step::Done;
+    NoteFirstKey(m.target);
+    Deliver(m.target, key, true, by_xtest);
+    state_->held.push_back({key, m.target, by_xtest});
+    return Step::Done;
 }
 
-bool KeyDelivery::PostKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
+void KeyDelivery::SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
     // The release goes to the very key that the press pressed, whatever this message
     // names otherwise: the key-up of a string character names only the character, in
     // the low byte, and the scan code of the blank for every byte from 0x80 up.
@@ -292,50 +417,66 @@ bool KeyDelivery::PostKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
                            [&](const Held& h) { return h.key.from_char && h.key.character == character; });
     Key key;
     if (it == held.end()) {
-        if (!ResolveKey(target, mp1, mp2, &key)) return false;
+        if (!ResolveKey(mp1, mp2, &key)) return;
         it = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.key.keycode == key.keycode; });
     }
-    if (it == held.end()) return Deliver(target, key, false, ByXTest(target));  // a release of its own
+    if (it == held.end()) {  // a release of its own
+        const bool by_xtest = state_->has_xtest && (mode_ == DeliveryMode::XTest ||
+                                                    (mode_ == DeliveryMode::Auto && !state_->press_synthetic &&
+                                                     TargetHasFocus(target)));
+        Deliver(target, key, false, by_xtest);
+        return;
+    }
     const Held h = *it;
     held.erase(it);
-    return Deliver(target, h.key, false, h.by_xtest);
+    Deliver(h.target, h.key, false, h.by_xtest);
 }
 
 Keymap::Clock::time_point KeyDelivery::KeymapChangesFrom(::Window target) {
-    auto& firsts = state_->first_keys;
-    for (const State::FirstKey& first : firsts)
-        if (first.target == target) return first.at + kFirstKeyGrace;
-    if (firsts.size() == kTargetsRemembered) firsts.erase(firsts.begin());
-    firsts.push_back({target, Keymap::Clock::now()});
+    for (const State::FirstKey& first : state_->first_keys)
+        if (first.target == target && first.burst != state_->bursts) return first.at + kFirstKeyGrace;
     return {};
 }
 
-bool KeyDelivery::ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* key) {
+void KeyDelivery::NoteFirstKey(::Window target) {
+    auto& firsts = state_->first_keys;
+    for (const State::FirstKey& first : firsts)
+        if (first.target == target) return;
+    if (firsts.size() == kTargetsRemembered) firsts.erase(firsts.begin());
+    firsts.push_back({target, Keymap::Clock::now(), state_->bursts});
+}
+
+// The keymap holds every keysym of the burst by now (PlanSegment).
+bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     const CharMessage msg(mp1, mp2);
-    const Keymap::Clock::time_point change_from = KeymapChangesFrom(target);
     unsigned modifiers = (msg.Has(KC_CTRL) ? ControlMask : 0) | (msg.Has(KC_ALT) ? keymap_->AltMask() : 0);
     KeyPlace place;
+    bool unplaced = false;  // a character that found no keycode
     if (msg.Has(KC_CHAR)) {
         // The character decides; Shift is wherever the keymap puts its keysym.
         const CharacterKey ck = KeysymOfCharacter(*code_page_, msg.CharByte());
-        if (ck.keysym != NoSymbol && keymap_->Place(ck.keysym, &place, change_from)) {
-            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (ck.ctrl ? ControlMask : 0u), true,
-                    msg.CharByte()};
+        if (ck.keysym != NoSymbol && keymap_->Use(ck.keysym, &place)) {
+            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (ck.ctrl ? ControlMask : 0u),
+                    place.group, true, msg.CharByte()};
             return true;
         }
+        unplaced = ck.keysym != NoSymbol;
     }
     if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
     if (msg.Has(KC_VIRTUALKEY)) {
         const KeySym ks = KeysymOfVirtualKey(msg.vk);
-        if (ks != NoSymbol && keymap_->Place(ks, &place, change_from)) {
-            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u), false, 0};
+        if (ks != NoSymbol && keymap_->Use(ks, &place)) {
+            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u), place.group, false, 0};
             return true;
         }
     }
-    if (msg.Has(KC_SCANCODE)) {
+    // Not for a character that found no keycode (every keycode in use, or the pad
+    // ending): its scan code would type another character (the blank, for every byte
+    // from 0x80 up), and nothing is better than a wrong character.
+    if (msg.Has(KC_SCANCODE) && !unplaced) {
         const KeyCode keycode = keymap_->KeycodeOfScanCode(msg.scan);
         if (keycode) {
-            *key = {keycode, modifiers, false, 0};
+            *key = {keycode, modifiers, 0, false, 0};
             return true;
         }
     }
@@ -348,7 +489,7 @@ bool KeyDelivery::ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* k
     return state_->focus_now;
 }
 
-// The focus asked right before this key-down (PostChar).
+// The focus asked right before this key-down (Send).
 bool KeyDelivery::TargetHasFocus(::Window target) {
     const ::Window focus = state_->focus_now;
     if (focus == None || focus == PointerRoot) return false;
@@ -356,28 +497,16 @@ bool KeyDelivery::TargetHasFocus(::Window target) {
     return target_top != None && target_top == state_->focus.Of(dpy_, focus);
 }
 
-// XTest types into whatever holds the focus: in auto, only while the target's
-// top-level holds it.  Once a key of a press has gone by XSendEvent (the focus was
-// elsewhere, or has moved away in the middle of a string), the rest of the press
-// goes that way too, never by XTest into the window that has the focus now.
-bool KeyDelivery::ByXTest(::Window target) {
-    if (!state_->has_xtest || mode_ == DeliveryMode::SendEvent) return false;
-    if (mode_ == DeliveryMode::XTest) return true;
-    if (!state_->press_synthetic && TargetHasFocus(target)) return true;
-    state_->press_synthetic = true;
-    return false;
-}
-
-bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {
+void KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {
     if (by_xtest) {
         if (press) {
             PressByXTest(key);
         } else {
             XTestFakeKeyEvent(dpy_, key.keycode, False, CurrentTime);
         }
-        return true;
+        return;
     }
-    if (target == None) return false;
+    if (target == None) return;
     XKeyEvent ev{};
     ev.type = press ? KeyPress : KeyRelease;
     ev.display = dpy_;
@@ -386,44 +515,45 @@ bool KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_x
     ev.subwindow = None;
     ev.time = CurrentTime;
     ev.x = ev.y = ev.x_root = ev.y_root = 1;
-    ev.state = key.modifiers;
+    // The group of the character's keysym travels in the state, where XKB reads it.
+    ev.state = key.modifiers | (key.from_char ? XkbBuildCoreState(0, key.group) : 0u);
     ev.keycode = key.keycode;
     ev.same_screen = True;
     XEvent event{};
     event.xkey = ev;
-    return XSendEvent(dpy_, target, False, NoEventMask, &event) != 0;
+    XSendEvent(dpy_, target, False, NoEventMask, &event);
 }
 
 // XTest keys are real keys: modifiers go down around the press and come up right after
 // it, so that nothing stays down.  The keyboard's locks would change the character:
-// Caps Lock its case (a into A, é on a borrowed keycode into É), a second layout group
-// the key's meaning altogether (a into ф).  Both are undone around the press of a
-// character and put back right after it.
+// Caps Lock its case (a into A, é on a borrowed keycode into É), the layout group the
+// key's meaning altogether (a into ф).  Around the press of a character Caps Lock is
+// undone and the group of its keysym locked, and both are put back right after it.
 void KeyDelivery::PressByXTest(const Key& key) {
     const KeyCode mods[] = {(key.modifiers & ShiftMask) ? keymap_->ShiftKey() : KeyCode{0},
                             (key.modifiers & ControlMask) ? keymap_->ControlKey() : KeyCode{0},
                             (key.modifiers & keymap_->AltMask()) ? keymap_->AltKey() : KeyCode{0}};
     const Locks locks = key.from_char ? CurrentLocks() : Locks{};
+    const bool regroup = key.from_char && locks.group != key.group;
     if (locks.caps) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, 0);
-    if (locks.group) XkbLockGroup(dpy_, XkbUseCoreKbd, 0);
+    if (regroup) XkbLockGroup(dpy_, XkbUseCoreKbd, static_cast<unsigned>(key.group));
     for (KeyCode m : mods)
         if (m) XTestFakeKeyEvent(dpy_, m, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, key.keycode, True, CurrentTime);
     for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
         if (*it) XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
-    if (locks.group) XkbLockGroup(dpy_, XkbUseCoreKbd, locks.group);
+    if (regroup) XkbLockGroup(dpy_, XkbUseCoreKbd, static_cast<unsigned>(locks.group));
     if (locks.caps) XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
 }
 
-// Asked once and kept until XKB says that a lock has changed (our own changes around
-// a press say so too, and the state is asked again at the next character).
+// Asked once; XKB's state notifications keep it since (HandleEvent).
 KeyDelivery::Locks KeyDelivery::CurrentLocks() {
-    if (state_->locks_stale || state_->xkb_event_base < 0) {
+    if (!state_->locks_known || state_->xkb_event_base < 0) {
         XkbStateRec xkb{};
         state_->locks = {};
         if (XkbGetState(dpy_, XkbUseCoreKbd, &xkb) == Success)
             state_->locks = {(xkb.locked_mods & LockMask) != 0, xkb.locked_group};
-        state_->locks_stale = false;
+        state_->locks_known = true;
     }
     return state_->locks;
 }

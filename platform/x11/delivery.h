@@ -7,6 +7,11 @@
 //   route   XTest when the target's top-level holds the input focus (the only way into
 //           clients that ignore synthetic events), else XSendEvent to the target with
 //           no event mask and no propagation; Keyflick.delivery may force either.
+//
+// The messages posted without a pause between them are one burst: they are kept until
+// the burst ends (a pause, the end of the press, a change of the focus), and then the
+// characters that the keymap lacks are put on spare keycodes in one change of the
+// keymap, and the whole burst is sent.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -32,24 +37,26 @@ public:
     // ("850" when null; an unknown name also falls back to 850: check it first with
     // FindCodePage in codepage.h to tell the user).
     KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page);
-    ~KeyDelivery();  // releases every key still down, restores every borrowed keycode
+    ~KeyDelivery();  // sends what is posted, releases every key, restores every borrowed keycode
     KeyDelivery(const KeyDelivery&) = delete;
     KeyDelivery& operator=(const KeyDelivery&) = delete;
 
-    // One WM_CHAR message as one key event.  False when the message names no key, when
-    // the target is None, when the target has gone (said once on standard error), or
-    // when it could not be reached: a window that vanished costs nothing else.
+    // One WM_CHAR message, to become one key event when its burst is sent.  False when
+    // the message names no key, when the target is None, or when the target is known
+    // to have gone (said once on standard error, when the burst is sent).
     bool PostChar(::Window target, uint32_t mp1, uint32_t mp2);
 
-    // The end of a press, and the start of any pause: every key that is still down is
-    // released, and the server has handled every request made so far.
+    // Sends the burst posted so far (the keys still down stay down).
+    void Flush();
+    // The end of a press, and the start of any pause: the burst is sent, every key
+    // that is still down is released, and the server has handled every request.
     void EndPress();
 
     // A window of another client that the display has just found under the pointer:
     // the id stands for this window until its destruction is seen (targets.h).
     void Sighted(::Window window);
-    // False once the window's destruction has been seen; asks the server first, so
-    // that a DestroyNotify already on its way counts.
+    // False once the window's destruction has been seen; sends the burst and asks the
+    // server first, so that a DestroyNotify already on its way counts.
     bool Alive(::Window window);
 
     // The events that the delivery asked for: XKB's keymap, new-keyboard and lock
@@ -60,14 +67,18 @@ public:
     void KeymapChanged();
 
 private:
+    struct Message;
     struct Held;  // a key that this object pressed and has not yet released
-    struct Key;   // a resolved key: keycode and the modifiers it needs
-    bool PostKeyDown(::Window target, uint32_t mp1, uint32_t mp2);
-    bool PostKeyUp(::Window target, uint32_t mp1, uint32_t mp2);
-    bool ResolveKey(::Window target, uint32_t mp1, uint32_t mp2, Key* key);
+    struct Key;   // a resolved key: keycode, the modifiers and the group it needs
+    enum class Step { Done, Replan };
+    void SendBurst();
+    size_t PlanSegment(size_t from, bool* changed);
+    Step Send(const Message& m, bool* fresh_focus);
+    void SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2);
+    bool ResolveKey(uint32_t mp1, uint32_t mp2, Key* key);
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
-    bool ByXTest(::Window target);
-    bool Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    void NoteFirstKey(::Window target);
+    void Deliver(::Window target, const Key& key, bool press, bool by_xtest);
     struct Locks {
         bool caps = false;  // Caps Lock is on
         int group = 0;      // the locked layout group, 0 the first

@@ -172,46 +172,101 @@ Keymap::~Keymap() {
     RestoreBorrowed();
 }
 
-// One request for all of them: every change of the keymap makes every client (the
-// window manager too, which grabs its keys again) read it anew.  The keycodes between
-// the borrowed ones are written back as they stand now.
-void Keymap::RestoreBorrowed() {
-    auto [lo, hi] = std::minmax_element(borrowed_.begin(), borrowed_.end(),
-                                        [](const Borrowed& a, const Borrowed& b) { return a.keycode < b.keycode; });
-    const int first = lo->keycode, count = hi->keycode - lo->keycode + 1;
-    int per = 0;
-    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(first), count, &per);
-    if (syms) {
-        for (const Borrowed& b : borrowed_) std::fill_n(syms + (b.keycode - first) * per, per, NoSymbol);
-        XChangeKeyboardMapping(dpy_, first, per, syms, count);
-        XFree(syms);
+namespace {
+
+// True when the key carries keysym at level 1 of its first group (NoSymbol: when it
+// carries nothing at all, a spare keycode).
+bool Holds(XkbDescPtr xkb, KeyCode keycode, KeySym keysym) {
+    if (keysym == NoSymbol) {
+        const int n = XkbKeyNumSyms(xkb, keycode);
+        const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+        return std::all_of(syms, syms + n, [](KeySym ks) { return ks == NoSymbol; });
     }
+    return XkbKeyNumGroups(xkb, keycode) >= 1 && XkbKeySymEntry(xkb, keycode, 0, 0) == keysym;
+}
+
+// One group of two levels, both the keysym (with one level alone, a core client would
+// read a letter as the pair of its small and capital forms, and an unshifted É would
+// arrive as é); NoSymbol empties the key.
+void SetKey(XkbDescPtr xkb, KeyCode keycode, KeySym keysym) {
+    XkbMapChangesRec unused{};
+    if (keysym == NoSymbol) {
+        XkbChangeTypesOfKey(xkb, keycode, 0, XkbGroup1Mask, nullptr, &unused);
+        return;
+    }
+    int two_level = XkbTwoLevelIndex;
+    if (XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, &two_level, &unused) != Success) return;
+    KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+    syms[0] = syms[1] = keysym;
+}
+
+// A keycode and what it is to carry, claimed only if it still carries what we saw.
+struct Claim {
+    KeyCode keycode;
+    KeySym was;  // NoSymbol for a spare keycode
+    KeySym now;
+    bool ok;
+};
+
+// Every change in one request, with the server grabbed from reading to writing: a
+// keycode that another client (another pad) has taken since we read the keymap keeps
+// what it has.  One request makes one notification for every client (each of them,
+// the window manager too, reads the keymap again for it).  XKB's own request, so that
+// the keys between the changed ones are written back exactly as they are.
+void ClaimKeys(::Display* dpy, std::vector<Claim>* claims, std::vector<unsigned long>* serials) {
+    XGrabServer(dpy);
+    XkbDescPtr xkb = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (xkb) {
+        int lo = 256, hi = -1;
+        for (Claim& c : *claims) {
+            c.ok = Holds(xkb, c.keycode, c.was);
+            if (!c.ok) continue;
+            SetKey(xkb, c.keycode, c.now);
+            lo = std::min(lo, static_cast<int>(c.keycode));
+            hi = std::max(hi, static_cast<int>(c.keycode));
+        }
+        if (hi >= lo) {
+            XkbMapChangesRec changes{};
+            changes.changed = XkbKeySymsMask;
+            changes.first_key_sym = static_cast<KeyCode>(lo);
+            changes.num_key_syms = static_cast<unsigned char>(hi - lo + 1);
+            if (serials->size() == 16) serials->erase(serials->begin());
+            serials->push_back(NextRequest(dpy));
+            XkbChangeMap(dpy, xkb, &changes);
+        }
+        XkbFreeKeyboard(xkb, 0, True);
+    } else {
+        for (Claim& c : *claims) c.ok = false;
+    }
+    XUngrabServer(dpy);
+    XFlush(dpy);
+}
+
+}  // namespace
+
+void Keymap::RestoreBorrowed() {
+    std::vector<Claim> claims;
+    for (const Borrowed& b : borrowed_) claims.push_back({b.keycode, b.keysym, NoSymbol, false});
+    ClaimKeys(dpy_, &claims, &own_changes_);  // one that another client has changed since is theirs now
     borrowed_.clear();
     XSync(dpy_, False);
 }
 
 void Keymap::Reload() {
     ReadKeysyms();
+    ReadPlaces();
     ReadKeyNames();
     ReadModifiers();
 }
 
+// The spare keycodes (no keysym at all), and which borrowed keycodes are still ours.
 void Keymap::ReadKeysyms() {
     int min_code = 0, max_code = 0, per = 0;
     XDisplayKeycodes(dpy_, &min_code, &max_code);
     const int count = max_code - min_code + 1;
     KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(min_code), count, &per);
     if (!syms) return;
-    places_.clear();
     spare_.clear();
-    // Level 1 everywhere before level 2: a keysym typed without Shift on some key is
-    // taken there rather than on a key that needs Shift.
-    for (int level = 0; level < std::min(per, 2); ++level) {
-        for (int i = 0; i < count; ++i) {
-            const KeySym ks = syms[i * per + level];
-            if (ks != NoSymbol) places_.try_emplace(ks, KeyPlace{static_cast<KeyCode>(min_code + i), level == 1});
-        }
-    }
     // A borrowed keycode that still carries our keysym stays ours; one that another
     // client has changed since is no longer ours to restore.
     std::erase_if(borrowed_, [&](const Borrowed& b) { return syms[(b.keycode - min_code) * per] != b.keysym; });
@@ -222,6 +277,42 @@ void Keymap::ReadKeysyms() {
     }
     std::reverse(spare_.begin(), spare_.end());  // taken from the back: the highest first
     XFree(syms);
+}
+
+namespace {
+
+// Whether Shift alone selects the second level of a key type (it does for the usual
+// two-level, alphabetic and four-level types; not for a keypad's Num Lock level).
+bool ShiftSelectsLevel2(const XkbKeyTypeRec& type) {
+    for (int i = 0; i < type.map_count; ++i) {
+        const XkbKTMapEntryRec& entry = type.map[i];
+        if (entry.active && entry.level == 1 && entry.mods.mask == ShiftMask) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every keysym that XTest can type without a remap: levels 1 and 2 of every group
+// (the group is locked around the press).  The first group before the others, and in
+// each group level 1 everywhere before level 2: a keysym typed without Shift on some
+// key is taken there rather than on a key that needs Shift.
+void Keymap::ReadPlaces() {
+    places_.clear();
+    XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (!xkb) return;
+    for (int group = 0; group < XkbNumKbdGroups; ++group) {
+        for (int level = 0; level < 2; ++level) {
+            for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
+                if (group >= XkbKeyNumGroups(xkb, kc)) continue;
+                const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, kc, group);
+                if (level >= type.num_levels || (level == 1 && !ShiftSelectsLevel2(type))) continue;
+                const KeySym ks = XkbKeySymEntry(xkb, kc, level, group);
+                if (ks != NoSymbol) places_.try_emplace(ks, KeyPlace{static_cast<KeyCode>(kc), level == 1, group});
+            }
+        }
+    }
+    XkbFreeKeyboard(xkb, 0, True);
 }
 
 void Keymap::ReadKeyNames() {
@@ -260,90 +351,67 @@ bool Keymap::Find(KeySym keysym, KeyPlace* place) const {
     return true;
 }
 
-bool Keymap::Place(KeySym keysym, KeyPlace* place, Clock::time_point change_not_before) {
-    const auto now = Clock::now();
-    for (Borrowed& b : borrowed_) {
-        if (b.keysym == keysym) {
-            b.last_use = last_borrowed_use_ = now;
-            *place = {b.keycode, false};
-            return true;
-        }
-    }
-    if (Find(keysym, place)) return true;
-    KeyCode keycode = 0;
-    if (!Borrow(keysym, &keycode, change_not_before)) return false;
-    *place = {keycode, false};
+bool Keymap::Use(KeySym keysym, KeyPlace* place) {
+    if (!Find(keysym, place)) return false;
+    for (Borrowed& b : borrowed_)
+        if (b.keysym == keysym) b.last_use = last_borrowed_use_ = Clock::now();
     return true;
 }
 
-// Another client (another pad) may borrow the same spare keycodes: a keycode is
-// claimed with the server grabbed, read again and changed only if it still carries
-// what we last saw there, so that of two pads exactly one gets it and the other sees
-// it taken.
-bool Keymap::Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before) {
-    for (;;) {
+bool Keymap::IsBorrowed(KeySym keysym) const {
+    return std::any_of(borrowed_.begin(), borrowed_.end(), [&](const Borrowed& b) { return b.keysym == keysym; });
+}
+
+bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                       Clock::time_point change_not_before) {
+    auto missing = [&] {
+        std::vector<KeySym> left;
+        KeyPlace unused;
+        for (KeySym ks : wanted)
+            if (!Find(ks, &unused) && std::find(left.begin(), left.end(), ks) == left.end()) left.push_back(ks);
+        return left;
+    };
+    // Each round loses at least one keycode to another client or places everything.
+    for (std::vector<KeySym> left = missing(); !left.empty(); left = missing()) {
+        std::vector<Claim> claims;
         Clock::time_point change_at = change_not_before;
-        Borrowed* slot = nullptr;
-        KeySym expected = NoSymbol;  // what the keycode carries if nobody else has changed it
-        if (!spare_.empty()) {
-            *keycode = spare_.back();
-            spare_.pop_back();
-            slot = &borrowed_.emplace_back(Borrowed{*keycode, NoSymbol, {}});
-        } else {
-            if (borrowed_.empty()) return false;
-            slot = &*std::min_element(borrowed_.begin(), borrowed_.end(),
-                                      [](const Borrowed& a, const Borrowed& b) { return a.last_use < b.last_use; });
-            change_at = std::max(change_at, slot->last_use + kReuseAfter);
-            places_.erase(slot->keysym);
-            *keycode = slot->keycode;
-            expected = slot->keysym;
-        }
-        XSync(dpy_, False);  // every event so far is out before the keymap changes
-        if (!PauseUntil(change_at)) {  // an end signal: the pad is ending, the keymap stays as it is
-            if (slot->keysym == NoSymbol) {
-                spare_.push_back(*keycode);
-                borrowed_.pop_back();
-            } else {
-                places_[slot->keysym] = {slot->keycode, false};
+        std::vector<Borrowed*> reusable;
+        for (Borrowed& b : borrowed_)
+            if (std::find(keep.begin(), keep.end(), b.keysym) == keep.end()) reusable.push_back(&b);
+        std::sort(reusable.begin(), reusable.end(),
+                  [](const Borrowed* a, const Borrowed* b) { return a->last_use < b->last_use; });
+        size_t spare = spare_.size(), reused = 0;
+        for (KeySym ks : left) {
+            if (spare > 0) {
+                claims.push_back({spare_[--spare], NoSymbol, ks, false});
+            } else if (reused < reusable.size()) {
+                const Borrowed& b = *reusable[reused++];
+                change_at = std::max(change_at, b.last_use + kReuseAfter);
+                claims.push_back({b.keycode, b.keysym, ks, false});
             }
-            return false;
         }
-        XGrabServer(dpy_);
-        const bool claimed = Carries(*keycode, expected);
-        if (claimed) SetKeysym(*keycode, keysym);
-        XUngrabServer(dpy_);
-        XFlush(dpy_);
-        if (!claimed) {  // taken by another client since we read the keymap: never ours again
-            borrowed_.erase(borrowed_.begin() + (slot - borrowed_.data()));
-            continue;
+        if (claims.empty()) return false;
+        if (change_at > Clock::now()) {
+            XFlush(dpy_);  // what is made so far goes out before the wait
+            // An end signal: the pad is ending, and the keymap stays as it is (nothing
+            // has been claimed yet).
+            if (!PauseUntil(change_at)) return false;
         }
-        *slot = {*keycode, keysym, Clock::now()};
-        last_borrowed_use_ = slot->last_use;
-        places_[keysym] = {*keycode, false};
-        return true;
+        ClaimKeys(dpy_, &claims, &own_changes_);
+        const auto now = Clock::now();
+        for (const Claim& c : claims) {
+            std::erase(spare_, c.keycode);
+            if (c.was != NoSymbol) {
+                places_.erase(c.was);
+                std::erase_if(borrowed_, [&](const Borrowed& b) { return b.keycode == c.keycode; });
+            }
+            if (!c.ok) continue;  // taken by another client since we read the keymap: never ours
+            borrowed_.push_back({c.keycode, c.now, now});
+            places_[c.now] = {c.keycode, false, 0};
+        }
+        last_borrowed_use_ = now;
     }
-}
-
-// True when every level of the keycode carries the keysym (NoSymbol: a spare keycode).
-bool Keymap::Carries(KeyCode keycode, KeySym keysym) {
-    int per = 0;
-    KeySym* syms = XGetKeyboardMapping(dpy_, keycode, 1, &per);
-    if (!syms) return false;
-    bool same = true;
-    for (int i = 0; i < per; ++i) {
-        // A borrowed keycode has the keysym on its first two levels; what the server
-        // shows beyond them for a key of one group is its own affair.
-        if ((i < 2 || keysym == NoSymbol) && syms[i] != keysym) same = false;
-    }
-    XFree(syms);
-    return same;
-}
-
-void Keymap::SetKeysym(KeyCode keycode, KeySym keysym) {
-    // The same keysym on both levels: with one alone, a letter would be read as the
-    // pair of its small and capital forms, and an unshifted É would arrive as é.
-    KeySym both[2] = {keysym, keysym};
-    XChangeKeyboardMapping(dpy_, keycode, 2, both, 1);
+    return true;
 }
 
 KeyCode Keymap::KeycodeOfScanCode(uint8_t scan) const {

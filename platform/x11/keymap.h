@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <chrono>
 #include <unordered_map>
@@ -35,10 +36,12 @@ KeySym KeysymOfVirtualKey(uint16_t vk);
 // 0x1E); null for codes without a key.
 const char* XkbNameOfScanCode(uint8_t scan);
 
-// Where a keysym can be typed: the keycode, and whether Shift selects it.
+// Where a keysym can be typed: the keycode, whether Shift selects it, and the layout
+// group (0 the first) that must be in force.
 struct KeyPlace {
     KeyCode keycode = 0;
     bool shift = false;
+    int group = 0;
 };
 
 class Keymap {
@@ -51,17 +54,28 @@ public:
     // Reads the server's keymap again (after a change made by another client).
     void Reload();
 
-    // The keysym at level 1 or 2 of group 1, borrowed keycodes included.
+    // The keysym at level 1 or 2 (where Shift selects it) of any group, the first group
+    // first and level 1 before level 2; borrowed keycodes included.
     bool Find(KeySym keysym, KeyPlace* place) const;
+    // Find, and the use of a borrowed keycode is noted: the one used least recently is
+    // the first to be given another keysym.
+    bool Use(KeySym keysym, KeyPlace* place);
+    bool IsBorrowed(KeySym keysym) const;
 
-    // Find, else a spare keycode borrowed for the keysym.  A client reads the keymap
-    // only when it gets to the events that need it, so a keycode is given a new keysym
-    // only when every spare one is in use, and then the one used least recently, once
-    // kReuseAfter has passed since that use.  No change of the keymap is made before
-    // change_not_before (see KeyDelivery: a client that has just started to read keys).
+    // How many keysyms can stand on borrowed keycodes at once.
+    size_t Capacity() const { return spare_.size() + borrowed_.size(); }
+
+    // Puts every keysym of wanted (which the keymap lacks) on a keycode of its own, in
+    // one change of the keymap: spare keycodes first, then borrowed ones used least
+    // recently, never one whose keysym is in keep (needed by the same keystrokes).  A
+    // client reads the keymap only when it gets to the events that need it, so a
+    // borrowed keycode gets another keysym only kReuseAfter after its last use, and no
+    // change is made before change_not_before (see KeyDelivery: a client that has just
+    // started to read keys).  Returns false when some keysym found no keycode.
     using Clock = std::chrono::steady_clock;
     static constexpr auto kReuseAfter = std::chrono::milliseconds(100);
-    bool Place(KeySym keysym, KeyPlace* place, Clock::time_point change_not_before = {});
+    bool BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                   Clock::time_point change_not_before = {});
 
     // The keycode of the key named by a scan code of set 1; 0 when there is none.
     KeyCode KeycodeOfScanCode(uint8_t scan) const;
@@ -74,6 +88,13 @@ public:
 
     size_t BorrowedCount() const { return borrowed_.size(); }
 
+    // Whether an XKB notification with this serial tells of a change that we made
+    // ourselves (BorrowAll, made with the server grabbed: no other client's change can
+    // carry the same serial).
+    bool IsOwnChange(unsigned long serial) const {
+        return std::find(own_changes_.begin(), own_changes_.end(), serial) != own_changes_.end();
+    }
+
 private:
     struct Borrowed {
         KeyCode keycode;
@@ -82,11 +103,9 @@ private:
     };
 
     void ReadKeysyms();
+    void ReadPlaces();
     void ReadKeyNames();
     void ReadModifiers();
-    bool Borrow(KeySym keysym, KeyCode* keycode, Clock::time_point change_not_before);
-    bool Carries(KeyCode keycode, KeySym keysym);
-    void SetKeysym(KeyCode keycode, KeySym keysym);
     void RestoreBorrowed();
 
     ::Display* dpy_;
@@ -97,6 +116,7 @@ private:
     KeyCode by_scan_[128] = {};
     KeyCode shift_key_ = 0, control_key_ = 0, alt_key_ = 0;
     unsigned alt_mask_ = Mod1Mask;
+    std::vector<unsigned long> own_changes_;  // the serials of our last changes
 };
 
 }  // namespace kf::x11

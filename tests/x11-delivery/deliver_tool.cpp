@@ -81,19 +81,26 @@ int main(int argc, char** argv) {
                 const kf::BUTTONDEF& b = kf::btable[std::atoi(argv[++i]) & 127];
                 Post(delivery, w, b.mp1d, b.mp2d);
                 Post(delivery, w, b.mp1u, b.mp2u);
+                delivery.EndPress();
             } else if (action == "string" && i + 1 < argc) {
                 for (unsigned char c : Unescaped(argv[++i])) {
                     const kf::test::KeyPair p = kf::test::StringCharPair(c);
                     Post(delivery, w, p.down.mp1, p.down.mp2);
                     Post(delivery, w, p.up.mp1, p.up.mp2);
-                    if (pause_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+                    if (pause_ms) {  // as the pad's pause does: the burst ends
+                        delivery.EndPress();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+                    }
                 }
+                delivery.EndPress();
             } else if (action == "raw" && i + 2 < argc) {
                 const uint32_t mp1 = std::strtoul(argv[i + 1], nullptr, 0);
                 const uint32_t mp2 = std::strtoul(argv[i + 2], nullptr, 0);
                 i += 2;
                 Post(delivery, w, mp1, mp2);
+                delivery.Flush();
             } else if (action == "focus") {
+                delivery.Flush();
                 kf::x11::FocusWindow(dpy, w, CurrentTime);
             } else if (action == "at" && i + 2 < argc) {
                 Window top = 0;
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
                 i += 2;
                 std::printf("0x%lx 0x%lx\n", deepest, top);
             } else if (action == "sleep" && i + 1 < argc) {
+                delivery.EndPress();
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[++i])));
             } else {
                 std::fprintf(stderr, "kf-deliver: unknown action %s\n", argv[i]);

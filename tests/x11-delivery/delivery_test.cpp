@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kf::test {
 namespace {
@@ -151,19 +152,85 @@ TEST_F(DeliveryTest, CharactersOfCodePagesOutsideTheKeymap) {
     }
 }
 
+// All 128 upper characters of code page 850 in one burst: more than there are spare
+// keycodes, so the burst goes in parts, each with its own change of the keymap, and a
+// keycode is reused only once the target may have read what it carried before.
 TEST_F(DeliveryTest, MoreForeignCharactersThanSpareKeycodes) {
-    // All 128 upper characters of code page 850 at no pause: the spare keycodes must be
-    // reused, and never while the target may still have to read them.
     std::string bytes;
     for (int b = 0x80; b <= 0xFF; ++b) bytes += static_cast<char>(b);
-    Xev xev;
-    {
-        KeyDelivery d(dpy_, DeliveryMode::SendEvent, "850");
-        Type(d, xev.Window(), bytes);
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::Auto}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Xev xev;
+        if (mode == DeliveryMode::Auto) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            Type(d, xev.Window(), bytes);
+        }
+        const std::vector<XevKey> keys = xev.WaitKeys(2 * bytes.size());
+        EXPECT_EQ(Xev::Typed(keys), Utf8Of("IBM850", bytes));
     }
+}
+
+// Another client replaces the keymap (setxkbmap, which also takes back every borrowed
+// keycode) while a long burst is being sent: the rest of the burst follows the new
+// keymap, and é gets a keycode again.  A key that the server sent just before the
+// change can be read by xev with the new keymap (xev reads its keymap when it gets to
+// the key): one such character may arrive wrong, no more.
+TEST_F(DeliveryTest, KeymapReplacedInTheMiddleOfABurst) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += "a\x82";  // a é, ...
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    bool changed = false;
+    std::thread other([&] {
+        WaitFor([&] { return xev.Keys().size() >= 20; });
+        changed = RunProgram({"setxkbmap", "us"}) == 0;
+    });
+    {
+        KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+        Type(d, xev.Window(), bytes);
+        d.EndPress();
+    }
+    other.join();
+    ASSERT_TRUE(changed);
     const std::vector<XevKey> keys = xev.WaitKeys(2 * bytes.size());
-    ASSERT_EQ(keys.size(), 2 * bytes.size());
-    EXPECT_EQ(Xev::Typed(keys), Utf8Of("IBM850", bytes));
+    std::vector<std::string> typed;
+    for (const XevKey& k : keys)
+        if (k.press) typed.push_back(k.text);
+    ASSERT_EQ(typed.size(), bytes.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) wrong += typed[i] != (bytes[i] == 'a' ? "a" : "\xC3\xA9");
+    EXPECT_LE(wrong, 1u) << Xev::Typed(keys);
+}
+
+// With a Russian group first and a US one second (the Russian locked, as setxkbmap
+// leaves it), the Latin letters are in the second group: they are typed from there,
+// by either route, without borrowing a keycode.
+TEST_F(DeliveryTest, CharactersOfAnotherGroupNeedNoBorrowing) {
+    ASSERT_EQ(RunProgram({"setxkbmap", "ru,us"}), 0);
+    const std::string text = "Latin Qz 19 \x82";  // and é, which neither group has
+    for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Xev xev;
+        if (mode == DeliveryMode::XTest) {
+            ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        }
+        {
+            KeyDelivery d(dpy_, mode, "850");
+            const std::vector<KeySym> before = CoreKeymap(dpy_);
+            Type(d, xev.Window(), text.substr(0, text.size() - 1));
+            d.EndPress();
+            EXPECT_EQ(CoreKeymap(dpy_), before) << "no keycode borrowed for the Latin letters";
+            Type(d, xev.Window(), text.substr(text.size() - 1));
+        }
+        EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * text.size())), "Latin Qz 19 \xC3\xA9");
+        XkbStateRec state{};
+        XkbGetState(dpy_, XkbUseCoreKbd, &state);
+        EXPECT_EQ(state.locked_group, 0) << "the Russian group stays locked";
+    }
+    ASSERT_EQ(RunProgram({"setxkbmap", "us"}), 0);
 }
 
 TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
@@ -173,6 +240,7 @@ TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
     {
         KeyDelivery d(dpy_, DeliveryMode::SendEvent, "850");
         Press(d, xev.Window(), StringCharPair(0x82));  // é on a borrowed keycode
+        d.EndPress();
         const std::vector<XevKey> first = xev.WaitKeys(2);
         ASSERT_EQ(first.size(), 2u);
         taken = static_cast<KeyCode>(first[0].keycode);
@@ -181,6 +249,7 @@ TEST_F(DeliveryTest, AKeycodeTakenByAnotherClientIsNoLongerOurs) {
         XSync(other, False);
         // No word to the delivery: it learns of the change from XKB's notification.
         Press(d, xev.Window(), StringCharPair(0x82));
+        d.EndPress();
         const std::vector<XevKey> second = xev.WaitKeys(4);
         ASSERT_EQ(second.size(), 4u);
         EXPECT_EQ(second[2].keysym, "eacute");
@@ -307,18 +376,23 @@ TEST_F(DeliveryTest, NoKeyIsLeftDown) {
     Xev xev;
     ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
     KeyDelivery d(dpy_, DeliveryMode::XTest, "850");
-    // A "key" line whose key-up is all zero: the next message releases the key.
+    // A "key" line whose key-up is all zero: the next message releases the key.  (Flush
+    // sends what is posted, and leaves down what is down.)
     EXPECT_TRUE(Post(d, xev.Window(), BuiltinPair(1).down));
+    d.Flush();
     EXPECT_FALSE(NoKeyDown(dpy_));
     EXPECT_FALSE(Post(d, xev.Window(), Message{0, 0}));
+    d.Flush();
     EXPECT_TRUE(NoKeyDown(dpy_));
     // A key-down followed by another key-down: the first is released before.
     EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('x').down));
     EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').down));
     EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('Y').up));
+    d.Flush();
     EXPECT_TRUE(NoKeyDown(dpy_));
     // The end of a press releases what its messages left down.
     EXPECT_TRUE(Post(d, xev.Window(), BuiltinPair(2).down));
+    d.Flush();
     EXPECT_FALSE(NoKeyDown(dpy_));
     d.EndPress();
     EXPECT_TRUE(NoKeyDown(dpy_));
@@ -327,6 +401,7 @@ TEST_F(DeliveryTest, NoKeyIsLeftDown) {
     // second would be a key-down of Ctrl+c with no key-up ever.
     EXPECT_FALSE(Post(d, xev.Window(), Message{0x000000FF, 3}));
     EXPECT_FALSE(Post(d, xev.Window(), Message{5, 3}));
+    d.EndPress();
     EXPECT_TRUE(NoKeyDown(dpy_));
     // A key still down when the pad ends.
     {
@@ -348,8 +423,10 @@ TEST_F(DeliveryTest, FocusMovedAwayInAPressSendsTheRestToTheTarget) {
     ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
     KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
     Type(d, xev.Window(), "ab");
+    d.Flush();
     ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
     Type(d, xev.Window(), "cd");
+    d.Flush();
     ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
     Type(d, xev.Window(), "e");  // the focus is back, but the press goes on as it went
     d.EndPress();
@@ -403,6 +480,7 @@ TEST_F(DeliveryTest, TargetClosedBeforeThePressCostsOnlyItsKeys) {
     EXPECT_FALSE(Post(d, 0, BuiltinPair(2).down));  // no target chosen yet
     // The next target works as if nothing had happened.
     Type(d, xev.Window(), "ok");
+    d.EndPress();
     EXPECT_EQ(Xev::Typed(xev.WaitKeys(4)), "ok");
     EXPECT_TRUE(NoKeyDown(dpy_));
 }
