@@ -1,7 +1,7 @@
 // kf-bench-delivery - the pad's keystrokes against xdotool's and a bare XTest sender's.
 //
 //   kf-bench-delivery KEYFLICK [RUNS [EXACT_RUNS EXACT_PRESSES]]
-//                                          (inside tests/x11/session.sh; see run.sh)
+//                                          (inside tests/x11/session.sh; see delivery_bench.sh)
 //
 // Starts xev and the pad with a profile of string buttons at pause 0: the
 // 76-character ASCII string of the tests, é ß Å ñ in code page 850, and 69 Latin
@@ -19,8 +19,8 @@
 // Then, for exactness, a 76-character text with é ß Å ñ € in the middle (code page
 // 1252) into xterm, a GTK 3 entry (zenity) and a Qt 5 line edit (PyQt5): EXACT_RUNS
 // (default 20) new windows each, EXACT_PRESSES (default 20) presses into each.
-#include "platform/x11/keymap.h"
-#include "platform/x11/window_at.h"
+#include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_window_at.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/extensions/XTest.h>

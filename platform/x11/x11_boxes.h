@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_message_box.h"

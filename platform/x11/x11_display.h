@@ -13,7 +13,7 @@
 //   x11_boxes        Boxes        message boxes (x11_message_box: BoxWindow), notices
 //   x11_pointer      Pointer      mouse events, capture and grab (and its retry
 //                                 timer), pointer shapes, the window at a point
-//   x11_foreign      Foreign      other clients' windows: delivery (delivery.h:
+//   x11_foreign      Foreign      other clients' windows: delivery (x11_delivery.h:
 //                                 KeyDelivery), focus, sleep, beep
 //   x11_signals      EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
 //   x11_input_queue  InputQueue   the Input records waiting for WaitInput
@@ -36,7 +36,7 @@
 
 #include <vector>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_boxes.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/x11/delivery.h"
+#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_pointer.h"

@@ -1,5 +1,5 @@
 // x11_foreign.h - the display's part for the windows of other clients: the key delivery
-// (KeyDelivery, delivery.h, made at first use), the focus handed to the target, and
+// (KeyDelivery, x11_delivery.h, made at first use), the focus handed to the target, and
 // the kernel's sleep and beep, which must let the server see every request made before
 // them.
 #pragma once
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/x11/x11_signals.h"

@@ -7,7 +7,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
-#include "platform/x11/delivery.h"
+#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_boxes.h"
 #include "platform/x11/x11_foreign.h"
 #include "platform/x11/x11_grab.h"

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_menu.h"

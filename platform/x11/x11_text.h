@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 
 namespace kf::x11 {
 

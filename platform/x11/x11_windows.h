@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_paint.h"
 

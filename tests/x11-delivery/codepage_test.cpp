@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "model/pad_model.h"
-#include "platform/x11/codepage.h"
-#include "platform/x11/keymap.h"
+#include "platform/x11/x11_codepage.h"
+#include "platform/x11/x11_keymap.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/keysym.h>

@@ -13,7 +13,7 @@
 //   exits 1 if there was any.
 #include "model/pad_model.h"
 #include "tests/x11-delivery/pad_messages.h"
-#include "platform/x11/delivery.h"
+#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_window_at.h"
 

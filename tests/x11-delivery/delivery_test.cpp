@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "platform/pm.h"
-#include "platform/x11/delivery.h"
-#include "platform/x11/keymap.h"
+#include "platform/x11/x11_delivery.h"
+#include "platform/x11/x11_keymap.h"
 #include "tests/x11-delivery/pad_messages.h"
 #include "tests/x11-delivery/x11_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/x11/targets.h"
+#include "platform/x11/x11_targets.h"
 
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_window_at.h"

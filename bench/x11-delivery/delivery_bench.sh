@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The delivery benchmark: builds an optimised tree (build/bench) and runs
 # kf-bench-delivery inside its own Xvfb + openbox session.
-#   bench/x11-delivery/run.sh [RUNS]
+#   bench/x11-delivery/delivery_bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null

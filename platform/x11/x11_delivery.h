@@ -1,4 +1,4 @@
-// delivery.h - how a WM_CHAR message for another client's window becomes an X key event.
+// x11_delivery.h - how a WM_CHAR message for another client's window becomes an X key event.
 //
 // This is the one place that decides how a key is sent.  Each posted message becomes
 // exactly one key press or one key release:
@@ -35,7 +35,7 @@ class KeyDelivery {
 public:
     // code_page names the single-byte code page of the character bytes 0x80 to 0xFF
     // ("850" when null; an unknown name also falls back to 850: check it first with
-    // FindCodePage in codepage.h to tell the user).
+    // FindCodePage in x11_codepage.h to tell the user).
     KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page);
     ~KeyDelivery();  // sends what is posted, releases every key, restores every borrowed keycode
     KeyDelivery(const KeyDelivery&) = delete;
@@ -53,7 +53,7 @@ public:
     void EndPress();
 
     // A window of another client that the display has just found under the pointer:
-    // the id stands for this window until its destruction is seen (targets.h).
+    // the id stands for this window until its destruction is seen (x11_targets.h).
     void Sighted(::Window window);
     // False once the window's destruction has been seen; sends the burst and asks the
     // server first, so that a DestroyNotify already on its way counts.

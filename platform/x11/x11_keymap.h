@@ -1,4 +1,4 @@
-// keymap.h - from what a WM_CHAR message names to a keycode of the X server.
+// x11_keymap.h - from what a WM_CHAR message names to a keycode of the X server.
 //
 // Three ways to name a key: a character (through the code page to a keysym), a
 // virtual key (a fixed table of keysyms), a scan code of set 1 (a fixed table of XKB

@@ -1,10 +1,10 @@
-#include "platform/x11/delivery.h"
+#include "platform/x11/x11_delivery.h"
 
 #include "platform/pm.h"
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_errors.h"
-#include "platform/x11/keymap.h"
-#include "platform/x11/targets.h"
+#include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_targets.h"
 #include "platform/x11/x11_window_at.h"
 
 #include <X11/XKBlib.h>

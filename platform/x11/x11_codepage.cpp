@@ -1,4 +1,4 @@
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 
 #include <cctype>
 #include <cstring>

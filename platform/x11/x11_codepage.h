@@ -1,4 +1,4 @@
-// codepage.h - the character bytes 0x80 to 0xFF of a single-byte code page.
+// x11_codepage.h - the character bytes 0x80 to 0xFF of a single-byte code page.
 //
 // A string of the pad is made of bytes; 0x00 to 0x7F are ASCII in every code page
 // here, and the upper half is read in the code page named by Keyflick.codePage

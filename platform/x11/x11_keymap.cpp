@@ -1,7 +1,7 @@
-#include "platform/x11/keymap.h"
+#include "platform/x11/x11_keymap.h"
 
 #include "platform/pm.h"
-#include "platform/x11/codepage.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_signals.h"
 
 #include <X11/XKBlib.h>

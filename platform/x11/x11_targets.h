@@ -1,4 +1,4 @@
-// targets.h - which windows of other clients are still the ones that the user chose.
+// x11_targets.h - which windows of other clients are still the ones that the user chose.
 //
 // An X window id is reused: once a window is destroyed, the server may give its id to
 // a window of a program started later.  A handle that the pad keeps as its target must
