@@ -22,8 +22,8 @@
 // x11_errors (the one X error handler), x11_settings and x11_xsettings (X resources,
 // the desktop's XSETTINGS), x11_fonts, x11_text (texts to UTF-8), x11_paint (colours,
 // rectangles, bevels, text), x11_image (pointer 200 and icon 201), x11_toplevel (what
-// the window manager reads), and for the delivery keymap, targets, codepage, x11_grab,
-// x11_window_at, x11_focus, x11_beep.
+// the window manager reads), and for the delivery x11_keymap, x11_targets, x11_codepage,
+// x11_grab, x11_window_at, x11_focus, x11_beep.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would
@@ -36,8 +36,8 @@
 
 #include <vector>
 
-#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_boxes.h"
+#include "platform/x11/x11_codepage.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
