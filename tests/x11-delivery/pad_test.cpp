@@ -193,9 +193,13 @@ TEST_F(PadTest, NofocusLeavesTheFocusAndSendsSyntheticEvents) {
     const ::Window focused = FocusedToplevel(dpy_);
     pad.Choose(xev.Window());
     pad.Press(1);
-    const std::vector<XevKey> got = xev.WaitKeys(2);
-    ASSERT_EQ(got.size(), 2u);
+    // The pad handles its presses in order: once the second press's keys are there, the
+    // first press has ended, focus hand-off included, had there been one.
+    pad.Press(2);
+    const std::vector<XevKey> got = xev.WaitKeys(4);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].keysym, "F1");
+    EXPECT_EQ(got[2].keysym, "F2");
     EXPECT_TRUE(got[0].synthetic) << "xev has no focus: XSendEvent";
     EXPECT_EQ(FocusedToplevel(dpy_), focused);
 }
@@ -233,8 +237,6 @@ TEST_F(PadTest, TargetClosedBeforeAPressThenANewChoice) {
     gone.reset();  // closed before the press
     pad.Press(21);
     pad.Press(1);
-    XSync(dpy_, False);
-    EXPECT_EQ(pad.WindowCount(), windows) << "no message box";
     // The next choice works.
     pad.ChooseAgain();
     pad.Choose(next.Window());
@@ -242,6 +244,9 @@ TEST_F(PadTest, TargetClosedBeforeAPressThenANewChoice) {
     const std::vector<XevKey> got = next.WaitKeys(2);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[got.size() - 2].keysym, "F2");
+    // Checked once the later press has been handled, so that a box the presses to the
+    // closed target had opened would be up by now.
+    EXPECT_EQ(pad.WindowCount(), windows) << "no message box";
 }
 
 TEST_F(PadTest, BorrowedKeycodesAreGivenBackWhenThePadEnds) {
@@ -277,14 +282,16 @@ TEST_F(PadTest, APadButtonAsTargetThenXevAgain) {
     pad.Choose(pad.Button(24));  // the pad's own push button becomes the target
     pad.Press(1);
     pad.Press(22);
-    EXPECT_EQ(pad.WindowCount(), windows);
-    EXPECT_TRUE(xev.Keys().empty());
     pad.ChooseAgain();
     pad.Choose(xev.Window());
     pad.Press(3);
+    // Once the last press's keys are there, the earlier presses have been handled: xev
+    // has only those two keys (none of the presses into the pad's own button), and no
+    // box came up.
     const std::vector<XevKey> got = xev.WaitKeys(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].keysym, "F3");
+    EXPECT_EQ(pad.WindowCount(), windows);
 }
 
 // Every key that xev saw pressed was released after, and no release came without its
