@@ -14,6 +14,11 @@ run_packages=(
   libx11-dev libxft-dev libfontconfig-dev libxtst-dev libxcursor-dev
   libpulse-dev                     # the header of libpulse-simple, loaded at the first beep
   fonts-dejavu-core fonts-liberation   # the faces that the button fonts map to
+  # the Wayland display
+  libwayland-dev libwayland-bin    # wayland-client and wayland-cursor; wayland-scanner makes the protocols' code
+  wayland-protocols                # the xdg-shell and xdg-output protocols as files
+  libxkbcommon-dev                 # the virtual keyboard's keymaps, and the keys of a message box
+  libcairo2-dev                    # drawing into shared-memory buffers, text through FreeType and fontconfig
 )
 
 test_packages=(
@@ -23,6 +28,12 @@ test_packages=(
   # the X11 tests under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
   libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
+  # the Wayland tests under a headless compositor, and their targets
+  sway                             # a wlroots compositor that runs headless
+  foot wev                         # a Wayland terminal (text) and a Wayland key-event viewer
+  wayland-utils                    # wayland-info: which globals a compositor offers
+  grim                             # screenshots of the Wayland tests
+  wtype                            # bench/wayland: another Wayland key sender, measured beside the pad
   x11-xkb-utils                    # tests/x11-delivery: setxkbmap changes the layout under the pad
   # targets of other toolkits for bench/x11-delivery: a GTK 3 entry and a Qt 5 line edit
   zenity python3-pyqt5

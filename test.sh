@@ -20,6 +20,6 @@ cmake --build build/release-test -j"$jobs"
 (cd build/release-test && ctest --output-on-failure -L x11 -j"$jobs" --timeout 600)
 
 cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKEYFLICK_FUZZ=ON -DKEYFLICK_SANITIZE=ON -DKEYFLICK_TESTS=OFF -DKEYFLICK_BENCH=OFF -DKEYFLICK_X11=OFF
+  -DKEYFLICK_FUZZ=ON -DKEYFLICK_SANITIZE=ON -DKEYFLICK_TESTS=OFF -DKEYFLICK_BENCH=OFF -DKEYFLICK_X11=OFF -DKEYFLICK_WAYLAND=OFF
 cmake --build build/fuzz -j"$jobs"
 fuzz/fuzz_all.sh build/fuzz "${FUZZ_SECONDS:-60}"

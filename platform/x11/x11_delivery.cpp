@@ -1,7 +1,7 @@
 #include "platform/x11/x11_delivery.h"
 
 #include "platform/pm.h"
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_targets.h"

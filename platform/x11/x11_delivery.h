@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace kf {
+struct CodePage;  // platform/shared/code_page.h
+}
+
 namespace kf::x11 {
 
 enum class DeliveryMode { Auto, SendEvent, XTest };
@@ -29,13 +33,12 @@ enum class DeliveryMode { Auto, SendEvent, XTest };
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode);
 
 class Keymap;
-struct CodePage;
 
 class KeyDelivery {
 public:
     // code_page names the single-byte code page of the character bytes 0x80 to 0xFF
     // ("850" when null; an unknown name also falls back to 850: check it first with
-    // FindCodePage in x11_codepage.h to tell the user).
+    // FindCodePage in platform/shared/code_page.h to tell the user).
     KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page);
     ~KeyDelivery();  // sends what is posted, releases every key, restores every borrowed keycode
     KeyDelivery(const KeyDelivery&) = delete;

@@ -15,14 +15,15 @@
 //                                 timer), pointer shapes, the window at a point
 //   x11_foreign      Foreign      other clients' windows: delivery (x11_delivery.h:
 //                                 KeyDelivery), focus, sleep, beep
-//   x11_signals      EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
-//   x11_input_queue  InputQueue   the Input records waiting for WaitInput
+//   shared/          EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
+//   (end_signals,    InputQueue   the Input records waiting for WaitInput
+//    input_queue)                 (platform/shared/, every display's)
 //
 // and what the parts share: x11_connection (the display, atoms, y up vs. y down),
 // x11_errors (the one X error handler), x11_settings and x11_xsettings (X resources,
 // the desktop's XSETTINGS), x11_fonts, x11_text (texts to UTF-8), x11_paint (colours,
 // rectangles, bevels, text), x11_image (pointer 200 and icon 201), x11_toplevel (what
-// the window manager reads), and for the delivery x11_keymap, x11_targets, x11_codepage,
+// the window manager reads), and for the delivery x11_keymap, x11_targets, shared/code_page,
 // x11_grab, x11_window_at, x11_focus, x11_beep.
 #pragma once
 
@@ -30,23 +31,23 @@
 // replace the enumerators named None there.
 #include "platform/core/window_info.h"
 #include "platform/display.h"
-#include "platform/x11/x11_input_queue.h"  // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"  // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 
 #include <vector>
 
 #include "platform/x11/x11_boxes.h"
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_foreign.h"
-#include "platform/x11/x11_input_queue.h"
+#include "platform/shared/input_queue.h"
 #include "platform/x11/x11_paint.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_settings.h"
-#include "platform/x11/x11_signals.h"
+#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_system_menu.h"
 #include "platform/x11/x11_windows.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_paint.h"
 #include "platform/x11/x11_windows.h"

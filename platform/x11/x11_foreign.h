@@ -5,16 +5,16 @@
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 
 #include <memory>
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_settings.h"
-#include "platform/x11/x11_signals.h"
+#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {

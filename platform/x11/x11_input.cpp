@@ -8,7 +8,7 @@
 
 namespace kf::x11 {
 
-// Input ends for good when an end signal comes (x11_signals.h): the core then dismisses
+// Input ends for good when an end signal comes (platform/shared/end_signals.h): the core then dismisses
 // any box and closes the pad as its Close does.
 bool X11Display::WaitInput(Input* in) {
     foreign_.EndPress();  // asking for input again: the press has ended

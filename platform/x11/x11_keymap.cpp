@@ -1,8 +1,8 @@
 #include "platform/x11/x11_keymap.h"
 
 #include "platform/pm.h"
-#include "platform/x11/x11_codepage.h"
-#include "platform/x11/x11_signals.h"
+#include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>

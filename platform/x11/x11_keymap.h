@@ -15,9 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kf {
+struct CodePage;  // platform/shared/code_page.h
+}
+
 namespace kf::x11 {
 
-struct CodePage;
 
 // The keysym that types a character byte of the code page; ctrl is set for the control
 // characters that are typed as Ctrl plus a key (0x01 is Ctrl+a).  NoSymbol for the

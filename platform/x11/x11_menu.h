@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_paint.h"

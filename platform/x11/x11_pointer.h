@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <memory>
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_menu.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 
 namespace kf::x11 {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/x11/x11_input_queue.h"    // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
 
 #include <X11/Xlib.h>
 
@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_paint.h"
 

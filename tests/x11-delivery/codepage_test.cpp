@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "model/pad_model.h"
-#include "platform/x11/x11_codepage.h"
+#include "platform/shared/code_page.h"
 #include "platform/x11/x11_keymap.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -13,8 +13,8 @@
 namespace kf::test {
 namespace {
 
-using x11::CodePage;
-using x11::FindCodePage;
+using kf::CodePage;
+using kf::FindCodePage;
 
 // The code point of a byte by iconv: 0 where iconv has no character for it.
 char32_t IconvCodePoint(const char* iconv_name, uint8_t byte) {
@@ -42,10 +42,10 @@ TEST(CodePages, AgreeWithIconvOnEveryUpperByte) {
         EXPECT_STREQ(page->name, c.name);
         for (int byte = 0x80; byte <= 0xFF; ++byte) {
             const char32_t expected = c.c1_controls && byte < 0xA0 ? 0 : IconvCodePoint(c.iconv, byte);
-            EXPECT_EQ(x11::CodePointOf(*page, static_cast<uint8_t>(byte)), expected)
+            EXPECT_EQ(kf::CodePointOf(*page, static_cast<uint8_t>(byte)), expected)
                 << c.name << " byte 0x" << std::hex << byte;
         }
-        EXPECT_EQ(x11::CodePointOf(*page, 'A'), U'A') << "the lower half is ASCII";
+        EXPECT_EQ(kf::CodePointOf(*page, 'A'), U'A') << "the lower half is ASCII";
     }
 }
 
@@ -69,7 +69,7 @@ TEST(CodePages, FoundByTheNamesUsersWrite) {
             EXPECT_EQ(page, nullptr) << (c.written ? c.written : "null");
         }
     }
-    EXPECT_STREQ(x11::DefaultCodePage().name, "850");
+    EXPECT_STREQ(kf::DefaultCodePage().name, "850");
 }
 
 TEST(Keysyms, OfCharacters) {

@@ -18,11 +18,11 @@
 #include "platform/core/window_info.h"
 #include "platform/display.h"  // before X.h, which defines Expose
 #include "platform/x11/x11_fonts.h"
-#include "platform/x11/x11_input_queue.h"
+#include "platform/shared/input_queue.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_settings.h"
-#include "platform/x11/x11_signals.h"
+#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_text.h"
 #include "platform/x11/x11_windows.h"
 

@@ -1,11 +1,12 @@
-#include "platform/x11/x11_codepage.h"
+// code_page.cpp - the upper halves of the code pages, and finding one by the name a user writes.
+#include "platform/shared/code_page.h"
 
 #include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
 
-namespace kf::x11 {
+namespace kf {
 
 namespace {
 
@@ -174,4 +175,4 @@ char32_t CodePointOf(const CodePage& page, uint8_t byte) {
     return page.upper[byte - 0x80];
 }
 
-}  // namespace kf::x11
+}  // namespace kf

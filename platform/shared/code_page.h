@@ -1,4 +1,4 @@
-// x11_codepage.h - the character bytes 0x80 to 0xFF of a single-byte code page.
+// code_page.h - the character bytes 0x80 to 0xFF of a single-byte code page.
 //
 // A string of the pad is made of bytes; 0x00 to 0x7F are ASCII in every code page
 // here, and the upper half is read in the code page named by Keyflick.codePage
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace kf::x11 {
+namespace kf {
 
 struct CodePage {
     const char* name;        // the canonical name: "437", "850", "1252", "8859-1", "8859-15"
@@ -26,4 +26,4 @@ const CodePage& DefaultCodePage();
 // character (the unassigned bytes of 1252, the C1 controls of the ISO pages).
 char32_t CodePointOf(const CodePage& page, uint8_t byte);
 
-}  // namespace kf::x11
+}  // namespace kf

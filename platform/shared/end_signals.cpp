@@ -1,7 +1,7 @@
-// x11_signals.cpp - the end signals through a pipe that every wait of the display watches
-// beside the X connection: the handler only notes the signal and writes a byte, the
+// end_signals.cpp - the end signals through a pipe that every wait of the display watches
+// beside the display's connection: the handler only notes the signal and writes a byte, the
 // pad ends in its own time (right after the wait it is in).
-#include "platform/x11/x11_signals.h"
+#include "platform/shared/end_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-namespace kf::x11 {
+namespace kf {
 namespace {
 
 int read_end = -1;
@@ -70,4 +70,4 @@ bool PauseUntil(std::chrono::steady_clock::time_point until) {
     }
 }
 
-}  // namespace kf::x11
+}  // namespace kf

@@ -1,6 +1,6 @@
-// x11_signals.h - SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, the end of a session) end the
-// pad as its Close does, so that it gives back what it borrowed from the server
-// (keycodes) before it exits, with status 0.  From the first such signal on, every
+// end_signals.h - SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, the end of a session) end the
+// pad as its Close does, so that it gives back what it borrowed from the window system
+// (keycodes, held keys) before it exits, with status 0.  From the first such signal on, every
 // wait of the display ends at once: a string being typed is cut short, a pause or a
 // keycode's grace period is over.  A second signal changes nothing (the pad is
 // already ending); a signal that the pad was started ignoring stays ignored.
@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace kf::x11 {
+namespace kf {
 
 // Installs the handlers; returns a descriptor that becomes readable when one of the
 // signals has come and stays readable from then on, so that a poll on it returns at
@@ -34,7 +34,7 @@ public:
     // Whether a signal was seen by an earlier Check (a string already cut short stays
     // so; one that is being typed is cut at the next wait).
     bool Ended() const { return ended_; }
-    // The descriptor to poll beside the X connection, -1 for none.
+    // The descriptor to poll beside the display's connection, -1 for none.
     int Fd() const { return fd_; }
 
 private:
@@ -42,4 +42,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace kf::x11
+}  // namespace kf

@@ -1,5 +1,5 @@
-// x11_input_queue.h - the Input records that the parts of the display make from X
-// events, waiting for the core's next WaitInput.
+// input_queue.h - the Input records that the parts of a display make from the
+// window system's events, waiting for the core's next WaitInput.
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
@@ -7,7 +7,7 @@
 
 #include <deque>
 
-namespace kf::x11 {
+namespace kf {
 
 // InputKind::Expose under another name, for the files that include X.h, which defines
 // Expose as a macro (set aside here, in case X.h came first).
@@ -29,4 +29,4 @@ private:
     std::deque<Input> pending_;
 };
 
-}  // namespace kf::x11
+}  // namespace kf

@@ -1,7 +1,7 @@
-// x11_input_queue.cpp - the waiting Input records.
-#include "platform/x11/x11_input_queue.h"
+// input_queue.cpp - the waiting Input records.
+#include "platform/shared/input_queue.h"
 
-namespace kf::x11 {
+namespace kf {
 
 void InputQueue::Push(const Input& in) {
     // Newer news of the same kind replaces what is still waiting.
@@ -27,4 +27,4 @@ bool InputQueue::Take(Input* in) {
     return true;
 }
 
-}  // namespace kf::x11
+}  // namespace kf
