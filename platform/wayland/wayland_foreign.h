@@ -1,0 +1,52 @@
+// wayland_foreign.h - the Wayland display's part for the windows of other clients: the
+// toplevels that foreign-toplevel management reports (each a handle of ours, never
+// reused), the toplevel at a point of the screen (through the compositor's IPC where
+// it has one), the activation that makes a toplevel take the keys, the key delivery
+// through one virtual keyboard made at start-up, and the kernel's sleep and beep.
+//
+// It binds the globals it needs (the seat, the foreign-toplevel manager, the virtual
+// keyboard manager) from a registry of its own, and keeps its proxies on an event
+// queue of its own, so that its round trips never run the rest of the display's
+// handlers; the display's loop reads the connection with wl_display_prepare_read.
+#pragma once
+
+#include "platform/core/window_info.h"
+#include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
+
+#include <memory>
+
+struct wl_display;
+
+namespace kf::wayland {
+
+class Foreign {
+public:
+    Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page);
+    ~Foreign();  // releases every key that is still down
+    Foreign(const Foreign&) = delete;
+    Foreign& operator=(const Foreign&) = delete;
+
+    // Handles of other clients' toplevels: nonzero, top bit clear (ours have it set).
+    static bool IsForeign(HWND hwnd);
+
+    // The toplevel of another client at a point of the output, in logical pixels from
+    // its top-left corner: 0 when there is none (the desktop).  Cheap enough for every
+    // pointer move while the target is chosen; it does not change the focus.
+    HWND ToplevelAt(int x, int y_down);
+
+    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+    // Activates the toplevel (a closed one is left alone).
+    void FocusForeign(HWND hwnd);
+    // The display asks for input again: the press has ended, every key is released.
+    void EndPress();
+
+    void Sleep(ULONG ms);
+    void Beep(USHORT hz, ULONG ms);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kf::wayland
