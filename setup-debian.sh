@@ -32,6 +32,7 @@ test_packages=(
   sway                             # a wlroots compositor that runs headless
   foot wev                         # a Wayland terminal (text) and a Wayland key-event viewer
   wayland-utils                    # wayland-info: which globals a compositor offers
+  jq                               # the Wayland tests read the compositor's tree of windows (swaymsg's JSON)
   grim                             # screenshots of the Wayland tests
   wtype                            # bench/wayland: another Wayland key sender, measured beside the pad
   x11-xkb-utils                    # tests/x11-delivery: setxkbmap changes the layout under the pad

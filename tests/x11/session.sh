@@ -21,9 +21,10 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
+# shellcheck source=../session_helpers.sh
+. "$(dirname "$0")/../session_helpers.sh"
 screen=${SESSION_SCREEN:-1024x768x24}
 dpi=${SESSION_DPI:-96}
-ready_s=${SESSION_READY_S:-20}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-session.XXXXXX")
 xvfb_pid=""
@@ -32,24 +33,14 @@ probe_pid=""
 
 stop() {
   # End what this script started, by process id, the window manager first.
-  for pid in $probe_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  for pid in $probe_pid $wm_pid $xvfb_pid; do end_pid "$pid"; done
   rm -rf "$work"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
 
 # The wait for the window manager ends at a deadline SESSION_READY_S seconds after it
-# began, however slowly the polls run.
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
-deadline_us=0
-set_deadline() { deadline_us=$(($(now_us) + ready_s * 1000000)); }
-before_deadline() { [ "$(now_us)" -lt "$deadline_us" ]; }
-
+# began (set_deadline), however slowly the polls run.
 # wm_manages_probe: maps a probe window, waits until the window manager has given it
 # WM_STATE, and destroys it.  While the probe waits, a property of the root window is
 # changed every quarter second: an event that wakes a manager whose events sit read

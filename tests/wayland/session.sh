@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# session.sh - runs one command inside its own Wayland session: a headless sway (one
+# output HEADLESS-1 of SESSION_OUTPUT, default 1280x800, at 0,0; no borders; the focus
+# moves only on a click or a request; no XWayland unless SESSION_XWAYLAND=1) with a
+# private runtime directory.  Waits until sway answers on its IPC socket, runs the
+# command, ends sway and every client started through as_session_user.sh, and exits
+# with the command's status.
+#
+#   tests/wayland/session.sh COMMAND [ARGS...]
+#
+# The command runs as the caller, with WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR
+# set, and with
+#   SESSION_DIR      the runtime directory: the session user's, where its clients write
+#                    (readable by the command)
+#   SESSION_AS_USER  tests/wayland/as_session_user.sh, which starts a client as the
+#                    session user: "$SESSION_AS_USER" foot ... &
+#   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1
+#
+# sway refuses to run as root.  Run by root, the script runs sway and the clients under
+# the unprivileged system user SESSION_USER (default kf-wayland, created when missing);
+# they may be unable to read the build tree or root's home, so clients are programs
+# from the system's paths and write only into SESSION_DIR.  Root itself still connects
+# to the compositor's socket.  Nothing waits longer than SESSION_READY_S (default 20)
+# seconds for sway to come up.
+set -uo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 COMMAND [ARGS...]" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../session_helpers.sh
+. "$here/../session_helpers.sh"
+output=${SESSION_OUTPUT:-1280x800}
+
+# The session's user: the caller, or when that is root an unprivileged system user.
+session_user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+  session_user=${SESSION_USER:-kf-wayland}
+  if ! id -u "$session_user" >/dev/null 2>&1; then
+    # (two sessions starting at once may both try: the loser finds the user made)
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+      "$session_user" 2>/dev/null || id -u "$session_user" >/dev/null 2>&1 || {
+      echo "session.sh: could not create the system user $session_user for sway, which refuses to run as root" >&2
+      exit 1
+    }
+  fi
+fi
+
+# The runtime directory lies in /tmp when root runs the script: a TMPDIR under root's
+# home would be closed to the session user.
+if [ "$(id -u)" -eq 0 ]; then parent=/tmp; else parent=${TMPDIR:-/tmp}; fi
+work=$(mktemp -d "$parent/kf-wl-session.XXXXXX")
+chmod 0700 "$work"
+[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work"
+export SESSION_DIR=$work SESSION_USER=$session_user
+export SESSION_AS_USER=$here/as_session_user.sh
+export XDG_RUNTIME_DIR=$work
+sway_pid=""
+
+stop() {
+  # The clients first, then sway, each by its process id.  A client records its id and
+  # start time in SESSION_DIR/clients; one whose id now names another process (the
+  # start time differs) is left alone.
+  local pid started
+  if [ -f "$work/clients" ]; then
+    while read -r pid started; do
+      [ "$(start_time_of "$pid")" = "$started" ] && end_pid "$pid"
+    done <"$work/clients"
+  fi
+  [ -n "$sway_pid" ] && end_pid "$sway_pid"
+  rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+xwayland=disable
+[ "${SESSION_XWAYLAND:-0}" = 1 ] && xwayland=force
+cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution $output position 0,0
+default_border none
+default_floating_border none
+focus_follows_mouse no
+mouse_warping none
+xwayland $xwayland
+CONF
+[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work/sway.conf"
+
+"$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+
+# Ready when the IPC socket is there and sway answers a request on it.
+set_deadline
+ready=0
+while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
+  sock=$(compgen -G "$work/sway-ipc.*.sock" | head -1)
+  if [ -n "$sock" ] && SWAYSOCK=$sock swaymsg -t get_outputs >/dev/null 2>&1; then
+    ready=1
+    break
+  fi
+  sleep 0.02
+done
+if [ "$ready" -ne 1 ]; then
+  echo "session.sh: sway did not come up within ${ready_s} s:" >&2
+  cat "$work/sway.log" >&2
+  exit 1
+fi
+export SWAYSOCK=$sock
+WAYLAND_DISPLAY=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
+export WAYLAND_DISPLAY
+if [ -z "$WAYLAND_DISPLAY" ]; then
+  echo "session.sh: sway made no Wayland socket in $work" >&2
+  exit 1
+fi
+# The caller must reach the socket too (root does whatever the modes say).
+if ! wayland-info >/dev/null 2>&1; then
+  echo "session.sh: $(id -un) cannot connect to the compositor's socket $work/$WAYLAND_DISPLAY" >&2
+  exit 1
+fi
+
+if [ "$xwayland" = force ]; then
+  # sway starts XWayland at once and says on which display.
+  display=""
+  while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
+    display=$(grep -o 'Xwayland.*on display :[0-9]*' "$work/sway.log" | grep -o ':[0-9]*$' | tail -1)
+    [ -n "$display" ] && DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+    display=""
+    sleep 0.05
+  done
+  if [ -z "$display" ]; then
+    echo "session.sh: XWayland did not come up within ${ready_s} s:" >&2
+    cat "$work/sway.log" >&2
+    exit 1
+  fi
+  export DISPLAY=$display
+else
+  unset DISPLAY
+fi
+
+"$@"
+status=$?
+exit $status

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# session_test.sh - the Wayland tests' harness tried on itself, with wtype as the
+# sender of keys: session.sh passes the command's status through, gives it a private
+# runtime directory, runs the clients as the session user and ends them with itself;
+# the helpers of targets.sh see text and keys arrive in foot and wev, find the
+# clients' places and click them like a user.
+#
+#   tests/wayland/session_test.sh          (KF_VIRTUAL_POINTER names the virtual_pointer tool)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL (session): $*" >&2
+  exit 1
+}
+
+if [ "${1:-}" != --inside ]; then
+  # The status of the command is the session's, whatever it is.
+  for want in 0 3 77; do
+    "$here/session.sh" sh -c "exit $want"
+    got=$?
+    [ "$got" -eq "$want" ] || fail "the command ended with $want, the session with $got"
+  done
+  # A command that is not there: the session says so and fails.
+  "$here/session.sh" /nonexistent/kf-command 2>/dev/null && fail "a missing command passed"
+  outside=$(mktemp -d "${TMPDIR:-/tmp}/kf-session-test.XXXXXX")
+  trap 'rm -rf "$outside"' EXIT
+  "$here/session.sh" "$0" --inside "$outside" || exit 1
+  # Everything the session started has ended with it, and its directory is gone.
+  read -r sway_dir pids <"$outside/started"
+  for pid in $pids; do
+    kill -0 "$pid" 2>/dev/null && fail "process $pid ($(cat /proc/"$pid"/comm 2>/dev/null)) outlived the session"
+  done
+  [ -e "$sway_dir" ] && fail "the session's directory $sway_dir is still there"
+  echo "session: status passed through, clients ended with the session"
+  exit 0
+fi
+
+outside=$2
+# shellcheck source=targets.sh
+. "$here/targets.sh"
+
+# The environment: a private runtime directory of the session user's, 0700.
+for var in WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR SESSION_DIR SESSION_AS_USER; do
+  [ -n "${!var:-}" ] || fail "$var is not set"
+done
+[ -z "${DISPLAY:-}" ] || fail "DISPLAY is set ($DISPLAY) without XWayland"
+[ "$(stat -c '%a %U' "$XDG_RUNTIME_DIR")" = "700 $SESSION_USER" ] ||
+  fail "XDG_RUNTIME_DIR: $(stat -c '%a %U' "$XDG_RUNTIME_DIR"), not 700 $SESSION_USER"
+[ "$(id -u)" -ne 0 ] || [ "$(id -u "$SESSION_USER")" -ne 0 ] || fail "the session user is root"
+swaymsg -t get_outputs -r | jq -e '.[] | select(.name == "HEADLESS-1" and .rect == {"x":0,"y":0,"width":1280,"height":800})' \
+  >/dev/null || fail "no output HEADLESS-1 of 1280x800 at 0,0: $(swaymsg -t get_outputs -r | jq -c '.[].rect')"
+wayland-info >/dev/null || fail "the caller cannot connect to the compositor"
+
+start_text_target text
+start_key_target keys
+echo "$SESSION_DIR $text_pid $keys_pid $(pgrep -d ' ' -P "$text_pid")" >"$outside/started"
+for pid in $text_pid $keys_pid; do
+  [ "$(stat -c %U "/proc/$pid")" = "$SESSION_USER" ] || fail "client $pid runs as $(stat -c %U "/proc/$pid")"
+done
+# Tiled side by side, each half of the output.
+read -r tx ty tw th <<<"$(view_rect "$text_pid")"
+read -r kx ky kw kh <<<"$(view_rect "$keys_pid")"
+[ "$tw" -eq 640 ] && [ "$kw" -eq 640 ] && [ "$th" -eq 800 ] && [ "$tx" -ne "$kx" ] ||
+  fail "places: text $tx,$ty ${tw}x$th, keys $kx,$ky ${kw}x$kh"
+
+# No pointer on the seat until the tool makes one; then a click moves the focus.
+[ "$(swaymsg -t get_seats -r | jq '.[0].capabilities')" = 0 ] || fail "the seat has devices of its own"
+start_pointer
+swaymsg -t get_seats -r | jq -e '.[0].capabilities | . % 2 == 1' >/dev/null || fail "the seat offers no pointer"
+click_view "$text_pid"
+wait_until 10 has_focus "$text_pid" || fail "a click on the terminal did not focus it (focus: $(focused_pid))"
+
+# wtype makes a new virtual keyboard for every run, and the client may miss the first
+# key of a run (it comes with the new keyboard's keymap): each run here begins with a
+# Shift, which types nothing if it does arrive.
+text_mark text
+text='Hello, World! 0123456789 ~`!@#$%^&*()_+-={}[]|\:;"<>?,./ é ß Å ñ'
+LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text"  # (wtype reads its argument in the locale)
+wait_until 10 text_is text "$text" || fail "the terminal got '$(text_of text)', not '$text'"
+
+# Keys into wev, by click; each press has its release.
+click_view "$keys_pid"
+wait_until 10 has_focus "$keys_pid" || fail "a click on the viewer did not focus it"
+wtype -k Shift_L -k F1 -k Escape -k Next -k Up
+wait_until 10 key_seen keys Up || fail "the viewer saw: $(keys_pressed keys | tr '\n' ' ')"
+[ "$(keys_pressed keys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape Next Up " ] || fail "keys in order: $(keys_pressed keys | tr '\n' ' ')"
+[ -z "$(keys_left_down keys)" ] || fail "left down: $(keys_left_down keys)"
+# ... and nothing of them reached the terminal, which had the text before.
+text_is text "$text" || fail "keys for the viewer reached the terminal: '$(text_of text)'"
+
+# A screenshot of the output can be taken.
+grim "$SESSION_DIR/shot.png" && [ -s "$SESSION_DIR/shot.png" ] || fail "grim took no screenshot"
+
+# A client that ends leaves the tree.
+end_pid "$keys_pid"
+wait_until 10 gone "$keys_pid" || fail "the viewer's toplevel stayed after it ended"
+echo "session (inside): environment, clients, clicks, text and keys as expected"

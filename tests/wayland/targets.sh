@@ -1,0 +1,153 @@
+# targets.sh - sourced by the Wayland tests and bench/wayland, inside a session of
+# tests/wayland/session.sh: real clients to type into, what they received, where they
+# are on the output, and clicks on them as a user's.
+#
+#   start_text_target NAME   foot running cat into $SESSION_DIR/NAME.text, its terminal
+#                            raw, so every byte typed lands in the file at once
+#   start_key_target NAME    wev, its key events in $SESSION_DIR/NAME.keys
+#   start_pointer            a pointer on the seat (virtual_pointer, $KF_VIRTUAL_POINTER),
+#                            without which no client sees a click
+# Every wait is a poll with a deadline (wait_until); none sleeps a fixed time.
+#
+# The caller sets target_pids (a list it may add to) and gets every client started here
+# in it; the session ends them all in any case.
+
+# shellcheck source=../session_helpers.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../session_helpers.sh"
+target_pids=${target_pids:-}
+
+# wait_until SECONDS COMMAND...: polls every 20 ms until COMMAND succeeds; fails once
+# SECONDS of wall-clock time have passed.
+wait_until() {
+  local until_us=$(($(now_us) + $1 * 1000000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(now_us)" -lt "$until_us" ] || return 1
+    sleep 0.02
+  done
+}
+
+# ---- the compositor's view of the clients ----------------------------------------
+
+# view_json PID: the mapped toplevel of the process, as sway's tree has it.
+view_json() {
+  swaymsg -t get_tree -r | jq -c --argjson pid "$1" \
+    'first(.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con")))' 2>/dev/null
+}
+# mapped PID: the process has a toplevel that is shown, with a size.
+mapped() {
+  [ "$(view_json "$1" | jq -r 'select(.visible == true and .rect.width > 0) | .pid' 2>/dev/null)" = "$1" ]
+}
+# view_rect PID: "X Y W H" of its toplevel on the output.
+view_rect() { view_json "$1" | jq -r '"\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'; }
+# focused_pid: the process whose toplevel has the keyboard focus (nothing when none).
+focused_pid() { swaymsg -t get_tree -r | jq -r 'first(.. | objects | select(.focused? == true and .pid? != null) | .pid) // empty'; }
+has_focus() { [ "$(focused_pid)" = "$1" ]; }
+# gone PID: the process has ended and its toplevel is out of the tree.
+gone() { ! kill -0 "$1" 2>/dev/null && [ -z "$(view_json "$1")" ]; }
+
+# wait_mapped PID WHAT: waits until the toplevel is shown, or fails the test.
+wait_mapped() {
+  wait_until 20 mapped "$1" || fail "$2 did not appear (process $1)"
+}
+
+# ---- clients -------------------------------------------------------------------
+
+# start_text_target NAME: sets NAME_pid; its text goes to $SESSION_DIR/NAME.text.  The
+# terminal is made raw before cat runs: no line editing, no signals, every byte on its
+# own (Enter comes as a carriage return).  The file exists once the terminal is ready.
+start_text_target() {
+  local name=$1 file="$SESSION_DIR/$1.text"
+  rm -f "$file"
+  "$SESSION_AS_USER" foot -o workers=1 --app-id "kf-$name" --title "kf-$name" \
+    sh -c "stty raw -echo && exec cat > \"\$SESSION_DIR/$name.text\"" >"$SESSION_DIR/$name.foot.log" 2>&1 &
+  local pid=$!
+  target_pids+=" $pid"
+  printf -v "${name}_pid" '%s' "$pid"
+  wait_mapped "$pid" "the terminal $name"
+  wait_until 20 test -e "$file" || fail "the terminal $name did not start cat"
+}
+
+# start_key_target NAME: sets NAME_pid; wev's key events go to $SESSION_DIR/NAME.keys.
+start_key_target() {
+  local name=$1
+  "$SESSION_AS_USER" stdbuf -oL wev -f wl_keyboard:key -f wl_keyboard:enter >"$SESSION_DIR/$name.keys" 2>&1 &
+  local pid=$!
+  target_pids+=" $pid"
+  printf -v "${name}_pid" '%s' "$pid"
+  wait_mapped "$pid" "the key viewer $name"
+}
+
+# start_pointer: a pointer device on the seat, until the session ends.
+start_pointer() {
+  "${KF_VIRTUAL_POINTER:?KF_VIRTUAL_POINTER names the virtual_pointer tool}" >"$SESSION_DIR/pointer.out" 2>&1 &
+  pointer_pid=$!
+  target_pids+=" $pointer_pid"
+  pointer_ready() { grep -q '^ready$' "$SESSION_DIR/pointer.out"; }
+  wait_until 10 pointer_ready || fail "no virtual pointer: $(cat "$SESSION_DIR/pointer.out")"
+}
+
+# end_targets: ends every client started here (the session would, at its end).
+end_targets() {
+  local pid
+  for pid in $target_pids; do end_pid "$pid"; done
+  target_pids=""
+}
+
+# ---- the pointer ---------------------------------------------------------------
+
+# point_at X Y: moves the compositor's cursor there, as a user's mouse would.
+point_at() { swaymsg -q seat - cursor set "$1" "$2"; }
+# click X Y: moves there, presses and releases button 1.
+click() {
+  point_at "$1" "$2" && swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
+}
+# centre_of PID: "X Y" of the middle of its toplevel.
+centre_of() {
+  local x y w h
+  read -r x y w h <<<"$(view_rect "$1")"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# click_view PID: a click in the middle of its toplevel.
+click_view() {
+  local x y
+  read -r x y <<<"$(centre_of "$1")"
+  click "$x" "$y"
+}
+
+# ---- what the targets received -------------------------------------------------
+
+# The terminal's file is never truncated under cat (its next write would leave a hole
+# of zero bytes): text_mark NAME notes where the file ends now, and text_of NAME is
+# what came after the mark (all of it without one).
+declare -A text_marks
+text_mark() { text_marks[$1]=$(stat -c %s "$SESSION_DIR/$1.text"); }
+text_of() { tail -c +$((${text_marks[$1]:-0} + 1)) "$SESSION_DIR/$1.text"; }
+# text_is NAME TEXT: what came since the mark is exactly TEXT.
+text_is() { [ "$(text_of "$1")" = "$2" ]; }
+# text_has NAME TEXT: what came since the mark holds TEXT somewhere.
+text_has() { text_of "$1" | grep -qF -- "$2"; }
+
+# key_events NAME: wev's key events, one a line: "pressed KEYSYM" or "released KEYSYM"
+# (the keysym names as xkbcommon spells them).
+key_events() {
+  awk '/wl_keyboard\] key:/ { state = ($0 ~ /\(pressed\)/) ? "pressed" : "released"; want = 1; next }
+       want && /sym:/ { print state, $2; want = 0 }' "$SESSION_DIR/$1.keys"
+}
+# keys_pressed NAME: only the presses, their keysyms in order, one a line.
+keys_pressed() { key_events "$1" | awk '$1 == "pressed" {print $2}'; }
+# key_seen NAME KEYSYM: a press of KEYSYM has come.
+key_seen() { keys_pressed "$1" | grep -qx -- "$2"; }
+# enters NAME: how often the viewer got the keyboard focus.
+enters() { grep -ac 'wl_keyboard\] enter' "$SESSION_DIR/$1.keys"; }
+
+# keys_left_down NAME: the keysyms pressed and not released after (nothing when every
+# press has its release).  Presses and releases are paired by wev's keycode.
+keys_left_down() {
+  awk '/wl_keyboard\] key:/ {
+         match($0, /key: [0-9]+;/); code = substr($0, RSTART + 5, RLENGTH - 6)
+         pressed = ($0 ~ /\(pressed\)/); want = 1; next }
+       want && /sym:/ { if (pressed) down[code] = $2; else delete down[code]; want = 0 }
+       END { for (c in down) print down[c] }' "$SESSION_DIR/$1.keys"
+}
