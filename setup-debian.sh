@@ -31,6 +31,7 @@ test_packages=(
   # the Wayland tests under a headless compositor, and their targets
   sway                             # a wlroots compositor that runs headless
   foot wev                         # a Wayland terminal (text) and a Wayland key-event viewer
+  xwayland                         # X clients in the Wayland session: xev reads the pad's keycodes as an X client
   wayland-utils                    # wayland-info: which globals a compositor offers
   jq                               # the Wayland tests read the compositor's tree of windows (swaymsg's JSON)
   grim                             # screenshots of the Wayland tests

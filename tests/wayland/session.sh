@@ -14,7 +14,8 @@
 #                    (readable by the command)
 #   SESSION_AS_USER  tests/wayland/as_session_user.sh, which starts a client as the
 #                    session user: "$SESSION_AS_USER" foot ... &
-#   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1
+#   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1 (X clients run as the
+#                    session user: XWayland lets in no other)
 #
 # sway refuses to run as root.  Run by root, the script runs sway and the clients under
 # the unprivileged system user SESSION_USER (default kf-wayland, created when missing);
@@ -120,11 +121,13 @@ if ! wayland-info >/dev/null 2>&1; then
 fi
 
 if [ "$xwayland" = force ]; then
-  # sway starts XWayland at once and says on which display.
+  # sway hands XWayland's display to what it runs: a command of its own writes it down.
+  swaymsg -q exec 'echo "$DISPLAY" >"$XDG_RUNTIME_DIR/xwayland-display"'
   display=""
   while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
-    display=$(grep -o 'Xwayland.*on display :[0-9]*' "$work/sway.log" | grep -o ':[0-9]*$' | tail -1)
-    [ -n "$display" ] && DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+    display=$(cat "$work/xwayland-display" 2>/dev/null)
+    # (XWayland lets in its own user alone)
+    [ -n "$display" ] && DISPLAY=$display "$SESSION_AS_USER" --no-record xdpyinfo >/dev/null 2>&1 && break
     display=""
     sleep 0.05
   done

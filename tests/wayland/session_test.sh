@@ -14,7 +14,7 @@ fail() {
   exit 1
 }
 
-if [ "${1:-}" != --inside ]; then
+if [ $# -eq 0 ]; then
   # The status of the command is the session's, whatever it is.
   for want in 0 3 77; do
     "$here/session.sh" sh -c "exit $want"
@@ -33,12 +33,26 @@ if [ "${1:-}" != --inside ]; then
   done
   [ -e "$sway_dir" ] && fail "the session's directory $sway_dir is still there"
   echo "session: status passed through, clients ended with the session"
+  SESSION_XWAYLAND=1 "$here/session.sh" "$0" --xwayland || exit 1
+  exit 0
+fi
+
+# shellcheck source=targets.sh
+. "$here/targets.sh"
+
+if [ "$1" = --xwayland ]; then
+  # An X client of the session user's shows in sway's tree and reads the keys.
+  [ -n "${DISPLAY:-}" ] || fail "no DISPLAY with SESSION_XWAYLAND=1"
+  start_x_key_target xkeys
+  [ "$(view_json "$xkeys_pid" | jq -r .shell)" = xwayland ] || fail "xev is not an XWayland window: $(view_json "$xkeys_pid")"
+  wtype -k Shift_L -k F1 -k Escape
+  wait_until 10 x_key_seen xkeys Escape || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+  [ "$(x_keys_pressed xkeys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape " ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+  echo "session (XWayland): xev on $DISPLAY got the keys"
   exit 0
 fi
 
 outside=$2
-# shellcheck source=targets.sh
-. "$here/targets.sh"
 
 # The environment: a private runtime directory of the session user's, 0700.
 for var in WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR SESSION_DIR SESSION_AS_USER; do

@@ -79,9 +79,21 @@ start_key_target() {
   wait_mapped "$pid" "the key viewer $name"
 }
 
+# start_x_key_target NAME: sets NAME_pid; an X client (xev, through XWayland: run the
+# session with SESSION_XWAYLAND=1) whose key events go to $SESSION_DIR/NAME.xkeys.
+start_x_key_target() {
+  local name=$1
+  "$SESSION_AS_USER" stdbuf -oL xev -geometry 400x300 -event keyboard -event focus >"$SESSION_DIR/$name.xkeys" 2>&1 &
+  local pid=$!
+  target_pids+=" $pid"
+  printf -v "${name}_pid" '%s' "$pid"
+  wait_mapped "$pid" "the X key viewer $name"
+}
+
 # start_pointer: a pointer device on the seat, until the session ends.
 start_pointer() {
-  "${KF_VIRTUAL_POINTER:?KF_VIRTUAL_POINTER names the virtual_pointer tool}" >"$SESSION_DIR/pointer.out" 2>&1 &
+  [ -x "${KF_VIRTUAL_POINTER:-}" ] || fail "KF_VIRTUAL_POINTER='${KF_VIRTUAL_POINTER:-}' does not name the virtual_pointer tool"
+  "$KF_VIRTUAL_POINTER" >"$SESSION_DIR/pointer.out" 2>&1 &
   pointer_pid=$!
   target_pids+=" $pointer_pid"
   pointer_ready() { grep -q '^ready$' "$SESSION_DIR/pointer.out"; }
@@ -139,6 +151,17 @@ key_events() {
 keys_pressed() { key_events "$1" | awk '$1 == "pressed" {print $2}'; }
 # key_seen NAME KEYSYM: a press of KEYSYM has come.
 key_seen() { keys_pressed "$1" | grep -qx -- "$2"; }
+# x_key_events NAME: xev's key events, one a line: "KeyPress KEYCODE KEYSYM" or
+# "KeyRelease KEYCODE KEYSYM".
+x_key_events() {
+  awk '/^Key(Press|Release) event/ { kind = $1; want = 1; next }
+       want && /keycode/ { match($0, /keycode [0-9]+/); code = substr($0, RSTART + 8, RLENGTH - 8)
+                           match($0, /keysym 0x[0-9a-f]+, [^)]*/); sym = substr($0, RSTART, RLENGTH); sub(/.*, /, "", sym)
+                           print kind, code, sym; want = 0 }' "$SESSION_DIR/$1.xkeys"
+}
+x_keys_pressed() { x_key_events "$1" | awk '$1 == "KeyPress" {print $3}'; }
+x_key_seen() { x_keys_pressed "$1" | grep -qx -- "$2"; }
+
 # enters NAME: how often the viewer got the keyboard focus.
 enters() { grep -ac 'wl_keyboard\] enter' "$SESSION_DIR/$1.keys"; }
 
