@@ -48,6 +48,11 @@ if [ "$1" = --xwayland ]; then
   wtype -k Shift_L -k F1 -k Escape
   wait_until 10 x_key_seen xkeys Escape || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
   [ "$(x_keys_pressed xkeys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape " ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+  skip=$(x_keys_pressed xkeys | wc -l)
+  text='a\"é€ ß'
+  LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text"
+  typed_all() { [ "$(x_typed xkeys "$skip")" = "$text" ]; }
+  wait_until 10 typed_all || fail "xev read '$(x_typed xkeys "$skip")', not '$text'"
   echo "session (XWayland): xev on $DISPLAY got the keys"
   exit 0
 fi

@@ -161,6 +161,15 @@ x_key_events() {
 }
 x_keys_pressed() { x_key_events "$1" | awk '$1 == "KeyPress" {print $3}'; }
 x_key_seen() { x_keys_pressed "$1" | grep -qx -- "$2"; }
+# x_typed NAME SKIP: the text that xev's key presses after the first SKIP stand for
+# (the bytes that XmbLookupString gives, in the session's UTF-8).
+x_typed() {
+  local hex
+  hex=$(awk -v skip="$2" '/^KeyPress event/ { n++; want = (n > skip); next }
+          want && /XmbLookupString gives [1-9]/ { sub(/.*bytes: \(/, ""); sub(/\).*/, ""); printf "%s ", $0; want = 0 }' \
+        "$SESSION_DIR/$1.xkeys")
+  [ -n "$hex" ] && printf '%b' "$(printf '\\x%s' $hex)"
+}
 
 # enters NAME: how often the viewer got the keyboard focus.
 enters() { grep -ac 'wl_keyboard\] enter' "$SESSION_DIR/$1.keys"; }

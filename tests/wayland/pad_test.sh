@@ -1,0 +1,502 @@
+#!/usr/bin/env bash
+# pad_test.sh - the pad on a real Wayland compositor (a headless sway), typing into
+# real clients: wev shows each key event, foot running cat shows the text that
+# arrived, xev through XWayland the keycodes.  Run inside session.sh:
+#
+#   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
+#
+# The pad runs as the caller with KEYFLICK_DISPLAY=wayland (one case leaves it out) and
+# WAYLAND_DEBUG=client: what the compositor tells the pad (a pointer entering one of its
+# surfaces) is how the test knows that the pad is ready for the click that chooses the
+# target.  Those protocol lines are set apart from what the pad itself says on standard
+# error.  Every wait is a poll with a deadline; a check that something did not happen
+# comes only after a later event has been seen to arrive.
+set -uo pipefail
+
+keyflick=$1
+artifacts=$2
+case_name=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-pad-test.XXXXXX")
+pad_pid=""
+cleanup() {
+  [ -n "$pad_pid" ] && end_pid "$pad_pid"
+  end_targets
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- keyflick's standard error (the protocol lines left out):" >&2
+    pad_said >&2
+  fi
+  exit 1
+}
+# shellcheck source=targets.sh
+. "$here/targets.sh"
+
+read -r out_w out_h <<<"$(swaymsg -t get_outputs -r | jq -r '.[0].rect | "\(.width) \(.height)"')"
+
+# ---- the pad --------------------------------------------------------------------
+
+# The frame that the Wayland display draws around the client: a sizing border on every
+# side and the title strip along the top (the display's FrameMetrics).
+frame_border=${KF_WL_FRAME_BORDER:-4}
+frame_strip=${KF_WL_FRAME_STRIP:-20}
+
+# start_pad PROFILE_FILE|"" [ENV...]: runs the pad (its first frame at the output's
+# top-right corner), with the profile if given, and NAME=VALUE settings of its
+# environment.  The profile's size and grid go to pad_w, pad_h, pad_rows, pad_cols.
+start_pad() {
+  local profile=$1 args=()
+  shift
+  [ -z "$(pad_said 2>/dev/null)" ] || fail "the pad wrote to standard error"
+  [ -n "$profile" ] && args=("$profile")
+  pad_w=120 pad_h=280 pad_rows=10 pad_cols=2
+  if [ -n "$profile" ]; then
+    local v
+    v=$(sed -n 's/^width \([0-9]*\)$/\1/p' "$profile" | tail -1); [ -n "$v" ] && pad_w=$v
+    v=$(sed -n 's/^height \([0-9]*\)$/\1/p' "$profile" | tail -1); [ -n "$v" ] && pad_h=$v
+    v=$(sed -n 's/^rows \([0-9]*\)$/\1/p' "$profile" | tail -1)
+    if [ -n "$v" ]; then
+      local numb
+      numb=$(sed -n 's/^numb \([0-9]*\)$/\1/p' "$profile" | tail -1)
+      pad_rows=$v pad_cols=$(((${numb:-20} + v - 1) / v))
+    fi
+  fi
+  # SIGINT in force, as for a pad started from a terminal.
+  env --default-signal=INT KEYFLICK_DISPLAY=wayland WAYLAND_DEBUG=client "$@" \
+    "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+}
+# profile LINE...: writes the lines into a profile and prints its name.
+profile_n=0
+profile() {
+  profile_n=$((profile_n + 1))
+  printf '%s\n' "$@" >"$work/pad$profile_n.kfp"
+  echo "$work/pad$profile_n.kfp"
+}
+
+# What the pad said on standard error, without the protocol lines of WAYLAND_DEBUG.
+pad_said() { grep -av '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
+protocol() { grep -a '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
+log_mark() { log_at=$(protocol | wc -l); }
+protocol_since() { protocol | tail -n +$((log_at + 1)); }
+# The pointer is on one of the pad's surfaces: the last enter or leave that the pad got
+# since the mark is an enter.
+pointer_on_pad() {
+  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|leave)\(' | tail -1 | grep -q '\.enter('
+}
+running() { kill -0 "$pad_pid" 2>/dev/null; }
+
+# The pad's first frame is on the output: it has committed a buffer to a layer surface
+# that the compositor configured.
+pad_shown() { protocol | grep -aq 'zwlr_layer_surface_v1@[0-9]*\.configure(' && protocol | grep -aq 'wl_surface@[0-9]*\.attach(wl_buffer'; }
+wait_pad() { wait_until 20 pad_shown || fail "the pad did not show its window"; running || fail "the pad ended"; }
+
+# The pad's frame: at the output's top-right corner, pad_w x pad_h.
+frame_x() { echo $((out_w - pad_w)); }
+# button_point N: "X Y" on the output of the middle of button N (from 1, row by row).
+button_point() {
+  local n=$(($1 - 1))
+  local x0=$(($(frame_x) + frame_border)) y0=$((frame_border + frame_strip))
+  local cw=$(((pad_w - 2 * frame_border) / pad_cols)) ch=$(((pad_h - 2 * frame_border - frame_strip) / pad_rows))
+  echo "$((x0 + (n % pad_cols) * cw + cw / 2)) $((y0 + (n / pad_cols) * ch + ch / 2))"
+}
+
+# pointer_seen_at X Y: the last pointer event that the pad got since the mark (an enter
+# or a move) puts the pointer at X Y of the surface it is on.
+pointer_seen_at() {
+  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|motion)\(' | tail -1 |
+    grep -qE ", $1\.0+, $2\.0+\)\$"
+}
+# point_on_frame X Y: moves the pointer to X Y of the output, over the pad's frame, and
+# waits until the pad has seen it there on the frame's surface (not on the surface it
+# covers the output with while it chooses its target).
+point_on_frame() {
+  local x=$1 y=$2 lx=$(($1 - $(frame_x))) ly=$2
+  log_mark
+  on_frame() { point_at "$x" "$y"; pointer_seen_at "$lx" "$ly"; }
+  # (a move to the point where the pointer is already is no move: one pixel aside first)
+  point_at $((x + 1)) "$y"
+  wait_until 10 on_frame || fail "the pad did not see the pointer on its frame at $lx,$ly"
+}
+# press N: a click on button N, as a user's.
+press() {
+  local x y
+  read -r x y <<<"$(button_point "$1")"
+  point_on_frame "$x" "$y"
+  swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
+}
+
+# choose PID: the pad, choosing its target, takes the toplevel of PID: the pointer goes
+# to a point of that window away from the pad, and once the pad has a surface under it
+# (it has seen the pointer enter), a click there.
+choose() {
+  local x y w h px py
+  read -r x y w h <<<"$(view_rect "$1")"
+  px=$((x + w / 4)) py=$((y + h * 3 / 4))
+  log_mark
+  wiggle() { point_at "$px" "$py"; point_at $((px + 1)) "$py"; pointer_on_pad; }
+  wait_until 10 wiggle || fail "the pad did not take the pointer to choose its target"
+  click "$px" "$py"
+}
+# choose_again: a double click of the right button on the pad's client, where no
+# button is (the last cell of the grid), starts a new choice.
+choose_again() {
+  local x y
+  read -r x y <<<"$(button_point $((pad_rows * pad_cols)))"
+  point_on_frame "$x" "$y"
+  swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3 &&
+    swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3
+}
+
+# dismiss_box: Enter for the message box that is up (a fresh keyboard of wtype's may
+# lose its first key: a Shift first).
+dismiss_box() { wtype -k Shift_L -k Return; }
+
+# wait_exit: waits for the pad to end; its status in $status.
+wait_exit() {
+  wait_until 20 bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "the pad did not end"
+  wait "$pad_pid"
+  status=$?
+  pad_pid=""
+}
+stop_pad() { end_pid "$pad_pid"; pad_pid=""; }
+
+# The 20 built-in buttons as the keysyms they type.
+builtin_keysyms="F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Escape Prior Return Next Up Right Left Down"
+# A string of 76 characters (as many as a string may have) of every printable class:
+# capitals, small letters, digits, blanks, every ASCII punctuation mark, and é ß Å ñ,
+# in the profile as code page 850 bytes.
+text76_utf8='The QUICK brown fox 0123456789 !"#$%&'"'"'()*+,-./:;<=>?@[\]^_`{|}~ éßÅñ jumps!!'
+text76_cp850=$(printf '%s' "$text76_utf8" | iconv -f UTF-8 -t CP850)
+[ "$(printf '%s' "$text76_utf8" | wc -m)" -eq 76 ] || fail "the test's string is not 76 characters long"
+
+# ---- the cases --------------------------------------------------------------------
+
+# The 20 built-in keys, pressed one after another on a pad large enough to aim at,
+# reach wev as their keysyms, each press with its release, in order; the pad takes no
+# keyboard focus, so the focus stays on wev throughout.
+case_builtin_keys() {
+  start_key_target keys
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'width 400' 'height 700')"
+  wait_pad
+  choose "$keys_pid"
+  local n sym
+  n=0
+  for sym in $builtin_keysyms; do
+    n=$((n + 1))
+    press "$n"
+    wait_until 10 key_seen keys "$sym" || fail "button $n: no $sym; wev saw: $(keys_pressed keys | tr '\n' ' ')"
+    has_focus "$keys_pid" || fail "button $n: the focus left wev (now $(focused_pid))"
+  done
+  [ "$(keys_pressed keys | tr '\n' ' ')" = "$builtin_keysyms " ] || fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
+  [ -z "$(keys_left_down keys)" ] || fail "keys left down: $(keys_left_down keys)"
+}
+
+# A string of 76 characters of every class, é ß Å ñ among them, arrives exactly in a
+# terminal, at the default pause and at pause 0, followed by Enter (its follow-up).
+case_string() {
+  start_text_target text
+  start_pointer
+  local pause
+  for pause in 5 0; do
+    start_pad "$(profile 'noprompt ' "pause $pause" 'numb 1' 'rows 1' 'width 300' 'height 200' \
+      "string Text 1 15 $text76_cp850")"
+    wait_pad
+    choose "$text_pid"
+    text_mark text
+    press 1
+    wait_until 10 text_has text $'\r' || fail "pause $pause: no Enter after the string; got '$(text_of text)'"
+    text_is text "$text76_utf8"$'\r' || fail "pause $pause: got '$(text_of text)', not '$text76_utf8'"
+    stop_pad
+  done
+}
+
+# Follow-ups: a string's follow-up key comes after its last character, as that
+# button's record stands: a function key, a cursor key, a string of the profile's own
+# key line, and none (0), which types nothing; a later press shows that nothing came.
+case_followups() {
+  start_key_target keys
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 4' 'rows 2' 'width 400' 'height 300' \
+    'string ab 1 13 ab' 'string c 2 17 c' 'string d 3 0 d' 'string e 4 12 e')"
+  wait_pad
+  choose "$keys_pid"
+  local n want
+  while read -r n want; do
+    press "$n"
+    wait_until 10 key_seen keys "${want##* }" || fail "button $n: wev saw $(keys_pressed keys | tr '\n' ' ')"
+  done <<'CASES'
+1 a b Escape
+2 a b Escape c Up
+3 a b Escape c Up d
+4 a b Escape c Up d e F12
+CASES
+  [ "$(keys_pressed keys | tr '\n' ' ')" = "a b Escape c Up d e F12 " ] ||
+    fail "wev saw: $(keys_pressed keys | tr '\n' ' ') (follow-up 0 must type nothing)"
+  [ -z "$(keys_left_down keys)" ] || fail "keys left down: $(keys_left_down keys)"
+}
+
+# After the prompt (dismissed with Enter), the pad is choosing: a click on a window
+# that does not have the focus makes it the target, and a click on the one that has it
+# too.  A press then types into the target only, also after the user has clicked
+# another window meanwhile (the target is activated before its keys).  A double click
+# of the right button where no button is chooses again.
+case_choose() {
+  start_key_target one
+  start_key_target two
+  start_pointer
+  has_focus "$two_pid" || fail "the window mapped last does not have the focus"
+  start_pad "$(profile 'pause 0' 'numb 2' 'rows 3' 'width 300' 'height 300' 'string x 1 0 x' 'string y 2 0 y')"
+  local pad_box
+  wait_until 20 pad_has_box || fail "no prompt box"
+  dismiss_box
+  wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
+  wait_pad
+  choose "$one_pid"
+  press 1
+  wait_until 10 key_seen one x || fail "the chosen window got no x: $(keys_pressed one | tr '\n' ' ')"
+  # the user clicks the other window; the next press still goes to the target
+  click_view "$two_pid"
+  wait_until 10 has_focus "$two_pid" || fail "a click on the other window did not focus it"
+  press 2
+  wait_until 10 key_seen one y || fail "after a click elsewhere the target got no y: $(keys_pressed one | tr '\n' ' ')"
+  [ -z "$(keys_pressed two)" ] || fail "the window that is not the target got: $(keys_pressed two | tr '\n' ' ')"
+  # choose again, the window that has the focus
+  click_view "$two_pid"
+  wait_until 10 has_focus "$two_pid" || fail "a click on the other window did not focus it"
+  choose_again
+  choose "$two_pid"
+  press 1
+  wait_until 10 key_seen two x || fail "the second target got no x: $(keys_pressed two | tr '\n' ' ')"
+  [ "$(keys_pressed one | tr '\n' ' ')" = "x y " ] || fail "the first target got: $(keys_pressed one | tr '\n' ' ')"
+  [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
+}
+# The pad's message boxes are toplevels of its own process.
+pad_has_box() { [ -n "$(view_json "$pad_pid")" ]; }
+pad_has_no_box() { [ -z "$(view_json "$pad_pid")" ]; }
+
+# With nofocus the keys still reach the target, which the pad activates for them
+# (Wayland gives keys to the focused window alone), also after the user clicked
+# elsewhere.
+case_nofocus() {
+  start_text_target text
+  start_key_target other
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'nofocus ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string Hi 1 0 hello')"
+  wait_pad
+  choose "$text_pid"
+  text_mark text
+  press 1
+  wait_until 10 text_is text hello || fail "got '$(text_of text)'"
+  click_view "$other_pid"
+  wait_until 10 has_focus "$other_pid" || fail "a click on the other window did not focus it"
+  press 1
+  wait_until 10 text_is text hellohello || fail "after a click elsewhere: got '$(text_of text)'"
+  [ -z "$(keys_pressed other)" ] || fail "the other window got: $(keys_pressed other | tr '\n' ' ')"
+}
+
+# The target closes: the next press types nothing anywhere and says so once on
+# standard error; the pad goes on, and a new choice types again.  A target that closes
+# in the middle of a string is survived as well.
+case_target_closed() {
+  start_text_target gone
+  start_key_target stays
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 100' 'numb 2' 'rows 3' 'width 300' 'height 300' \
+    'string a 1 0 a' 'string Long 2 0 abcdefghijklmnopqrstuvwxyz')"
+  wait_pad
+  choose "$gone_pid"
+  press 1
+  wait_until 10 text_is gone a || fail "the first target got '$(text_of gone)'"
+  end_pid "$gone_pid"
+  wait_until 10 gone "$gone_pid" || fail "the terminal did not close"
+  press 1
+  said_closed() { [ "$(pad_said | wc -l)" -ge 1 ]; }
+  wait_until 10 said_closed || fail "the pad said nothing about the closed target"
+  press 1
+  running || fail "the pad ended after pressing for a closed target"
+  # a new choice: its keys arrive, and nothing came before them
+  choose_again
+  choose "$stays_pid"
+  press 1
+  wait_until 10 key_seen stays a || fail "the new target got no a"
+  [ "$(keys_pressed stays | tr '\n' ' ')" = "a " ] || fail "the new target got: $(keys_pressed stays | tr '\n' ' ')"
+  [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line about the closed target"
+  echo "said: $(pad_said)"
+  # closed in the middle of a string
+  start_text_target midway
+  choose_again
+  choose "$midway_pid"
+  press 2
+  wait_until 10 text_has midway c || fail "the string did not begin"
+  end_pid "$midway_pid"
+  wait_until 10 gone "$midway_pid" || fail "the terminal did not close"
+  choose_again
+  choose "$stays_pid"
+  press 1
+  wait_until 10 test "$(keys_pressed stays | grep -c '^a$')" -ge 2 || fail "after a target closed mid-string: $(keys_pressed stays | tr '\n' ' ')"
+  keys_pressed stays | grep -qx z && fail "the rest of the string reached another window"
+  running || fail "the pad ended"
+  [ -z "$(keys_left_down stays)" ] || fail "keys left down: $(keys_left_down stays)"
+  pad_said >"$work/said"  # the lines about the closed target are expected here
+  : >"$work/stderr"
+}
+# An end signal in the middle of a long string at pause 100 ends the pad at once, and
+# every key it pressed is released: each press that wev saw has its release, as a key
+# typed afterwards (by wtype) shows.
+case_end_in_string() {
+  start_key_target keys
+  start_pointer
+  local sig n
+  n=0
+  for sig in TERM INT HUP; do
+    n=$((n + 1))
+    start_pad "$(profile 'noprompt ' 'pause 100' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+      'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
+    wait_pad
+    choose "$keys_pid"
+    local before
+    before=$(keys_pressed keys | wc -l)
+    press 1
+    wait_until 10 test "$(keys_pressed keys | wc -l)" -ge $((before + 5)) || fail "SIG$sig: the string did not begin"
+    kill -"$sig" "$pad_pid"
+    wait_exit
+    [ "$status" -eq 0 ] || fail "SIG$sig: status $status"
+    [ "$(keys_pressed keys | wc -l)" -lt $((before + 40)) ] || fail "SIG$sig: the whole string was typed"
+    # a later key, seen to arrive, before looking for keys left down
+    swaymsg -q "[pid=$keys_pid] focus"
+    wtype -k Shift_L -k "F$n"
+    wait_until 10 key_seen keys "F$n" || fail "SIG$sig: wtype's key did not arrive"
+    [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "SIG$sig: keys left down: $(keys_left_down keys)"
+    [ -z "$(pad_said)" ] || fail "SIG$sig: the pad said: $(pad_said)"
+  done
+}
+
+# The compositor going away ends the pad with one line on standard error and status 1.
+case_compositor_gone() {
+  start_pointer
+  start_pad "$(profile 'noprompt ')"
+  wait_pad
+  swaymsg -q exit
+  wait_exit
+  [ "$status" -eq 1 ] || fail "status $status after the compositor went away"
+  [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line, the pad said: $(pad_said)"
+  echo "said: $(pad_said)"
+  : >"$work/stderr"
+}
+
+# Without KEYFLICK_DISPLAY, a WAYLAND_DISPLAY (and no DISPLAY) means Wayland: the pad
+# comes up there and types into a Wayland terminal.  KEYFLICK_DISPLAY=x11 without a
+# DISPLAY says so and ends with status 1.
+case_wayland_chosen() {
+  start_text_target text
+  start_pointer
+  pad_w=300 pad_h=200 pad_rows=1 pad_cols=1
+  env --default-signal=INT -u KEYFLICK_DISPLAY -u DISPLAY WAYLAND_DEBUG=client \
+    "$keyflick" "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string w 1 0 wayland')" \
+    >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_pad
+  choose "$text_pid"
+  text_mark text
+  press 1
+  wait_until 10 text_is text wayland || fail "got '$(text_of text)'"
+  stop_pad
+  env -u DISPLAY KEYFLICK_DISPLAY=x11 "$keyflick" "$(profile 'noprompt ')" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_exit
+  [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: status $status"
+  grep -q 'DISPLAY' "$work/stderr" || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: $(cat "$work/stderr")"
+  : >"$work/stderr"
+}
+
+# The seat has no pointer when the pad starts (the pad's own virtual keyboard is its
+# first device); once one comes, the pad takes it, and choosing works.
+case_late_pointer() {
+  start_key_target keys
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string k 1 0 k')"
+  wait_pad
+  start_pointer
+  choose "$keys_pid"
+  press 1
+  wait_until 10 key_seen keys k || fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
+}
+
+# Keycodes of 255 or below, so that X programs (through XWayland) read every key: the
+# built-in keys and three strings that need more distinct keysyms than one keymap of
+# keycodes 8 to 255 holds reach xev exactly.
+case_keycode_limit() {
+  [ -n "${DISPLAY:-}" ] || fail "run this case in a session with SESSION_XWAYLAND=1"
+  start_x_key_target x
+  start_pointer
+  # every printable ASCII character, and the 128 characters of code page 850 from 0x80
+  local ascii high1 high2
+  ascii=$(printf '%b' "$(printf '\\x%x' $(seq 33 126))" | head -c 76)
+  high1=$(printf '%b' "$(printf '\\x%x' $(seq 128 191))")
+  high2=$(printf '%b' "$(printf '\\x%x' $(seq 192 255))")
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 23' 'rows 12' 'width 400' 'height 780' \
+    "string A 21 0 $ascii" "string H1 22 0 $high1" "string H2 23 0 $high2")"
+  wait_pad
+  choose "$x_pid"
+  local n
+  for n in $(seq 1 23); do
+    press "$n"
+  done
+  local all_keys=$((20 + 76 + 64 + 64))
+  wait_until 20 test "$(x_keys_pressed x | wc -l)" -ge "$all_keys" || fail "xev saw $(x_keys_pressed x | wc -l) of $all_keys presses"
+  local over
+  over=$(x_key_events x | awk '$2 > 255' | head -3)
+  [ -z "$over" ] || fail "keycodes above 255: $over"
+  [ "$(x_keys_pressed x | head -20 | tr '\n' ' ')" = "$builtin_keysyms " ] || fail "built-in keys: $(x_keys_pressed x | head -20 | tr '\n' ' ')"
+  local typed want
+  typed=$(x_typed x 20)
+  want=$(printf '%s%s%s' "$ascii" "$high1" "$high2" | iconv -f CP850 -t UTF-8)
+  [ "$typed" = "$want" ] || fail "xev read '$typed', not '$want'"
+}
+# The default pad as a user first sees it, with its prompt and then without, kept as
+# pictures in the build tree.
+case_screenshot() {
+  start_text_target text
+  start_pointer
+  start_pad ""
+  wait_until 20 pad_has_box || fail "no prompt box"
+  wait_until 10 pad_shown || fail "the prompt box was not drawn"
+  grim "$artifacts/wayland-prompt.png" || fail "no screenshot"
+  dismiss_box
+  wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
+  wait_pad
+  choose "$text_pid"
+  # drawn: the corner of the output holds the pad's pixels, not the terminal's
+  local x y
+  read -r x y <<<"$(button_point 20)"
+  drawn() { [ "$(pixel_at "$x" "$y")" != "$(pixel_at 10 790)" ]; }
+  wait_until 10 drawn || fail "the pad's last button was not drawn"
+  grim "$artifacts/wayland-default-pad.png" || fail "no screenshot"
+  echo "screenshots: $artifacts/wayland-prompt.png $artifacts/wayland-default-pad.png"
+}
+# pixel_at X Y: the colour of one pixel of the output, as #RRGGBB.
+pixel_at() {
+  grim -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | sed 's/^/#/'
+}
+
+# A case that is not defined fails (a misspelt name must not pass); a case ends the
+# test with its own status, and a passing one fails still if the pad wrote to standard
+# error (the protocol lines aside).
+if ! declare -F "case_$case_name" >/dev/null; then
+  echo "FAIL: no case '$case_name'; the cases are: $(declare -F | sed -n 's/^declare -f case_//p' | tr '\n' ' ')" >&2
+  exit 2
+fi
+"case_$case_name"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FAIL ($case_name): the case ended with status $status" >&2
+  exit "$status"
+fi
+[ -z "$(pad_said 2>/dev/null)" ] || fail "the pad wrote to standard error"
+exit 0
