@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# wayland_bench.sh - the pad on Wayland beside the pad on X11 and beside wtype, in one
+# run: medians over RUNS runs (default 7) of
+#   - the start: exec to the first frame of the Wayland pad (its first buffer committed
+#     to its frame, in a headless sway), and exec to the map of the X11 pad's window
+#     (under Xvfb + openbox, as bench/x11-startup measures it);
+#   - 76 characters (every class, é ß Å ñ among them) into foot: from the click on the
+#     pad's string button at pause 0, and from the start of `wtype` of the same text,
+#     until the text is in the file that cat writes in foot;
+#   - the peak RSS of each pad a second after its window came up, and of the Wayland
+#     pad after typing.
+# Targets: the Wayland pad starts no slower than the X11 pad, and types the 76
+# characters at least as fast as wtype.
+#
+#   bench/wayland/wayland_bench.sh KEYFLICK VIRTUAL_POINTER [MAP_TIMER|-] [RUNS]
+#
+# WAYLAND_PAD=0 says that this keyflick has no Wayland display yet: its rows are left
+# empty.  A peer that is missing (no wtype, no Xvfb or map_timer) leaves its row empty
+# too.  BENCH_SMOKE=1 takes any number of runs and any build (the test suite runs the
+# script once that way, so that it keeps working); its figures mean nothing.  The
+# Wayland pad runs with WAYLAND_DEBUG=client, which stamps the frame's commit; the
+# stamps cost it a little time.  wtype begins each run with a Shift (a client may miss
+# the first key of a fresh virtual keyboard), so it types 77 keys to the pad's 76.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+tests=$here/../../tests
+
+if [ "${1:-}" = --inside ]; then
+  # ---- inside the Wayland session ------------------------------------------------
+  keyflick=$2 runs=$3 out=$4
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-bench.XXXXXX")
+  pad_pid=""
+  fail() { echo "wayland_bench.sh: $*" >&2; [ -s "$work/stderr" ] && pad_said | head -5 >&2; exit 1; }
+  trap '[ -n "$pad_pid" ] && end_pid "$pad_pid"; end_targets; rm -rf "$work"' EXIT
+  # shellcheck source=../../tests/wayland/targets.sh
+  . "$tests/wayland/targets.sh"
+  # shellcheck source=../../tests/wayland/pad_driver.sh
+  . "$tests/wayland/pad_driver.sh"
+  start_pointer
+  start_text_target text
+  bytes=$(printf '%s' "$text76_utf8" | wc -c)
+  # since_us START_US: microseconds from START_US to now.
+  since_us() { echo $(($(now_us) - $1)); }
+  # typed_in TEXT: waits until the terminal's file has the text after the mark.
+  typed_in() {
+    full() { [ "$(stat -c %s "$SESSION_DIR/text.text")" -ge $((${text_marks[text]} + bytes)) ]; }
+    wait_until 10 full || fail "the text did not arrive: '$(text_of text)'"
+    text_is text "$text76_utf8" || fail "the terminal got '$(text_of text)', not '$text76_utf8'"
+  }
+  if command -v wtype >/dev/null; then
+    for _ in $(seq "$runs"); do
+      swaymsg -q "[pid=$text_pid] focus"
+      wait_until 10 has_focus "$text_pid" || fail "the terminal did not take the focus"
+      text_mark text
+      t0=$(now_us)
+      LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text76_utf8"
+      typed_in
+      echo "wtype type $(since_us "$t0")" >>"$out"
+    done
+  fi
+  if [ "${WAYLAND_PAD:-1}" = 1 ]; then
+    profile=$work/bench.kfp
+    printf '%s\n' 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+      "string Text 1 0 $text76_cp850" >"$profile"
+    for _ in $(seq "$runs"); do
+      start_us=$(now_us)
+      start_pad "$profile"
+      wait_pad
+      first=$(frame_commits | head -1)
+      # (the stamps are microseconds modulo 2^32)
+      echo "wayland start $((((first - start_us % 4294967296) + 4294967296) % 4294967296))" >>"$out"
+      # the peak a second after the first frame, as the X11 pad's is taken
+      sleep 1
+      echo "wayland rss $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
+      choose "$text_pid"
+      text_mark text
+      read -r bx by <<<"$(button_point 1)"
+      point_on_frame "$bx" "$by"
+      t0=$(now_us)
+      swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
+      typed_in
+      echo "wayland type $(since_us "$t0")" >>"$out"
+      echo "wayland rss_typed $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
+      stop_pad
+      : >"$work/stderr"
+    done
+  fi
+  exit 0
+fi
+
+# ---- the run ----------------------------------------------------------------------
+keyflick=$1 pointer=$2 timer=${3:--} runs=${4:-7}
+if [ "${BENCH_SMOKE:-0}" != 1 ]; then
+  [ "$runs" -ge 5 ] || { echo "wayland_bench.sh: at least 5 runs" >&2; exit 1; }
+  if ldd "$keyflick" | grep -q libasan; then
+    echo "wayland_bench.sh: $keyflick is built with AddressSanitizer; measure a Release build" >&2
+    exit 1
+  fi
+fi
+bench_dir=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-bench-run.XXXXXX")
+trap 'rm -rf "$bench_dir"' EXIT
+samples=$bench_dir/samples
+: >"$samples"
+
+# The X11 pad under Xvfb + openbox, exec to map and its RSS, as bench/x11-startup has it.
+if [ "$timer" != - ] && command -v Xvfb >/dev/null; then
+  printf 'noprompt \n' >"$bench_dir/noprompt.kfp"
+  x11_runs() {
+    local out
+    for _ in $(seq "$runs"); do
+      out=$("$timer" "$keyflick" "$bench_dir/noprompt.kfp" 2>/dev/null) || continue
+      echo "x11 start ${out% *}"
+      echo "x11 rss ${out#* }"
+    done
+  }
+  export -f x11_runs
+  export timer keyflick bench_dir runs
+  "$tests/x11/session.sh" bash -c x11_runs | awk '{ if ($2 == "start") printf "%s %s %d\n", $1, $2, $3 * 1000; else print }' >>"$samples"
+fi
+# Wayland: wtype and the pad, in one sway.
+samples_in=$bench_dir/wayland-samples
+KF_VIRTUAL_POINTER=$pointer "$tests/wayland/session.sh" "$0" --inside "$keyflick" "$runs" "$samples_in" ||
+  { echo "wayland_bench.sh: the Wayland runs failed" >&2; exit 1; }
+cat "$samples_in" >>"$samples" 2>/dev/null
+
+median() {  # median of the numbers on standard input
+  sort -n | awk '{v[NR]=$1} END{ if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2 }'
+}
+m() { awk -v w="$1" -v k="$2" '$1==w && $2==k {print $3}' "$samples" | median; }
+ms() { local v; v=$(m "$1" "$2"); [ "$v" = - ] && echo - || awk -v v="$v" 'BEGIN{printf "%.1f", v/1000}'; }
+mb() { local v; v=$(m "$1" "$2"); [ "$v" = - ] && echo - || awk -v v="$v" 'BEGIN{printf "%.1f", v/1024}'; }
+
+printf '%-34s %14s %14s %10s   (medians of %d runs)\n' "" "Wayland pad" "X11 pad" wtype "$runs"
+printf '%-34s %14s %14s %10s\n' "start to first frame / map, ms" "$(ms wayland start)" "$(ms x11 start)" -
+printf '%-34s %14s %14s %10s\n' "76 characters into foot, ms" "$(ms wayland type)" - "$(ms wtype type)"
+printf '%-34s %14s %14s %10s\n' "peak RSS 1 s after start, MB" "$(mb wayland rss)" "$(mb x11 rss)" -
+printf '%-34s %14s %14s %10s\n' "peak RSS after typing, MB" "$(mb wayland rss_typed)" - -
+echo
+if [ "${BENCH_SMOKE:-0}" = 1 ]; then
+  echo "BENCH_SMOKE: $runs run(s) of this build, not measured against the targets"
+  exit 0
+fi
+target() {  # TEXT A B: met when A <= B
+  [ "$2" = - ] || [ "$3" = - ] && { printf '%-52s %s\n' "target: $1" "not measured"; return; }
+  awk -v t="target: $1" -v a="$2" -v b="$3" 'BEGIN{printf "%-52s %s\n", t, (a <= b ? "met" : "MISSED")}'
+}
+target "start no slower than the X11 pad" "$(m wayland start)" "$(m x11 start)"
+target "76 characters at least as fast as wtype" "$(m wayland type)" "$(m wtype type)"
