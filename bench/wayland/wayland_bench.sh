@@ -119,7 +119,7 @@ if [ "$timer" != - ] && command -v Xvfb >/dev/null; then
 fi
 # Wayland: wtype and the pad, in one sway.
 samples_in=$bench_dir/wayland-samples
-KF_VIRTUAL_POINTER=$pointer "$tests/wayland/session.sh" "$0" --inside "$keyflick" "$runs" "$samples_in" ||
+KF_VIRTUAL_POINTER=$pointer "$tests/wayland/wayland_session.sh" "$0" --inside "$keyflick" "$runs" "$samples_in" ||
   { echo "wayland_bench.sh: the Wayland runs failed" >&2; exit 1; }
 cat "$samples_in" >>"$samples" 2>/dev/null
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# as_session_user.sh - runs a client of the session that tests/wayland/session.sh made,
+# as_session_user.sh - runs a client of the session that tests/wayland/wayland_session.sh made,
 # as that session's user, in a clean environment (HOME and XDG_RUNTIME_DIR in
 # SESSION_DIR, the session's WAYLAND_DISPLAY and DISPLAY, the system's PATH), in
 # SESSION_DIR as its working directory.  It becomes the client (exec), so its process
@@ -8,11 +8,11 @@
 #
 #   "$SESSION_AS_USER" foot -o workers=1 sh -c 'cat > "$SESSION_DIR/text"' &
 #
-# --no-record leaves the id out (session.sh starts sway itself that way).
+# --no-record leaves the id out (wayland_session.sh starts sway itself that way).
 set -euo pipefail
 record=1
 if [ "${1:-}" = --no-record ]; then record=0; shift; fi
-: "${SESSION_DIR:?as_session_user.sh runs inside tests/wayland/session.sh}"
+: "${SESSION_DIR:?as_session_user.sh runs inside tests/wayland/wayland_session.sh}"
 if [ "$record" -eq 1 ]; then
   # shellcheck source=../session_helpers.sh
   . "$(dirname "$0")/../session_helpers.sh"

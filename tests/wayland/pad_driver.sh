@@ -1,5 +1,5 @@
 # pad_driver.sh - sourced by the Wayland pad tests and bench/wayland, after targets.sh,
-# inside a session of tests/wayland/session.sh: runs the real pad and works it as a
+# inside a session of tests/wayland/wayland_session.sh: runs the real pad and works it as a
 # user would: where its frame and buttons are, the click that chooses its target,
 # presses of its buttons, and what it said.
 #

@@ -1,5 +1,5 @@
 # targets.sh - sourced by the Wayland tests and bench/wayland, inside a session of
-# tests/wayland/session.sh: real clients to type into, what they received, where they
+# tests/wayland/wayland_session.sh: real clients to type into, what they received, where they
 # are on the output, and clicks on them as a user's.
 #
 #   start_text_target NAME   foot running cat into $SESSION_DIR/NAME.text, its terminal

@@ -5,7 +5,7 @@
 // (SIGTERM) or the compositor goes away.  The clicks themselves come from the
 // compositor's own cursor (swaymsg seat - cursor ...), as a user's would.
 //
-//   virtual_pointer    (in a session of tests/wayland/session.sh)
+//   virtual_pointer    (in a session of tests/wayland/wayland_session.sh)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

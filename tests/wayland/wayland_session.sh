@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# session.sh - runs one command inside its own Wayland session: a headless sway (one
+# wayland_session.sh - runs one command inside its own Wayland session: a headless sway (one
 # output HEADLESS-1 of SESSION_OUTPUT, default 1280x800, at 0,0; no borders; the focus
 # moves only on a click or a request; no XWayland unless SESSION_XWAYLAND=1) with a
 # private runtime directory.  Waits until sway answers on its IPC socket, runs the
 # command, ends sway and every client started through as_session_user.sh, and exits
 # with the command's status.
 #
-#   tests/wayland/session.sh COMMAND [ARGS...]
+#   tests/wayland/wayland_session.sh COMMAND [ARGS...]
 #
 # The command runs as the caller, with WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR
 # set, and with
@@ -42,7 +42,7 @@ if [ "$(id -u)" -eq 0 ]; then
     # (two sessions starting at once may both try: the loser finds the user made)
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
       "$session_user" 2>/dev/null || id -u "$session_user" >/dev/null 2>&1 || {
-      echo "session.sh: could not create the system user $session_user for sway, which refuses to run as root" >&2
+      echo "wayland_session.sh: could not create the system user $session_user for sway, which refuses to run as root" >&2
       exit 1
     }
   fi
@@ -103,7 +103,7 @@ while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
   sleep 0.02
 done
 if [ "$ready" -ne 1 ]; then
-  echo "session.sh: sway did not come up within ${ready_s} s:" >&2
+  echo "wayland_session.sh: sway did not come up within ${ready_s} s:" >&2
   cat "$work/sway.log" >&2
   exit 1
 fi
@@ -111,12 +111,12 @@ export SWAYSOCK=$sock
 WAYLAND_DISPLAY=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
 export WAYLAND_DISPLAY
 if [ -z "$WAYLAND_DISPLAY" ]; then
-  echo "session.sh: sway made no Wayland socket in $work" >&2
+  echo "wayland_session.sh: sway made no Wayland socket in $work" >&2
   exit 1
 fi
 # The caller must reach the socket too (root does whatever the modes say).
 if ! wayland-info >/dev/null 2>&1; then
-  echo "session.sh: $(id -un) cannot connect to the compositor's socket $work/$WAYLAND_DISPLAY" >&2
+  echo "wayland_session.sh: $(id -un) cannot connect to the compositor's socket $work/$WAYLAND_DISPLAY" >&2
   exit 1
 fi
 
@@ -132,7 +132,7 @@ if [ "$xwayland" = force ]; then
     sleep 0.05
   done
   if [ -z "$display" ]; then
-    echo "session.sh: XWayland did not come up within ${ready_s} s:" >&2
+    echo "wayland_session.sh: XWayland did not come up within ${ready_s} s:" >&2
     cat "$work/sway.log" >&2
     exit 1
   fi

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# pad_test.sh - the pad on a real Wayland compositor (a headless sway), typing into
+# wayland_pad_test.sh - the pad on a real Wayland compositor (a headless sway), typing into
 # real clients: wev shows each key event, foot running cat shows the text that
-# arrived, xev through XWayland the keycodes.  Run inside session.sh:
+# arrived, xev through XWayland the keycodes.  Run inside wayland_session.sh:
 #
-#   session.sh pad_test.sh KEYFLICK ARTIFACT_DIR CASE
+#   wayland_session.sh wayland_pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
 # The pad runs as the caller with KEYFLICK_DISPLAY=wayland (one case leaves it out) and
 # WAYLAND_DEBUG=client: what the compositor tells the pad (a pointer entering one of its

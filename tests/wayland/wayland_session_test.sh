@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# session_test.sh - the Wayland tests' harness tried on itself, with wtype as the
-# sender of keys: session.sh passes the command's status through, gives it a private
+# wayland_session_test.sh - the Wayland tests' harness tried on itself, with wtype as the
+# sender of keys: wayland_session.sh passes the command's status through, gives it a private
 # runtime directory, runs the clients as the session user and ends them with itself;
 # the helpers of targets.sh see text and keys arrive in foot and wev, find the
 # clients' places and click them like a user.
 #
-#   tests/wayland/session_test.sh          (KF_VIRTUAL_POINTER names the virtual_pointer tool)
+#   tests/wayland/wayland_session_test.sh          (KF_VIRTUAL_POINTER names the virtual_pointer tool)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -17,15 +17,15 @@ fail() {
 if [ $# -eq 0 ]; then
   # The status of the command is the session's, whatever it is.
   for want in 0 3 77; do
-    "$here/session.sh" sh -c "exit $want"
+    "$here/wayland_session.sh" sh -c "exit $want"
     got=$?
     [ "$got" -eq "$want" ] || fail "the command ended with $want, the session with $got"
   done
   # A command that is not there: the session says so and fails.
-  "$here/session.sh" /nonexistent/kf-command 2>/dev/null && fail "a missing command passed"
+  "$here/wayland_session.sh" /nonexistent/kf-command 2>/dev/null && fail "a missing command passed"
   outside=$(mktemp -d "${TMPDIR:-/tmp}/kf-session-test.XXXXXX")
   trap 'rm -rf "$outside"' EXIT
-  "$here/session.sh" "$0" --inside "$outside" || exit 1
+  "$here/wayland_session.sh" "$0" --inside "$outside" || exit 1
   # Everything the session started has ended with it, and its directory is gone.
   read -r sway_dir pids <"$outside/started"
   for pid in $pids; do
@@ -33,7 +33,7 @@ if [ $# -eq 0 ]; then
   done
   [ -e "$sway_dir" ] && fail "the session's directory $sway_dir is still there"
   echo "session: status passed through, clients ended with the session"
-  SESSION_XWAYLAND=1 "$here/session.sh" "$0" --xwayland || exit 1
+  SESSION_XWAYLAND=1 "$here/wayland_session.sh" "$0" --xwayland || exit 1
   exit 0
 fi
 
