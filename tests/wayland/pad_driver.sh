@@ -54,10 +54,10 @@ pad_said() { grep -av '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
 protocol() { grep -a '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
 log_mark() { log_at=$(protocol | wc -l); }
 protocol_since() { protocol | tail -n +$((log_at + 1)); }
-# The pointer is on one of the pad's surfaces: the last enter or leave that the pad got
-# since the mark is an enter.
+# The pointer is on one of the pad's surfaces: the last pointer event that the pad got
+# since the mark is an enter or a move, not a leave.
 pointer_on_pad() {
-  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|leave)\(' | tail -1 | grep -q '\.enter('
+  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|leave|motion)\(' | tail -1 | grep -qE '\.(enter|motion)\('
 }
 running() { kill -0 "$pad_pid" 2>/dev/null; }
 
