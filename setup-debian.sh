@@ -30,6 +30,7 @@ test_packages=(
   libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
   # the Wayland tests under a headless compositor, and their targets
   sway                             # a wlroots compositor that runs headless
+  weston                           # a compositor without the wlroots protocols, as GNOME and KDE: what the pad says there
   foot wev                         # a Wayland terminal (text) and a Wayland key-event viewer
   xwayland                         # X clients in the Wayland session: xev reads the pad's keycodes as an X client
   wayland-utils                    # wayland-info: which globals a compositor offers

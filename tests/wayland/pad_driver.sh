@@ -9,7 +9,12 @@
 # when it sees the pointer on its frame before a button is pressed.  Its standard error
 # is $work/stderr; pad_said is what the pad itself wrote there, the protocol aside.
 
-read -r out_w out_h <<<"$(swaymsg -t get_outputs -r | jq -r '.[0].rect | "\(.width) \(.height)"')"
+# The output's size: sway's own word, or the size that the session gave weston.
+if [ -n "${SWAYSOCK:-}" ]; then
+  read -r out_w out_h <<<"$(swaymsg -t get_outputs -r | jq -r '.[0].rect | "\(.width) \(.height)"')"
+else
+  out_w=${SESSION_OUTPUT%x*} out_h=${SESSION_OUTPUT#*x}
+fi
 
 # The frame that the Wayland display draws around the client: a sizing border on every
 # side and the title strip along the top (the display's FrameMetrics).

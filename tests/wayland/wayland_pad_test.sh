@@ -279,6 +279,36 @@ case_wayland_chosen() {
   : >"$work/stderr"
 }
 
+# On a compositor without the protocols that the pad needs (a headless weston here, as
+# GNOME and KDE are today) the pad says in one line what is missing.  Made to use
+# Wayland, it then ends with status 1; left to choose, it carries on on the X display
+# (the X session around this one).
+case_no_protocols() {
+  [ -z "${SWAYSOCK:-}" ] && [ -n "${DISPLAY:-}" ] ||
+    fail "run this case with SESSION_COMPOSITOR=weston inside tests/x11/session.sh"
+  local pro line
+  pro=$(profile 'noprompt ')
+  env KEYFLICK_DISPLAY=wayland "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_exit
+  [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=wayland: status $status"
+  names_missing() {
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qi 'layer.shell' "$work/stderr" &&
+      grep -qi 'foreign.toplevel' "$work/stderr" && grep -qi 'virtual.keyboard' "$work/stderr"
+  }
+  names_missing || fail "KEYFLICK_DISPLAY=wayland: not one line that names the three protocols: $(cat "$work/stderr")"
+  echo "forced: $(cat "$work/stderr")"
+  env -u KEYFLICK_DISPLAY "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  x11_pad_up() { [ -n "$(xdotool search --onlyvisible --class '^Keyflick$' 2>/dev/null)" ]; }
+  wait_until 20 x11_pad_up || fail "the pad did not come up on the X display $DISPLAY"
+  running || fail "the pad ended"
+  names_missing || fail "on X: not one line that names the three protocols: $(cat "$work/stderr")"
+  echo "on X: $(cat "$work/stderr")"
+  stop_pad
+  : >"$work/stderr"
+}
+
 # The seat has no pointer when the pad starts (the pad's own virtual keyboard is its
 # first device); once one comes, the pad takes it, and choosing works.
 case_late_pointer() {

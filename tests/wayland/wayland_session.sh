@@ -17,6 +17,11 @@
 #   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1 (X clients run as the
 #                    session user: XWayland lets in no other)
 #
+# SESSION_COMPOSITOR=weston runs a headless weston instead: a compositor without the
+# wlroots protocols (layer shell, foreign toplevels, virtual keyboard), like those of
+# GNOME and KDE.  It has no IPC (no SWAYSOCK), and DISPLAY stays as the caller has it,
+# so that a session inside an X session (tests/x11/session.sh) offers both.
+#
 # sway refuses to run as root.  Run by root, the script runs sway and the clients under
 # the unprivileged system user SESSION_USER (default kf-wayland, created when missing);
 # they may be unable to read the build tree or root's home, so clients are programs
@@ -32,7 +37,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../session_helpers.sh
 . "$here/../session_helpers.sh"
-output=${SESSION_OUTPUT:-1280x800}
+export SESSION_OUTPUT=${SESSION_OUTPUT:-1280x800}
+output=$SESSION_OUTPUT
 
 # The session's user: the caller, or when that is root an unprivileged system user.
 session_user=$(id -un)
@@ -57,10 +63,10 @@ chmod 0700 "$work"
 export SESSION_DIR=$work SESSION_USER=$session_user
 export SESSION_AS_USER=$here/as_session_user.sh
 export XDG_RUNTIME_DIR=$work
-sway_pid=""
+compositor_pid=""
 
 stop() {
-  # The clients first, then sway, each by its process id.  A client records its id and
+  # The clients first, then the compositor, each by its process id.  A client records its id and
   # start time in SESSION_DIR/clients; one whose id now names another process (the
   # start time differs) is left alone.
   local pid started
@@ -69,14 +75,16 @@ stop() {
       [ "$(start_time_of "$pid")" = "$started" ] && end_pid "$pid"
     done <"$work/clients"
   fi
-  [ -n "$sway_pid" ] && end_pid "$sway_pid"
+  [ -n "$compositor_pid" ] && end_pid "$compositor_pid"
   rm -rf "$work"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
 
+compositor=${SESSION_COMPOSITOR:-sway}
+case $compositor in sway | weston) ;; *) echo "wayland_session.sh: SESSION_COMPOSITOR is sway or weston" >&2; exit 2 ;; esac
 xwayland=disable
-[ "${SESSION_XWAYLAND:-0}" = 1 ] && xwayland=force
+[ "${SESSION_XWAYLAND:-0}" = 1 ] && [ "$compositor" = sway ] && xwayland=force
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 resolution $output position 0,0
 default_border none
@@ -87,32 +95,54 @@ xwayland $xwayland
 CONF
 [ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work/sway.conf"
 
-"$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-sway_pid=$!
-
-# Ready when the IPC socket is there and sway answers a request on it.
-set_deadline
-ready=0
-while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
-  sock=$(compgen -G "$work/sway-ipc.*.sock" | head -1)
-  if [ -n "$sock" ] && SWAYSOCK=$sock swaymsg -t get_outputs >/dev/null 2>&1; then
-    ready=1
-    break
+if [ "$compositor" = weston ]; then
+  "$SESSION_AS_USER" --no-record weston --backend=headless-backend.so --socket=wayland-kf \
+    --width="${output%x*}" --height="${output#*x}" --idle-time=0 --no-config >"$work/compositor.log" 2>&1 &
+  compositor_pid=$!
+  # Ready when its socket is there and it answers a client.
+  set_deadline
+  ready=0
+  while before_deadline && kill -0 "$compositor_pid" 2>/dev/null; do
+    if [ -S "$work/wayland-kf" ] && WAYLAND_DISPLAY=wayland-kf wayland-info >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+    sleep 0.02
+  done
+  if [ "$ready" -ne 1 ]; then
+    echo "wayland_session.sh: weston did not come up within ${ready_s} s:" >&2
+    cat "$work/compositor.log" >&2
+    exit 1
   fi
-  sleep 0.02
-done
-if [ "$ready" -ne 1 ]; then
-  echo "wayland_session.sh: sway did not come up within ${ready_s} s:" >&2
-  cat "$work/sway.log" >&2
-  exit 1
-fi
-export SWAYSOCK=$sock
-WAYLAND_DISPLAY=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
-export WAYLAND_DISPLAY
-if [ -z "$WAYLAND_DISPLAY" ]; then
-  echo "wayland_session.sh: sway made no Wayland socket in $work" >&2
-  exit 1
+  export WAYLAND_DISPLAY=wayland-kf
+  unset SWAYSOCK
+else
+  "$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.conf" >"$work/compositor.log" 2>&1 &
+  compositor_pid=$!
+  # Ready when the IPC socket is there and sway answers a request on it.
+  set_deadline
+  ready=0
+  while before_deadline && kill -0 "$compositor_pid" 2>/dev/null; do
+    sock=$(compgen -G "$work/sway-ipc.*.sock" | head -1)
+    if [ -n "$sock" ] && SWAYSOCK=$sock swaymsg -t get_outputs >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+    sleep 0.02
+  done
+  if [ "$ready" -ne 1 ]; then
+    echo "wayland_session.sh: sway did not come up within ${ready_s} s:" >&2
+    cat "$work/compositor.log" >&2
+    exit 1
+  fi
+  export SWAYSOCK=$sock
+  WAYLAND_DISPLAY=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
+  export WAYLAND_DISPLAY
+  if [ -z "$WAYLAND_DISPLAY" ]; then
+    echo "wayland_session.sh: sway made no Wayland socket in $work" >&2
+    exit 1
+  fi
 fi
 # The caller must reach the socket too (root does whatever the modes say).
 if ! wayland-info >/dev/null 2>&1; then
@@ -124,7 +154,7 @@ if [ "$xwayland" = force ]; then
   # sway hands XWayland's display to what it runs: a command of its own writes it down.
   swaymsg -q exec 'echo "$DISPLAY" >"$XDG_RUNTIME_DIR/xwayland-display"'
   display=""
-  while before_deadline && kill -0 "$sway_pid" 2>/dev/null; do
+  while before_deadline && kill -0 "$compositor_pid" 2>/dev/null; do
     display=$(cat "$work/xwayland-display" 2>/dev/null)
     # (XWayland lets in its own user alone)
     [ -n "$display" ] && DISPLAY=$display "$SESSION_AS_USER" --no-record xdpyinfo >/dev/null 2>&1 && break
@@ -133,11 +163,11 @@ if [ "$xwayland" = force ]; then
   done
   if [ -z "$display" ]; then
     echo "wayland_session.sh: XWayland did not come up within ${ready_s} s:" >&2
-    cat "$work/sway.log" >&2
+    cat "$work/compositor.log" >&2
     exit 1
   fi
   export DISPLAY=$display
-else
+elif [ "$compositor" = sway ]; then
   unset DISPLAY
 fi
 

@@ -34,6 +34,10 @@ if [ $# -eq 0 ]; then
   [ -e "$sway_dir" ] && fail "the session's directory $sway_dir is still there"
   echo "session: status passed through, clients ended with the session"
   SESSION_XWAYLAND=1 "$here/wayland_session.sh" "$0" --xwayland || exit 1
+  # weston: a compositor of its own, without the wlroots protocols and without IPC.
+  SESSION_COMPOSITOR=weston "$here/wayland_session.sh" bash -c \
+    '[ -z "${SWAYSOCK:-}" ] && wayland-info | grep -q "wl_compositor" && ! wayland-info | grep -q zwlr_layer_shell_v1' ||
+    fail "no weston without the layer shell"
   exit 0
 fi
 
