@@ -16,10 +16,10 @@ else
   out_w=${SESSION_OUTPUT%x*} out_h=${SESSION_OUTPUT#*x}
 fi
 
-# The frame that the Wayland display draws around the client: a sizing border on every
-# side and the title strip along the top (the display's FrameMetrics).
-frame_border=${KF_WL_FRAME_BORDER:-4}
-frame_strip=${KF_WL_FRAME_STRIP:-20}
+# The frame that the Wayland display draws around the client: a border on every side
+# and the title strip along the top inside it (the display's FrameMetrics).
+frame_border=2
+frame_strip=20
 
 # start_pad PROFILE_FILE|"" [ENV...]: runs the pad (its first frame at the output's
 # top-right corner), with the profile if given, and NAME=VALUE settings of its
@@ -66,33 +66,51 @@ pointer_on_pad() {
 }
 running() { kill -0 "$pad_pid" 2>/dev/null; }
 
-# frame_commits: when the pad committed a buffer to its frame's surface (the surface
-# of its layer surface of pad_w x pad_h), as WAYLAND_DEBUG stamps its lines: the
-# wall-clock time in microseconds, modulo 2^32.  One line a commit.
-frame_commits() {
+# layers AWK_PROGRAM: runs the program over the pad's requests and events with the
+# layer surfaces made known: l (the layer surface a line is about), surface_of[l], and
+# frame, the surface of the layer surface of pad_w x pad_h (the frame's); t is a
+# line's stamp in microseconds, modulo 2^32, as WAYLAND_DEBUG gives it.
+layers() {
   protocol | awk -v size="set_size($pad_w, $pad_h)" '
-    { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); sub(/\./, "", t) }
+    { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); sub(/\./, "", t); l = "" }
+    /zwlr_layer_surface_v1@[0-9]+\./ { l = $0; sub(/.*zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l) }
     /-> zwlr_layer_shell_v1@[0-9]+\.get_layer_surface\(new id / {
-      l = $0; sub(/.*new id zwlr_layer_surface_v1@/, "", l); sub(/,.*/, "", l)
+      l = $0; sub(/.*new id zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l)
       s = $0; sub(/.*, wl_surface@/, "", s); sub(/,.*/, "", s); surface_of[l] = s }
-    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ {
-      l = $0; sub(/.*zwlr_layer_surface_v1@/, "", l); sub(/\..*/, "", l)
-      if (index($0, size)) frame = surface_of[l] }
-    /-> wl_surface@[0-9]+\.(attach|commit)\(/ {
+    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { if (index($0, size)) { frame = surface_of[l]; frame_layer = l } }
+    '"$1"
+}
+# frame_commits: the stamps of the pad's commits of a buffer to its frame, one a line.
+frame_commits() {
+  layers '/-> wl_surface@[0-9]+\.(attach|commit)\(/ {
       s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
       if (index($0, ".attach(wl_buffer@")) attached[s] = 1
       else if (index($0, ".commit(") && s == frame && attached[s]) { print t; attached[s] = 0 } }'
 }
+# frame_origin: "X Y" of the frame's top-left corner on the output, from the margins it
+# last asked for at the output's top and right edges.
+frame_origin() {
+  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_margin\(/ && l == frame_layer {
+      m = $0; sub(/.*set_margin\(/, "", m); split(m, v, /, /); top = v[1]; right = v[2] }
+    END { if (top != "") print '"$out_w"' - right - '"$pad_w"', top }'
+}
+# pad_has_box: the pad shows a message box, a layer surface of its own that takes the
+# keyboard (and has not been destroyed).
+pad_has_box() {
+  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[l] = 1 }
+    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { delete box[l] }
+    END { for (b in box) found = 1; exit !found }'
+}
+pad_has_no_box() { ! pad_has_box; }
 # The pad's frame is on the output: it has committed a buffer to it.
 pad_shown() { [ -n "$(frame_commits | head -1)" ]; }
 wait_pad() { wait_until 20 pad_shown || fail "the pad did not show its window"; running || fail "the pad ended"; }
 
-# The pad's frame: at the output's top-right corner, pad_w x pad_h.
-frame_x() { echo $((out_w - pad_w)); }
 # button_point N: "X Y" on the output of the middle of button N (from 1, row by row).
 button_point() {
-  local n=$(($1 - 1))
-  local x0=$(($(frame_x) + frame_border)) y0=$((frame_border + frame_strip))
+  local n=$(($1 - 1)) fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  local x0=$((fx + frame_border)) y0=$((fy + frame_border + frame_strip))
   local cw=$(((pad_w - 2 * frame_border) / pad_cols)) ch=$(((pad_h - 2 * frame_border - frame_strip) / pad_rows))
   echo "$((x0 + (n % pad_cols) * cw + cw / 2)) $((y0 + (n / pad_cols) * ch + ch / 2))"
 }
@@ -107,7 +125,9 @@ pointer_seen_at() {
 # waits until the pad has seen it there on the frame's surface (not on the surface it
 # covers the output with while it chooses its target).
 point_on_frame() {
-  local x=$1 y=$2 lx=$(($1 - $(frame_x))) ly=$2
+  local fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  local x=$1 y=$2 lx=$(($1 - fx)) ly=$(($2 - fy))
   log_mark
   on_frame() { point_at "$x" "$y"; pointer_seen_at "$lx" "$ly"; }
   # (a move to the point where the pointer is already is no move: one pixel aside first)
@@ -157,9 +177,6 @@ wait_exit() {
 }
 stop_pad() { end_pid "$pad_pid"; pad_pid=""; }
 
-# The pad's message boxes are toplevels of its own process.
-pad_has_box() { [ -n "$(view_json "$pad_pid")" ]; }
-pad_has_no_box() { [ -z "$(view_json "$pad_pid")" ]; }
 
 # A string of 76 characters (as many as a string may have) of every printable class:
 # capitals, small letters, digits, blanks, every ASCII punctuation mark, and é ß Å ñ,
