@@ -8,10 +8,10 @@
 #
 #   tests/wayland/wayland_session.sh COMMAND [ARGS...]
 #
-# The command runs as the caller, with WAYLAND_DISPLAY, SWAYSOCK and XDG_RUNTIME_DIR
-# set, and with
-#   SESSION_DIR      the runtime directory: the session user's, where its clients write
-#                    (readable by the command)
+# The command runs as the caller, with WAYLAND_DISPLAY (the socket's full path),
+# SWAYSOCK and XDG_RUNTIME_DIR (a directory of the caller's own) set, and with
+#   SESSION_DIR      the compositor's runtime directory: the session user's, where its
+#                    clients write (readable by the command)
 #   SESSION_AS_USER  tests/wayland/as_session_user.sh, which starts a client as the
 #                    session user: "$SESSION_AS_USER" foot ... &
 #   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1 (X clients run as the
@@ -59,10 +59,13 @@ fi
 if [ "$(id -u)" -eq 0 ]; then parent=/tmp; else parent=${TMPDIR:-/tmp}; fi
 work=$(mktemp -d "$parent/kf-wl-session.XXXXXX")
 chmod 0700 "$work"
-[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work"
 export SESSION_DIR=$work SESSION_USER=$session_user
 export SESSION_AS_USER=$here/as_session_user.sh
-export XDG_RUNTIME_DIR=$work
+# The command's own runtime directory, its own user's: a library that finds another
+# user's there (libpulse) complains.  It reaches the compositor by the socket's full path.
+mkdir -m 0700 "$work/caller-runtime"
+export XDG_RUNTIME_DIR=$work/caller-runtime
+[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work"
 compositor_pid=""
 
 stop() {
@@ -103,7 +106,7 @@ if [ "$compositor" = weston ]; then
   set_deadline
   ready=0
   while before_deadline && kill -0 "$compositor_pid" 2>/dev/null; do
-    if [ -S "$work/wayland-kf" ] && WAYLAND_DISPLAY=wayland-kf wayland-info >/dev/null 2>&1; then
+    if [ -S "$work/wayland-kf" ] && WAYLAND_DISPLAY=$work/wayland-kf wayland-info >/dev/null 2>&1; then
       ready=1
       break
     fi
@@ -114,7 +117,7 @@ if [ "$compositor" = weston ]; then
     cat "$work/compositor.log" >&2
     exit 1
   fi
-  export WAYLAND_DISPLAY=wayland-kf
+  export WAYLAND_DISPLAY=$work/wayland-kf
   unset SWAYSOCK
 else
   "$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
@@ -137,16 +140,16 @@ else
     exit 1
   fi
   export SWAYSOCK=$sock
-  WAYLAND_DISPLAY=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
-  export WAYLAND_DISPLAY
-  if [ -z "$WAYLAND_DISPLAY" ]; then
+  socket=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
+  export WAYLAND_DISPLAY=$work/$socket
+  if [ -z "$socket" ]; then
     echo "wayland_session.sh: sway made no Wayland socket in $work" >&2
     exit 1
   fi
 fi
 # The caller must reach the socket too (root does whatever the modes say).
 if ! wayland-info >/dev/null 2>&1; then
-  echo "wayland_session.sh: $(id -un) cannot connect to the compositor's socket $work/$WAYLAND_DISPLAY" >&2
+  echo "wayland_session.sh: $(id -un) cannot connect to the compositor's socket $WAYLAND_DISPLAY" >&2
   exit 1
 fi
 

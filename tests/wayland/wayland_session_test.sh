@@ -63,13 +63,17 @@ fi
 
 outside=$2
 
-# The environment: a private runtime directory of the session user's, 0700.
+# The environment: a private runtime directory of the session user's, 0700, and one of
+# the caller's own.
 for var in WAYLAND_DISPLAY SWAYSOCK XDG_RUNTIME_DIR SESSION_DIR SESSION_AS_USER; do
   [ -n "${!var:-}" ] || fail "$var is not set"
 done
 [ -z "${DISPLAY:-}" ] || fail "DISPLAY is set ($DISPLAY) without XWayland"
-[ "$(stat -c '%a %U' "$XDG_RUNTIME_DIR")" = "700 $SESSION_USER" ] ||
-  fail "XDG_RUNTIME_DIR: $(stat -c '%a %U' "$XDG_RUNTIME_DIR"), not 700 $SESSION_USER"
+[ "$(stat -c '%a %U' "$SESSION_DIR")" = "700 $SESSION_USER" ] ||
+  fail "SESSION_DIR: $(stat -c '%a %U' "$SESSION_DIR"), not 700 $SESSION_USER"
+[ "$(stat -c '%a %U' "$XDG_RUNTIME_DIR")" = "700 $(id -un)" ] ||
+  fail "XDG_RUNTIME_DIR: $(stat -c '%a %U' "$XDG_RUNTIME_DIR"), not 700 $(id -un)"
+[ -S "$WAYLAND_DISPLAY" ] || fail "WAYLAND_DISPLAY is not the socket's path: $WAYLAND_DISPLAY"
 [ "$(id -u)" -ne 0 ] || [ "$(id -u "$SESSION_USER")" -ne 0 ] || fail "the session user is root"
 swaymsg -t get_outputs -r | jq -e '.[] | select(.name == "HEADLESS-1" and .rect == {"x":0,"y":0,"width":1280,"height":800})' \
   >/dev/null || fail "no output HEADLESS-1 of 1280x800 at 0,0: $(swaymsg -t get_outputs -r | jq -c '.[].rect')"
