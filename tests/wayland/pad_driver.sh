@@ -102,6 +102,16 @@ pad_has_box() {
     END { for (b in box) found = 1; exit !found }'
 }
 pad_has_no_box() { ! pad_has_box; }
+# box_shown: a message box of the pad is up and drawn: it has committed a buffer.
+box_shown() {
+  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[surface_of[l]] = l }
+    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { for (b in box) if (box[b] == l) delete box[b] }
+    /-> wl_surface@[0-9]+\.(attach|commit)\(/ {
+      s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
+      if (index($0, ".attach(wl_buffer@")) attached[s] = 1
+      else if (index($0, ".commit(") && (s in box) && attached[s]) drawn[s] = 1 }
+    END { for (b in box) if (drawn[b]) found = 1; exit !found }'
+}
 # The pad's frame is on the output: it has committed a buffer to it.
 pad_shown() { [ -n "$(frame_commits | head -1)" ]; }
 wait_pad() { wait_until 20 pad_shown || fail "the pad did not show its window"; running || fail "the pad ended"; }

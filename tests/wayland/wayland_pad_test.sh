@@ -119,8 +119,7 @@ case_choose() {
   start_pointer
   has_focus "$two_pid" || fail "the window mapped last does not have the focus"
   start_pad "$(profile 'pause 0' 'numb 2' 'rows 3' 'width 300' 'height 300' 'string x 1 0 x' 'string y 2 0 y')"
-  local pad_box
-  wait_until 20 pad_has_box || fail "no prompt box"
+  wait_until 20 box_shown || fail "no prompt box"
   dismiss_box
   wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
   wait_pad
@@ -358,8 +357,7 @@ case_screenshot() {
   start_text_target text
   start_pointer
   start_pad ""
-  wait_until 20 pad_has_box || fail "no prompt box"
-  wait_until 10 pad_shown || fail "the prompt box was not drawn"
+  wait_until 20 box_shown || fail "no prompt box"
   grim "$artifacts/wayland-prompt.png" || fail "no screenshot"
   dismiss_box
   wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
