@@ -152,16 +152,23 @@ press() {
   swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
 }
 
-# choose PID: the pad, choosing its target, takes the toplevel of PID: the pointer goes
-# to a point of that window away from the pad, and once the pad has a surface under it
-# (it has seen the pointer enter), a click there.
+# choosing_at X Y: moves the pointer to X Y, away from the pad, and waits until the pad,
+# choosing its target, has a surface under it there (it has seen the pointer enter or
+# move on it).
+choosing_at() {
+  local px=$1 py=$2
+  log_mark
+  wiggle() { point_at "$px" "$py"; point_at $((px + 1)) "$py"; pointer_on_pad; }
+  wait_until 10 wiggle || fail "the pad did not take the pointer to choose its target"
+  point_at "$px" "$py"
+}
+# choose PID: the pad, choosing its target, takes the toplevel of PID: a click on a point
+# of that window away from the pad, once the pad holds the pointer there.
 choose() {
   local x y w h px py
   read -r x y w h <<<"$(view_rect "$1")"
   px=$((x + w / 4)) py=$((y + h * 3 / 4))
-  log_mark
-  wiggle() { point_at "$px" "$py"; point_at $((px + 1)) "$py"; pointer_on_pad; }
-  wait_until 10 wiggle || fail "the pad did not take the pointer to choose its target"
+  choosing_at "$px" "$py"
   click "$px" "$py"
 }
 # choose_again: a double click of the right button on the pad's client, where no

@@ -362,8 +362,9 @@ case_screenshot() {
   dismiss_box
   wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
   wait_pad
-  choose "$text_pid"
-  # drawn: the corner of the output holds the pad's pixels, not the terminal's
+  # choosing its target, the pointer over the terminal shows pointer 200; drawn: the
+  # pad's last button is not the terminal's colour
+  choosing_at 320 600
   local x y
   read -r x y <<<"$(button_point 20)"
   drawn() { [ "$(pixel_at "$x" "$y")" != "$(pixel_at 10 790)" ]; }
