@@ -151,6 +151,8 @@ key_events() {
 keys_pressed() { key_events "$1" | awk '$1 == "pressed" {print $2}'; }
 # key_seen NAME KEYSYM: a press of KEYSYM has come.
 key_seen() { keys_pressed "$1" | grep -qx -- "$2"; }
+# presses_at_least NAME N [KEYSYM]: N presses (of KEYSYM) have come.
+presses_at_least() { [ "$(keys_pressed "$1" | grep -cx -- "${3:-.*}")" -ge "$2" ]; }
 # x_key_events NAME: xev's key events, one a line: "KeyPress KEYCODE KEYSYM" or
 # "KeyRelease KEYCODE KEYSYM".
 x_key_events() {
@@ -161,6 +163,7 @@ x_key_events() {
 }
 x_keys_pressed() { x_key_events "$1" | awk '$1 == "KeyPress" {print $3}'; }
 x_key_seen() { x_keys_pressed "$1" | grep -qx -- "$2"; }
+x_presses_at_least() { [ "$(x_keys_pressed "$1" | wc -l)" -ge "$2" ]; }
 # x_typed NAME SKIP: the text that xev's key presses after the first SKIP stand for
 # (the bytes that XmbLookupString gives, in the session's UTF-8).
 x_typed() {

@@ -202,7 +202,7 @@ case_target_closed() {
   choose_again
   choose "$stays_pid"
   press 1
-  wait_until 10 test "$(keys_pressed stays | grep -c '^a$')" -ge 2 || fail "after a target closed mid-string: $(keys_pressed stays | tr '\n' ' ')"
+  wait_until 10 presses_at_least stays 2 a || fail "after a target closed mid-string: $(keys_pressed stays | tr '\n' ' ')"
   keys_pressed stays | grep -qx z && fail "the rest of the string reached another window"
   running || fail "the pad ended"
   [ -z "$(keys_left_down stays)" ] || fail "keys left down: $(keys_left_down stays)"
@@ -226,7 +226,7 @@ case_end_in_string() {
     local before
     before=$(keys_pressed keys | wc -l)
     press 1
-    wait_until 10 test "$(keys_pressed keys | wc -l)" -ge $((before + 5)) || fail "SIG$sig: the string did not begin"
+    wait_until 10 presses_at_least keys $((before + 5)) || fail "SIG$sig: the string did not begin"
     kill -"$sig" "$pad_pid"
     wait_exit
     [ "$status" -eq 0 ] || fail "SIG$sig: status $status"
@@ -341,7 +341,7 @@ case_keycode_limit() {
     press "$n"
   done
   local all_keys=$((20 + 76 + 64 + 64))
-  wait_until 20 test "$(x_keys_pressed x | wc -l)" -ge "$all_keys" || fail "xev saw $(x_keys_pressed x | wc -l) of $all_keys presses"
+  wait_until 20 x_presses_at_least x "$all_keys" || fail "xev saw $(x_keys_pressed x | wc -l) of $all_keys presses"
   local over
   over=$(x_key_events x | awk '$2 > 255' | head -3)
   [ -z "$over" ] || fail "keycodes above 255: $over"
