@@ -84,8 +84,8 @@ case_string() {
 }
 
 # Follow-ups: a string's follow-up key comes after its last character, as that
-# button's record stands: a function key, a cursor key, a string of the profile's own
-# key line, and none (0), which types nothing; a later press shows that nothing came.
+# button's record stands: Esc, a cursor key, a function key, and none (0), which types
+# nothing (a later press shows that nothing came).
 case_followups() {
   start_key_target keys
   start_pointer
@@ -209,6 +209,32 @@ case_target_closed() {
   pad_said >"$work/said"  # the lines about the closed target are expected here
   : >"$work/stderr"
 }
+# No key stays down after a press: the follow-up of a string button that names a string
+# button (itself) posts that record's raw values, a key line may store two key-downs
+# and no key-up.  Every press that wev saw has its release, as a key typed afterwards
+# (by wtype) shows.
+case_no_key_left_down() {
+  start_key_target keys
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 2' 'rows 1' 'width 400' 'height 200' 'string Self 1 1 abc' \
+    'key TwoDowns 2 0x3B011006 0x00203B00 0x3C011006 0x00203C00')"
+  wait_pad
+  choose "$keys_pid"
+  local n want marker
+  while read -r n want marker; do
+    press "$n"
+    wait_until 10 key_seen keys "$want" || fail "button $n: no $want; wev saw $(keys_pressed keys | tr '\n' ' ')"
+    wtype -k Shift_L -k "$marker"
+    wait_until 10 key_seen keys "$marker" || fail "button $n: wtype's $marker did not arrive"
+    [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "button $n: keys left down: $(keys_left_down keys)"
+  done <<'CASES'
+1 c F11
+2 F1 F12
+CASES
+  [ "$(keys_pressed keys | grep -v Shift_L | head -3 | tr '\n' ' ')" = "a b c " ] ||
+    fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
+}
+
 # An end signal in the middle of a long string at pause 100 ends the pad at once, and
 # every key it pressed is released: each press that wev saw has its release, as a key
 # typed afterwards (by wtype) shows.
