@@ -63,12 +63,11 @@ if [ "${1:-}" = --inside ]; then
     printf '%s\n' 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' \
       "string Text 1 0 $text76_cp850" >"$profile"
     for _ in $(seq "$runs"); do
-      start_us=$(now_us)
       start_pad "$profile"
       wait_pad
       first=$(frame_commits | head -1)
       # (the stamps are microseconds modulo 2^32)
-      echo "wayland start $((((first - start_us % 4294967296) + 4294967296) % 4294967296))" >>"$out"
+      echo "wayland start $((((first - pad_started_us % 4294967296) + 4294967296) % 4294967296))" >>"$out"
       # the peak a second after the first frame, as the X11 pad's is taken
       sleep 1
       echo "wayland rss $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"

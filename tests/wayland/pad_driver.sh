@@ -41,7 +41,9 @@ start_pad() {
       pad_rows=$v pad_cols=$(((${numb:-20} + v - 1) / v))
     fi
   fi
-  # SIGINT in force, as for a pad started from a terminal.
+  # SIGINT in force, as for a pad started from a terminal.  (pad_started_us: when, for
+  # the bench.)
+  pad_started_us=$(now_us)
   env --default-signal=INT KEYFLICK_DISPLAY=wayland WAYLAND_DEBUG=client "$@" \
     "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
   pad_pid=$!
