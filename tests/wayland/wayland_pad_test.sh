@@ -403,18 +403,10 @@ pixel_at() {
   grim -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n' | sed 's/^/#/'
 }
 
-# A case that is not defined fails (a misspelt name must not pass); a case ends the
-# test with its own status, and a passing one fails still if the pad wrote to standard
-# error (the protocol lines aside).
-if ! declare -F "case_$case_name" >/dev/null; then
-  echo "FAIL: no case '$case_name'; the cases are: $(declare -F | sed -n 's/^declare -f case_//p' | tr '\n' ' ')" >&2
-  exit 2
-fi
-"case_$case_name"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL ($case_name): the case ended with status $status" >&2
-  exit "$status"
-fi
+# A case ends the test with its own status (run_case), and a passing one fails still
+# if the pad wrote to standard error (the protocol lines aside).
+# shellcheck source=../run_case.sh
+. "$here/../run_case.sh"
+run_case "$case_name"
 [ -z "$(pad_said 2>/dev/null)" ] || fail "the pad wrote to standard error"
 exit 0

@@ -550,18 +550,10 @@ case_box_flood_ended() {
   [ "$later" -le 1 ] || fail "$later top-level windows made after the first box (only the frame may be)"
 }
 
-# A case that is not defined fails (a misspelt name must not pass); a case ends the
-# test with its own status, and a passing one fails still if the pad wrote to
-# standard error.
-if ! declare -F "case_$case_name" >/dev/null; then
-  echo "FAIL: no case '$case_name'; the cases are: $(declare -F | sed -n 's/^declare -f case_//p' | tr '\n' ' ')" >&2
-  exit 2
-fi
-"case_$case_name"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL ($case_name): the case ended with status $status" >&2
-  exit "$status"
-fi
+# A case ends the test with its own status (run_case), and a passing one fails still
+# if the pad wrote to standard error.
+# shellcheck source=../run_case.sh
+. "$(dirname "$0")/../run_case.sh"
+run_case "$case_name"
 [ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
 exit 0
