@@ -10,11 +10,21 @@
 # Every wait is a poll with a deadline (wait_until); none sleeps a fixed time.
 #
 # The caller sets target_pids (a list it may add to) and gets every client started here
-# in it; the session ends them all in any case.
+# in it; the session ends them all in any case.  need_wayland_tools (with tests/skip.sh
+# sourced) skips a test that lacks one of the tools used here.
 
 # shellcheck source=../session_helpers.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../session_helpers.sh"
 target_pids=${target_pids:-}
+
+need_wayland_tools() {
+  need_tool jq jq
+  need_tool foot foot
+  need_tool wev wev
+  need_tool wtype wtype
+  need_tool grim grim
+  need_tool xev x11-utils
+}
 
 # wait_until SECONDS COMMAND...: polls every 20 ms until COMMAND succeeds; fails once
 # SECONDS of wall-clock time have passed.

@@ -36,6 +36,9 @@ fail() {
 }
 # shellcheck source=targets.sh
 . "$here/targets.sh"
+# shellcheck source=../skip.sh
+. "$here/../skip.sh"
+need_wayland_tools
 # shellcheck source=pad_driver.sh
 . "$here/pad_driver.sh"
 

@@ -37,6 +37,15 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../session_helpers.sh
 . "$here/../session_helpers.sh"
+# A compositor or tool that is not installed skips the test (a failure under CI=true).
+# shellcheck source=../skip.sh
+. "$here/../skip.sh"
+case ${SESSION_COMPOSITOR:-sway} in
+  weston) need_tool weston weston ;;
+  *) need_tool sway sway ;;
+esac
+need_tool wayland-info wayland-utils
+[ "${SESSION_XWAYLAND:-0}" = 1 ] && need_tool Xwayland xwayland
 export SESSION_OUTPUT=${SESSION_OUTPUT:-1280x800}
 output=$SESSION_OUTPUT
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# wayland_session_test.sh - the Wayland tests' harness tried on itself, with wtype as the
-# sender of keys: wayland_session.sh passes the command's status through, gives it a private
-# runtime directory, runs the clients as the session user and ends them with itself;
-# the helpers of targets.sh see text and keys arrive in foot and wev, find the
-# clients' places and click them like a user.
+# wayland_session_test.sh - the Wayland tests' harness tried on itself, with wtype as
+# the sender of keys: wayland_session.sh passes the command's status through, gives it
+# private runtime directories, runs the clients as the session user and ends them with
+# itself, with XWayland or weston on request; the helpers of targets.sh see text and
+# keys arrive in foot, wev and xev, find the clients' places and click them like a user.
 #
-#   tests/wayland/wayland_session_test.sh          (KF_VIRTUAL_POINTER names the virtual_pointer tool)
+#   tests/wayland/wayland_session_test.sh    (KF_VIRTUAL_POINTER names the virtual_pointer tool)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -13,6 +13,14 @@ fail() {
   echo "FAIL (session): $*" >&2
   exit 1
 }
+# shellcheck source=targets.sh
+. "$here/targets.sh"
+# shellcheck source=../skip.sh
+. "$here/../skip.sh"
+need_wayland_tools
+need_tool sway sway
+need_tool weston weston
+need_tool Xwayland xwayland
 
 if [ $# -eq 0 ]; then
   # The status of the command is the session's, whatever it is.
@@ -40,9 +48,6 @@ if [ $# -eq 0 ]; then
     fail "no weston without the layer shell"
   exit 0
 fi
-
-# shellcheck source=targets.sh
-. "$here/targets.sh"
 
 if [ "$1" = --xwayland ]; then
   # An X client of the session user's shows in sway's tree and reads the keys.
