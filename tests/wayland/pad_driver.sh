@@ -104,6 +104,16 @@ pad_has_box() {
     END { for (b in box) found = 1; exit !found }'
 }
 pad_has_no_box() { ! pad_has_box; }
+# box_ok_point: "X Y" on the output of the middle of the OK button of the message box
+# that is up: the box lies in the middle of the output, its OK button 80 x 26 in the
+# middle of its bottom edge, 14 pixels above it (as the Wayland display lays it out).
+box_ok_point() {
+  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[l] = 1 }
+    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { m = $0; sub(/.*set_size\(/, "", m); split(m, v, /, |\)/); w[l] = v[1]; h[l] = v[2] }
+    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { delete box[l] }
+    END { for (b in box) { x = int(('"$out_w"' - w[b]) / 2); y = int(('"$out_h"' - h[b]) / 2)
+                           print x + int(w[b] / 2), y + h[b] - 14 - 13; exit } }'
+}
 # box_shown: a message box of the pad is up and drawn: it has committed a buffer.
 box_shown() {
   layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[surface_of[l]] = l }

@@ -380,16 +380,17 @@ case_keycode_limit() {
   want=$(printf '%s%s%s' "$ascii" "$high1" "$high2" | iconv -f CP850 -t UTF-8)
   [ "$typed" = "$want" ] || fail "xev read '$typed', not '$want'"
 }
-# The default pad as a user first sees it, with its prompt and then without, kept as
-# pictures in the build tree.
+# The default pad as a user first sees it, with its prompt (dismissed with its OK
+# button) and then without, kept as pictures in the build tree.
 case_screenshot() {
   start_text_target text
   start_pointer
   start_pad ""
   wait_until 20 box_shown || fail "no prompt box"
   grim "$artifacts/wayland-prompt.png" || fail "no screenshot"
-  dismiss_box
-  wait_until 10 pad_has_no_box || fail "the prompt box did not go away with Enter"
+  # dismissed with its OK button this time
+  click $(box_ok_point)
+  wait_until 10 pad_has_no_box || fail "the prompt box did not go away with a click on OK"
   wait_pad
   # choosing its target, the pointer over the terminal shows pointer 200; drawn: the
   # pad's last button is not the terminal's colour
