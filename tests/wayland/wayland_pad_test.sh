@@ -253,17 +253,17 @@ case_end_in_string() {
     wait_pad
     choose "$keys_pid"
     local before
-    before=$(keys_pressed keys | wc -l)
+    before=$(keys_pressed keys | grep -cx '[a-z]')
     press 1
-    wait_until 10 presses_at_least keys $((before + 5)) || fail "SIG$sig: the string did not begin"
+    wait_until 10 presses_at_least keys $((before + 5)) '[a-z]' || fail "SIG$sig: the string did not begin"
     kill -"$sig" "$pad_pid"
     wait_exit
     [ "$status" -eq 0 ] || fail "SIG$sig: status $status"
-    [ "$(keys_pressed keys | wc -l)" -lt $((before + 40)) ] || fail "SIG$sig: the whole string was typed"
-    # a later key, seen to arrive, before looking for keys left down
+    # a later key, seen to arrive, before looking at what came and what is left down
     swaymsg -q "[pid=$keys_pid] focus"
     wtype -k Shift_L -k "F$n"
     wait_until 10 key_seen keys "F$n" || fail "SIG$sig: wtype's key did not arrive"
+    [ "$(keys_pressed keys | grep -cx '[a-z]')" -lt $((before + 40)) ] || fail "SIG$sig: the whole string was typed"
     [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "SIG$sig: keys left down: $(keys_left_down keys)"
     [ -z "$(pad_said)" ] || fail "SIG$sig: the pad said: $(pad_said)"
   done
