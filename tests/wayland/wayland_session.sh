@@ -97,6 +97,12 @@ compositor=${SESSION_COMPOSITOR:-sway}
 case $compositor in sway | weston) ;; *) echo "wayland_session.sh: SESSION_COMPOSITOR is sway or weston" >&2; exit 2 ;; esac
 xwayland=disable
 [ "${SESSION_XWAYLAND:-0}" = 1 ] && [ "$compositor" = sway ] && xwayland=force
+# XWayland, run by the session user, makes its socket in /tmp/.X11-unix, which an X
+# server run by root would make root's (and an unprivileged user's would not be
+# shared): on a fresh machine root makes it as X servers expect it.
+if [ "$xwayland" = force ] && [ "$(id -u)" -eq 0 ] && [ ! -d /tmp/.X11-unix ]; then
+  install -d -m 1777 /tmp/.X11-unix 2>/dev/null || [ -d /tmp/.X11-unix ]
+fi
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 resolution $output position 0,0
 default_border none
