@@ -114,6 +114,20 @@ box_ok_point() {
     END { for (b in box) { x = int(('"$out_w"' - w[b]) / 2); y = int(('"$out_h"' - h[b]) / 2)
                            print x + int(w[b] / 2), y + h[b] - 14 - 13; exit } }'
 }
+# menu_shown: the pad's system menu, a popup, is up (made and not destroyed).
+menu_shown() {
+  protocol | awk '/-> xdg_surface@[0-9]+\.get_popup\(new id xdg_popup@/ { p = $0; sub(/.*new id xdg_popup@/, "", p); sub(/[^0-9].*/, "", p); up[p] = 1 }
+    /-> xdg_popup@[0-9]+\.destroy\(/ { p = $0; sub(/.*-> xdg_popup@/, "", p); sub(/[^0-9].*/, "", p); delete up[p] }
+    END { for (p in up) found = 1; exit !found }'
+}
+# open_menu: a right click on the pad's title strip opens its system menu.
+open_menu() {
+  local fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  point_on_frame $((fx + pad_w / 2)) $((fy + frame_border + frame_strip / 2))
+  swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3
+  wait_until 10 menu_shown || fail "the system menu did not open"
+}
 # box_shown: a message box of the pad is up and drawn: it has committed a buffer.
 box_shown() {
   layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[surface_of[l]] = l }

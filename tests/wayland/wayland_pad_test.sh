@@ -115,7 +115,8 @@ CASES
 # that does not have the focus makes it the target, and a click on the one that has it
 # too.  A press then types into the target only, also after the user has clicked
 # another window meanwhile (the target is activated before its keys).  A double click
-# of the right button where no button is chooses again.
+# of the right button where no button is chooses again, and so does "Target Another
+# Window" from the system menu.
 case_choose() {
   start_key_target one
   start_key_target two
@@ -143,6 +144,15 @@ case_choose() {
   press 1
   wait_until 10 key_seen two x || fail "the second target got no x: $(keys_pressed two | tr '\n' ' ')"
   [ "$(keys_pressed one | tr '\n' ' ')" = "x y " ] || fail "the first target got: $(keys_pressed one | tr '\n' ' ')"
+  # and once more through the system menu's "Target Another Window" (its mnemonic)
+  open_menu
+  wtype -k Shift_L -k t
+  menu_gone() { ! menu_shown; }
+  wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic"
+  choose "$one_pid"
+  press 2
+  wait_until 10 presses_at_least one 2 y || fail "after Target Another Window the target got: $(keys_pressed one | tr '\n' ' ')"
+  [ "$(keys_pressed two | tr '\n' ' ')" = "x " ] || fail "the second target got: $(keys_pressed two | tr '\n' ' ')"
   [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
 }
 
