@@ -120,6 +120,16 @@ menu_shown() {
     /-> xdg_popup@[0-9]+\.destroy\(/ { p = $0; sub(/.*-> xdg_popup@/, "", p); sub(/[^0-9].*/, "", p); delete up[p] }
     END { for (p in up) found = 1; exit !found }'
 }
+# menu_first_item_point: "X Y" on the output of the first item of the open menu, 10
+# pixels below its top: the popup lies where the compositor configured it, from the
+# frame's corner.
+menu_first_item_point() {
+  local fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  protocol | awk -v fx="$fx" -v fy="$fy" '/\] xdg_popup@[0-9]+\.configure\(/ {
+      m = $0; sub(/.*configure\(/, "", m); split(m, v, /, |\)/); x = v[1]; y = v[2]; w = v[3] }
+    END { if (w != "") print fx + x + int(w / 2), fy + y + 10 }'
+}
 # open_menu: a right click on the pad's title strip opens its system menu.
 open_menu() {
   local fx fy

@@ -115,8 +115,7 @@ CASES
 # that does not have the focus makes it the target, and a click on the one that has it
 # too.  A press then types into the target only, also after the user has clicked
 # another window meanwhile (the target is activated before its keys).  A double click
-# of the right button where no button is chooses again, and so does "Target Another
-# Window" from the system menu.
+# of the right button where no button is chooses again.
 case_choose() {
   start_key_target one
   start_key_target two
@@ -144,14 +143,33 @@ case_choose() {
   press 1
   wait_until 10 key_seen two x || fail "the second target got no x: $(keys_pressed two | tr '\n' ' ')"
   [ "$(keys_pressed one | tr '\n' ' ')" = "x y " ] || fail "the first target got: $(keys_pressed one | tr '\n' ' ')"
-  # and once more through the system menu's "Target Another Window" (its mnemonic)
+  [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
+}
+
+# "Target Another Window" from the system menu (opened by a right click on the title
+# strip) chooses again: the item clicked, and then its mnemonic typed.
+case_menu_target_another() {
+  start_key_target one
+  start_key_target two
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string x 1 0 x')"
+  wait_pad
+  choose "$one_pid"
+  press 1
+  wait_until 10 key_seen one x || fail "the first target got no x"
+  menu_gone() { ! menu_shown; }
+  open_menu
+  click $(menu_first_item_point)
+  wait_until 10 menu_gone || fail "the menu stayed open after a click on its first item"
+  choose "$two_pid"
+  press 1
+  wait_until 10 key_seen two x || fail "after Target Another Window (clicked) the new target got: $(keys_pressed two | tr '\n' ' ')"
   open_menu
   wtype -k Shift_L -k t
-  menu_gone() { ! menu_shown; }
-  wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic"
+  wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic t"
   choose "$one_pid"
-  press 2
-  wait_until 10 presses_at_least one 2 y || fail "after Target Another Window the target got: $(keys_pressed one | tr '\n' ' ')"
+  press 1
+  wait_until 10 presses_at_least one 2 x || fail "after Target Another Window (t) the target got: $(keys_pressed one | tr '\n' ' ')"
   [ "$(keys_pressed two | tr '\n' ' ')" = "x " ] || fail "the second target got: $(keys_pressed two | tr '\n' ' ')"
   [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
 }
