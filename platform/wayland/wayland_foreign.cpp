@@ -32,6 +32,12 @@ constexpr auto kActivateTimeout = std::chrono::milliseconds(1000);
 constexpr auto kKeyboardTimeout = std::chrono::milliseconds(1000);
 // Between two round trips of such a wait.
 constexpr int kWaitStepMs = 5;
+// A client learns of the pad's keyboard from the seat's capabilities and makes its own
+// wl_keyboard only then: keys that come before that are lost to it (seen with foot
+// and wev: a word typed at once by a keyboard just made arrived not at all).  The
+// first keys of the run wait this long after the keyboard came on the seat; a pad
+// that has been up a moment waits not at all.
+constexpr auto kNewKeyboardGrace = std::chrono::milliseconds(150);
 
 // What the user reads when a press finds its target gone, or not to be activated.
 const char kTargetGone[] =
@@ -62,6 +68,8 @@ struct Foreign::State {
     bool told_not_active = false;  // in this press
     bool told_no_keyboard = false;
     bool lost = false;            // the connection is gone
+    Clock::time_point keyboard_at{};  // when the keyboard came on the seat
+    bool typed = false;           // a burst has been sent
 
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void OnSeatCaps(void* data, wl_seat* seat, uint32_t caps);
@@ -140,12 +148,15 @@ Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_
     const auto until = Clock::now() + kKeyboardTimeout;
     while (s.keyboards && s.seat && !(s.seat_caps & WL_SEAT_CAPABILITY_KEYBOARD) && Clock::now() < until)
         if (!s.WaitStep()) break;
+    s.keyboard_at = Clock::now();
 }
 
 Foreign::~Foreign() {
     State& s = *state_;
     s.SendBurst();
-    s.delivery.reset();  // releases every key that is down
+    if (s.delivery) s.delivery->ReleaseAll();
+    s.RoundTrip();  // the compositor has handled every key before the keyboard goes
+    s.delivery.reset();
     s.toplevels.Destroy();
     if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
     if (s.seat) wl_seat_destroy(s.seat);
@@ -296,6 +307,8 @@ void Foreign::State::SendBurst() {
         delivery->ReleaseAll();
         return;
     }
+    if (!typed) PauseUntil(keyboard_at + kNewKeyboardGrace);  // an end signal cuts it short
+    typed = true;
     delivery->Send();
 }
 

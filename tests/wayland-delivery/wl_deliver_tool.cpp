@@ -6,7 +6,9 @@
 //     at X Y          the toplevel at a point of the output: it becomes the target
 //     active          the toplevel active now becomes the target
 //     button N        the two messages of built-in button N
-//     string TEXT     a string button's characters, no follow-up (\xNN for any byte)
+//     string TEXT     a string button's characters, no follow-up (\xNN for any byte);
+//                     prints the monotonic clock's time in ms when it starts
+//                     ("string at T"), for a benchmark that waits for the text
 //     raw MP1 MP2     one message
 //     focus           activate the target
 //     sleep MS
@@ -20,6 +22,7 @@
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
                 Post(foreign, w, b.mp1u, b.mp2u);
                 foreign.EndPress();
             } else if (action == "string" && i + 1 < argc) {
+                std::printf("string at %.3f\n",
+                            std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now().time_since_epoch()).count());
+                std::fflush(stdout);
                 for (unsigned char c : Unescaped(argv[++i])) {
                     const kf::test::KeyPair p = kf::test::StringCharPair(c);
                     Post(foreign, w, p.down.mp1, p.down.mp2);
