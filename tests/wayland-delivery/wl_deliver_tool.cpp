@@ -4,6 +4,7 @@
 //
 //   kf-wl-deliver [--codepage NAME] [--pause MS] ACTION...
 //     at X Y          the toplevel at a point of the output: it becomes the target
+//                     (printed with the time that finding it took)
 //     active          the toplevel active now becomes the target
 //     button N        the two messages of built-in button N
 //     string TEXT     a string button's characters, no follow-up (\xNN for any byte);
@@ -80,9 +81,11 @@ int main(int argc, char** argv) {
         for (; i < argc; ++i) {
             const std::string action = argv[i];
             if (action == "at" && i + 2 < argc) {
+                const auto t0 = std::chrono::steady_clock::now();
                 w = foreign.ToplevelAt(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+                const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
                 i += 2;
-                std::printf("target %u\n", static_cast<unsigned>(w));
+                std::printf("target %u (found in %.2f ms)\n", static_cast<unsigned>(w), took.count());
             } else if (action == "button" && i + 1 < argc) {
                 const kf::BUTTONDEF& b = kf::btable[std::atoi(argv[++i]) & 127];
                 Post(foreign, w, b.mp1d, b.mp2d);
