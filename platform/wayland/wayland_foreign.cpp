@@ -188,8 +188,12 @@ bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         s.burst_target = hwnd;
     }
     if (s.press_dropped) return false;
-    const Toplevel* t = s.toplevels.Find(hwnd);
-    if (!t || t->closed) return false;
+    Toplevel* t = s.toplevels.Find(hwnd);
+    if (!t) return false;
+    if (t->closed) {
+        s.TellClosed(t);
+        return false;
+    }
     if (!s.keyboards || !s.seat) {
         if (!s.told_no_keyboard)
             std::fputs("keyflick: the compositor offers no virtual keyboard, so the pad cannot type\n", stderr);

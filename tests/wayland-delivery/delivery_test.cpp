@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -83,7 +84,6 @@ protected:
     HWND Left() { return foreign_->ToplevelAt(300, 400); }
     HWND Right() { return foreign_->ToplevelAt(980, 400); }
 
-    static std::string Has(const std::string& text) { return text; }
     std::string WaitText(const std::string& name, const std::string& expected) {
         return sway_->WaitFor(name + ".out", [&](const std::string& t) { return t.size() >= expected.size(); });
     }
@@ -161,6 +161,7 @@ using Keys = WaylandGroup;
 using Targets = WaylandGroup;
 using ToplevelAt = WaylandGroup;
 using Faults = WaylandGroup;
+using Signals = WaylandGroup;
 
 // ---- text into a terminal ----------------------------------------------------
 
@@ -175,7 +176,8 @@ TEST_F(Text, AStringOfEveryClassArrivesExactly) {
     } cases[] = {{0}, {3}};
     int n = 0;
     for (const Case& c : cases) {
-        const std::string name = "t" + std::to_string(n++);
+        std::string name = "t";
+        name += std::to_string(n++);
         sway_->Terminal(name);
         const HWND w = Left();
         ASSERT_NE(w, 0u);
@@ -204,6 +206,21 @@ TEST_F(Text, BuiltinKeysAndControlCharactersMakeTheirBytes) {
     // Ctrl+A, Tab, Return, and a letter between, through a string button.
     String(w, "\x01" "a\x09" "b\x0D");
     expected += "\x01" "a\x09" "b\r";
+    // The modifiers of the flags: Alt with a character, Shift and Ctrl with a virtual key.
+    struct Raw {
+        KeyPair pair;
+        const char* bytes;
+    } raws[] = {
+        {{{0x2D010025, 'x'}, {0x2D010064, 0x2D00 | 'x'}}, "\x1Bx"},                 // KC_ALT + x
+        {{{0x3B01000E, 0x00200000}, {0x3B01004E, 0x00200000}}, "\x1B[1;2P"},       // KC_SHIFT + F1
+        {{{0x48010016, 0x00160000}, {0x48010056, 0x00160000}}, "\x1B[1;5A"},       // KC_CTRL + Up
+    };
+    for (const Raw& r : raws) {
+        Post(w, r.pair.down);
+        Post(w, r.pair.up);
+        foreign_->EndPress();
+        expected += r.bytes;
+    }
     EXPECT_EQ(WaitText("keys", expected), expected);
 }
 
@@ -446,6 +463,30 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     delete sway_;
     sway_ = new Sway;
     ASSERT_TRUE(sway_->Start(&why_)) << why_;
+}
+
+// ---- end signals ---------------------------------------------------------------------
+
+// SIGTERM in the middle of a string: the pause ends at once, the key that is down comes
+// up, and nothing more is typed.  The signal stays seen for the rest of the program:
+// this group runs alone.
+TEST_F(Signals, AnEndSignalCutsTheStringShortWithNothingHeld) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    String(w, "a");
+    Post(w, StringCharPair('q').down);
+    raise(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    foreign_->Sleep(600000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "the pause was not cut short";
+    EXPECT_FALSE(Post(w, StringCharPair('z').down));
+    foreign_->EndPress();
+    foreign_.reset();
+    const std::vector<KeyEvent> expected = {{"a", true}, {"a", false}, {"q", true}, {"q", false}};
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    EXPECT_EQ(KeyEvents(out), expected);
 }
 
 }  // namespace

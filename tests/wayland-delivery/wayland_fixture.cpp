@@ -181,8 +181,14 @@ pid_t Sway::Launch(const std::string& name, const std::vector<std::string>& argv
 }
 
 std::string Sway::Msg(const std::vector<std::string>& args) {
-    std::string command = "SWAYSOCK=" + Quoted(swaysock_) + " swaymsg";
-    for (const std::string& a : args) command += " " + Quoted(a);
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict of GCC 12.
+    std::string command = "SWAYSOCK=";
+    command += Quoted(swaysock_);
+    command += " swaymsg";
+    for (const std::string& a : args) {
+        command += ' ';
+        command += Quoted(a);
+    }
     command += " 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return {};
