@@ -196,6 +196,14 @@ bool Json::Parse(std::string_view text, Json* out) {
     return true;
 }
 
+int64_t Json::Int() const {
+    constexpr double kLimit = 9007199254740992.0;  // 2^53
+    const double n = Number();
+    if (!(n > -kLimit)) return n != n ? 0 : -static_cast<int64_t>(kLimit);  // NaN never comes from the reader
+    if (n > kLimit) return static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(n);
+}
+
 const Json& Json::operator[](std::string_view name) const {
     static const Json null;
     for (const auto& [key, value] : members_)

@@ -28,7 +28,9 @@ public:
     const std::vector<Json>& Elements() const { return elements_; }
     bool Bool() const { return kind_ == Kind::Bool && bool_; }
     double Number() const { return kind_ == Kind::Number ? number_ : 0; }
-    int64_t Int() const { return static_cast<int64_t>(Number()); }
+    // A number as an integer, its fraction dropped, held to +-2^53 (what a double holds
+    // exactly): any sum of two such stays within 64 bits.
+    int64_t Int() const;
     // A string's text (UTF-8); empty for anything else.
     const std::string& String() const { return string_; }
 

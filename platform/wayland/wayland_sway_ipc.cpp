@@ -36,10 +36,11 @@ Rect RectOf(const Json& node) {
 }
 
 // A view: a container that holds a client's surface (sway gives it a pid), as against
-// the containers that only split the space among others.
+// the containers that only split the space among others; its id is positive (0 is
+// "none" to the callers).
 bool IsView(const Json& node) {
     return (node["type"].String() == "con" || node["type"].String() == "floating_con") &&
-           node["pid"].kind() == Json::Kind::Number;
+           node["pid"].kind() == Json::Kind::Number && node["id"].Int() > 0;
 }
 
 const Json* ChildWithId(const Json& node, int64_t id) {

@@ -24,6 +24,12 @@ TEST(Json, ReadsWhatARepliesHolds) {
     EXPECT_EQ(v["o"]["id"].Int(), 94);
     EXPECT_EQ(v["missing"]["deeper"].kind(), Json::Kind::Null);
     EXPECT_EQ(v["a"]["not an object"].kind(), Json::Kind::Null);
+    // Integers beyond what a double holds exactly are held at its limit, so that sums of
+    // them (a rectangle's corner) cannot overflow.
+    ASSERT_TRUE(Json::Parse("[1e300, -1e300, 2.9]", &v));
+    EXPECT_EQ(v.Elements()[0].Int(), int64_t{1} << 53);
+    EXPECT_EQ(v.Elements()[1].Int(), -(int64_t{1} << 53));
+    EXPECT_EQ(v.Elements()[2].Int(), 2);
 }
 
 TEST(Json, RejectsWhatIsNotJson) {
@@ -102,9 +108,15 @@ TEST(SwayViewAt, AFullscreenViewCoversTheOutput) {
     EXPECT_EQ(SwayViewAt(tree, 10, 10).con_id, 6);
     // Trees that lack parts give no view, whatever they lack.
     for (const char* text : {"{}", "[]", R"({"focus": [3]})", R"({"focus": [3], "nodes": [{"id": 3}]})",
-                             R"({"focus": [3], "nodes": [{"id": 3, "type": "output", "focus": [9]}]})"}) {
+                             R"({"focus": [3], "nodes": [{"id": 3, "type": "output", "focus": [9]}]})",
+                             // a view without an id of its own
+                             R"({"focus": [3], "nodes": [{"id": 3, "type": "output", "focus": [4],
+                                 "rect": {"x": 0, "y": 0, "width": 100, "height": 100}, "nodes": [{"id": 4,
+                                 "type": "workspace", "nodes": [{"type": "con", "pid": 1, "visible": true, "name": "t",
+                                 "rect": {"x": 0, "y": 0, "width": 100, "height": 100}}]}]}]})"}) {
         ASSERT_TRUE(Json::Parse(text, &tree));
         EXPECT_EQ(SwayViewAt(tree, 10, 10).con_id, 0) << text;
+        EXPECT_EQ(SwayViewAt(tree, 10, 10).title, "") << text;
     }
 }
 
