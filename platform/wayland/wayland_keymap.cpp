@@ -163,8 +163,19 @@ void PadKeymap::Build() {
         t += line;
     }
     t += "};\nxkb_types \"keyflick\" {\n"
-         "  type \"ONE_LEVEL\" {\n    modifiers = none;\n    level_name[Level1] = \"Any\";\n  };\n};\n"
-         "xkb_compatibility \"keyflick\" {\n};\n"
+         "  virtual_modifiers NumLock;\n"
+         "  type \"ONE_LEVEL\" {\n    modifiers = none;\n    level_name[Level1] = \"Any\";\n  };\n"
+         // The X server wants the other three types that the core protocol requires,
+         // though no key of ours uses them (XWayland ignores a keymap without them).
+         "  type \"TWO_LEVEL\" {\n    modifiers = Shift;\n    map[Shift] = Level2;\n"
+         "    level_name[Level1] = \"Base\";\n    level_name[Level2] = \"Shift\";\n  };\n"
+         "  type \"ALPHABETIC\" {\n    modifiers = Shift+Lock;\n    map[Shift] = Level2;\n    map[Lock] = Level2;\n"
+         "    level_name[Level1] = \"Base\";\n    level_name[Level2] = \"Caps\";\n  };\n"
+         "  type \"KEYPAD\" {\n    modifiers = Shift+NumLock;\n    map[Shift] = Level2;\n    map[NumLock] = Level2;\n"
+         "    level_name[Level1] = \"Base\";\n    level_name[Level2] = \"Number\";\n  };\n"
+         "};\n"
+         "xkb_compatibility \"keyflick\" {\n"
+         "  interpret Any+AnyOf(all) {\n    action = SetMods(modifiers=modMapMods,clearLocks);\n  };\n};\n"
          "xkb_symbols \"keyflick\" {\n";
     for (uint32_t kc = kFirstKeycode; kc <= kLastKeycode; ++kc) {
         const Slot& slot = slots_[kc - kFirstKeycode];
