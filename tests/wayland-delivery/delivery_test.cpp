@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <chrono>
@@ -463,6 +464,73 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     delete sway_;
     sway_ = new Sway;
     ASSERT_TRUE(sway_->Start(&why_)) << why_;
+}
+
+// ---- XWayland --------------------------------------------------------------------------
+
+// An X11 client reads keycodes of 8 bits through XWayland, with the keymap that XWayland
+// made from the pad's: the built-in keys, and characters outside the first keymap
+// after enough of them that keycodes have been reused.
+class XWayland : public WaylandGroup {
+protected:
+    static void SetUpTestSuite() {
+        sway_ = new Sway;
+        if (!sway_->Start(&why_, true)) {
+            delete sway_;
+            sway_ = nullptr;
+        }
+    }
+};
+
+// The keysyms that xev showed, one per event, with the event's kind.
+std::vector<KeyEvent> X11KeyEvents(const std::string& xev_output) {
+    std::vector<KeyEvent> events;
+    std::istringstream in(xev_output);
+    std::string line;
+    bool pressed = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("KeyPress event", 0) == 0) pressed = true;
+        if (line.rfind("KeyRelease event", 0) == 0) pressed = false;
+        const size_t at = line.find("(keysym 0x");
+        if (at == std::string::npos) continue;
+        const size_t comma = line.find(", ", at);
+        const size_t end = line.find(')', comma);
+        if (comma == std::string::npos || end == std::string::npos) continue;
+        events.push_back({line.substr(comma + 2, end - comma - 2), pressed});
+    }
+    return events;
+}
+
+TEST_F(XWayland, AnX11ClientReadsThePadsKeys) {
+    if (access("/usr/bin/Xwayland", X_OK) != 0) GTEST_SKIP() << "no XWayland";
+    ASSERT_TRUE(sway_->X11KeyViewer("xev"));
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    // Enough characters outside the first keymap that keycodes are given again.
+    std::string filler;
+    for (int c = 0xA0; c <= 0xFF; ++c) filler += static_cast<char>(c);
+    for (int round = 0; round < 3; ++round) {
+        String(w, filler.substr(0, 48));
+        String(w, filler.substr(48));
+    }
+    Button(w, 1);
+    Button(w, 17);
+    String(w, "aZ\xE9\x80");  // é €
+    const std::vector<KeyEvent> expected = {
+        {"F1", true}, {"F1", false}, {"Up", true}, {"Up", false}, {"a", true}, {"a", false},
+        {"Z", true}, {"Z", false}, {"eacute", true}, {"eacute", false}, {"EuroSign", true}, {"EuroSign", false},
+    };
+    const size_t total = 3 * filler.size() * 2 + expected.size();
+    const std::string out =
+        sway_->WaitFor("xev.out", [&](const std::string& t) { return X11KeyEvents(t).size() >= total; });
+    std::vector<KeyEvent> got = X11KeyEvents(out);
+    ASSERT_EQ(got.size(), total);
+    for (const KeyEvent& e : got) EXPECT_NE(e.sym, "NoSymbol");
+    got.erase(got.begin(), got.end() - static_cast<std::ptrdiff_t>(expected.size()));
+    // xev names the Unicode keysym of the euro by its number.
+    for (KeyEvent& e : got)
+        if (e.sym == "U20AC") e.sym = "EuroSign";
+    EXPECT_EQ(got, expected);
 }
 
 // ---- end signals ---------------------------------------------------------------------

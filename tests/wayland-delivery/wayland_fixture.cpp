@@ -26,8 +26,7 @@ using Clock = std::chrono::steady_clock;
 const char kConfig[] =
     "output HEADLESS-1 resolution 1280x800 position 0 0\n"
     "default_border none\n"
-    "focus_follows_mouse no\n"
-    "xwayland disable\n";
+    "focus_follows_mouse no\n";
 
 void RemoveTree(const std::string& path) {
     DIR* d = opendir(path.c_str());
@@ -52,7 +51,7 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-bool Sway::Start(std::string* why) {
+bool Sway::Start(std::string* why, bool xwayland) {
     char pattern[] = "/tmp/kf-wl-delivery.XXXXXX";
     if (!mkdtemp(pattern)) {
         *why = "no temporary directory";
@@ -78,7 +77,7 @@ bool Sway::Start(std::string* why) {
     chmod(dir_.c_str(), 0700);
     {
         std::ofstream conf(dir_ + "/sway.conf");
-        conf << kConfig;
+        conf << kConfig << (xwayland ? "xwayland enable\n" : "xwayland disable\n");
     }
     if (uid_ != getuid() && chown((dir_ + "/sway.conf").c_str(), uid_, gid_) != 0) {
         *why = "cannot give the configuration to the unprivileged user";
@@ -131,6 +130,8 @@ void Sway::EndClients() {
     for (pid_t pid : clients_) kill(-pid, SIGKILL);
     for (pid_t pid : clients_) waitpid(pid, nullptr, 0);
     clients_.clear();
+    for (pid_t pid : sway_children_) kill(pid, SIGKILL);  // not ours to wait for: sway's
+    sway_children_.clear();
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (Msg({"-t", "get_tree"}).find("\"pid\"") != std::string::npos && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -215,6 +216,23 @@ pid_t Sway::KeyViewer(const std::string& name) {
     const pid_t pid = Launch(name, {"sh", "-c", "exec stdbuf -oL wev -f wl_keyboard:key > " + Quoted(out)});
     WaitForView("wev", true);
     return pid;
+}
+
+bool Sway::X11KeyViewer(const std::string& name) {
+    const std::string out = dir_ + "/" + name + ".out";
+    const std::string pid_file = dir_ + "/" + name + ".pid", script = dir_ + "/" + name + ".sh";
+    // A script of the user's, since sway reads ';' and '$' in a command as its own; xev
+    // does not close on sway's kill, so its pid is kept to end it with the others.
+    {
+        std::ofstream sh(script);
+        sh << "echo $$ > " << Quoted(pid_file) << "\nexec stdbuf -oL xev -event keyboard > " << Quoted(out) << "\n";
+    }
+    if ((uid_ != getuid() && chown(script.c_str(), uid_, gid_) != 0) || Msg({"exec", "sh " + Quoted(script)}).empty())
+        return false;
+    const bool there = WaitForView("Event Tester", true, std::chrono::seconds(10));
+    const pid_t pid = static_cast<pid_t>(std::atoi(Read(name + ".pid").c_str()));
+    if (pid > 0) sway_children_.push_back(pid);
+    return there;
 }
 
 std::string Sway::Read(const std::string& name) const {

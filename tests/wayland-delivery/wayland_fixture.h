@@ -26,11 +26,11 @@ public:
     Sway(const Sway&) = delete;
     Sway& operator=(const Sway&) = delete;
 
-    // Starts the compositor (1280 x 800, no XWayland) and waits until its IPC answers;
-    // false, with the reason in *why, when it does not come up.
-    bool Start(std::string* why);
+    // Starts the compositor (1280 x 800, XWayland only when asked) and waits until its
+    // IPC answers; false, with the reason in *why, when it does not come up.
+    bool Start(std::string* why, bool xwayland = false);
     void Stop();  // the compositor and every client it ran
-    void EndClients();  // every client launched, and waits until sway shows no view
+    void EndClients();  // every client, and waits until sway shows no view
 
     const std::string& Dir() const { return dir_; }            // the runtime directory
     std::string WaylandSocket() const { return dir_ + "/wayland-1"; }
@@ -49,6 +49,9 @@ public:
     pid_t Terminal(const std::string& name);
     // wev, showing its key events in Dir()/<name>.out; waits until its window is there.
     pid_t KeyViewer(const std::string& name);
+    // xev (an X11 client, through XWayland), showing its key events in Dir()/<name>.out,
+    // run by sway itself, which knows the X display; false when its window did not come.
+    bool X11KeyViewer(const std::string& name);
 
     std::string Read(const std::string& name) const;  // Dir()/<name>, empty when missing
     // Waits until pred holds for Dir()/<name>'s text (at most the timeout); the last text.
@@ -66,6 +69,7 @@ private:
     gid_t gid_ = 0;
     pid_t sway_ = -1;
     std::vector<pid_t> clients_;
+    std::vector<pid_t> sway_children_;  // clients that sway ran for us
 };
 
 }  // namespace kf::test
