@@ -51,7 +51,7 @@ struct CharMessage {
 
 KeyDelivery::KeyDelivery(wl_display* display, zwp_virtual_keyboard_manager_v1* manager, wl_seat* seat,
                          const CodePage& code_page)
-    : display_(display), code_page_(code_page), keymap_(std::make_unique<PadKeymap>()) {
+    : display_(display), code_page_(code_page), keymap_(std::make_unique<PadKeymap>(&code_page)) {
     if (!manager || !seat) return;
     keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
     Upload();

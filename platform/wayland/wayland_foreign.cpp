@@ -219,10 +219,13 @@ void Foreign::FocusForeign(HWND hwnd) {
     }
 }
 
+// Also the moment to run the handlers of what the display's loop has read for our
+// queue (title changes of every toplevel, while the pad waits for days on end).
 void Foreign::EndPress() {
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
+    if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
     s.burst_target = 0;
     s.press_dropped = false;
     s.told_not_active = false;

@@ -1,5 +1,7 @@
 #include "platform/wayland/wayland_keymap.h"
 
+#include "platform/shared/key_symbols.h"
+
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -107,9 +109,17 @@ bool HasKeysymName(uint32_t keysym) {
     return !name.empty() && xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS) == keysym;
 }
 
-PadKeymap::PadKeymap() {
-    std::vector<uint32_t> initial(std::begin(builtin_keysyms), std::end(builtin_keysyms));
+// Placed in the order in which they may be given up when a key outside them is
+// needed: the upper half of the code page first, the built-in keys last.
+PadKeymap::PadKeymap(const CodePage* page) {
+    std::vector<uint32_t> initial;
+    if (page)
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const uint32_t ks = KeysymOfCharacter(*page, static_cast<uint8_t>(b)).keysym;
+            if (ks && std::find(initial.begin(), initial.end(), ks) == initial.end()) initial.push_back(ks);
+        }
     for (uint32_t c = 0x20; c < 0x7F; ++c) initial.push_back(c);
+    initial.insert(initial.end(), std::begin(builtin_keysyms), std::end(builtin_keysyms));
     Place(initial);
 }
 

@@ -7,12 +7,22 @@
 // any other keysym that a burst needs takes a free keycode, or the one used least
 // recently, and the keymap is uploaded again before that burst.  Keycodes stay at
 // or below 255, the most that an X11 client (through XWayland) can read.
+//
+// The first keymap also holds every character of the code page: 23 + 95 + 128 keys
+// fit in the 247 keycodes, so typing text never changes the keymap after start-up.
+// That saves an upload per burst, and it matters to X11 clients: they read the keymap
+// from XWayland lazily, and one that changes twice while a client is still reading the
+// first change can leave that client with a keymap that it never reads again.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace kf {
+struct CodePage;  // platform/shared/code_page.h
+}
 
 namespace kf::wayland {
 
@@ -36,7 +46,9 @@ struct ModifierMasks {
 
 class PadKeymap {
 public:
-    PadKeymap();
+    // The built-in keys, printable ASCII, and the characters of the code page (none
+    // when null).
+    explicit PadKeymap(const CodePage* page = nullptr);
 
     // The keycode that holds the keysym, 0 when none does; Use also marks it as used
     // now (least recently used keycodes are the first to take other keysyms).

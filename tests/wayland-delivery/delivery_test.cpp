@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -278,6 +279,51 @@ TEST_F(Keys, NoKeyIsLeftDown) {
     }
 }
 
+// Keys that the first keymap lacks (virtual keys beyond the built-in ones, keys named
+// by a scan code alone) take keycodes of characters, which come back when typed again.
+TEST_F(Keys, KeysOutsideTheFirstKeymapTakeKeycodesThatCharactersGetBack) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    struct Extra {
+        uint32_t mp1d, mp2d;  // key-down; the key-up has KC_KEYUP besides
+        const char* sym;
+    } extras[] = {
+        {0x47010006, 0x00000000 | VK_HOME << 16, "Home"},     {0x4F010006, VK_END << 16, "End"},
+        {0x52010006, VK_INSERT << 16, "Insert"},              {0x46010006, VK_SCRLLOCK << 16, "Scroll_Lock"},
+        {0x37010004, 0, "KP_Multiply"},                       {0x4A010004, 0, "KP_Subtract"},
+        {0x4E010004, 0, "KP_Add"},                            {0x47010004, 0, "KP_Home"},
+        {0x48010004, 0, "KP_Up"},                             {0x49010004, 0, "KP_Prior"},
+        {0x4B010004, 0, "KP_Left"},                           {0x4C010004, 0, "KP_Begin"},
+        {0x4D010004, 0, "KP_Right"},                          {0x4F010004, 0, "KP_End"},
+        {0x50010004, 0, "KP_Down"},                           {0x51010004, 0, "KP_Next"},
+        {0x52010004, 0, "KP_Insert"},                         {0x53010004, 0, "KP_Delete"},
+    };
+    std::vector<KeyEvent> expected;
+    for (const Extra& e : extras) {
+        Post(w, {e.mp1d, e.mp2d});
+        Post(w, {e.mp1d | KC_KEYUP, e.mp2d});
+        foreign_->EndPress();
+        expected.push_back({e.sym, true});
+        expected.push_back({e.sym, false});
+    }
+    // The characters given up first come back (code page 1252).
+    const std::string chars = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94";
+    String(w, chars);
+    // By the names that wev gives them: xkbcommon's (U20AC for the euro's Unicode keysym).
+    for (unsigned char c : chars) {
+        char name[64];
+        xkb_keysym_get_name(0x01000000u | CodePointOf(*FindCodePage("1252"), c), name, sizeof name);
+        expected.push_back({name, true});
+        expected.push_back({name, false});
+    }
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    const std::vector<KeyEvent> got = KeyEvents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "event " << i;
+}
+
 // ---- which window gets the keys --------------------------------------------------
 
 TEST_F(Targets, KeysNeverReachTheWindowNotChosen) {
@@ -422,13 +468,13 @@ TEST_F(Faults, MessagesThatNameNoKeyTypeNothing) {
     EXPECT_EQ(WaitText("a", "ok"), "ok");
 }
 
-// Many characters outside the keymap in turn: keycodes are reused, none above 255.
-TEST_F(Faults, MoreCharactersThanKeycodesAllArrive) {
+// Every character of the upper half of a code page, twice over, arrives as itself.
+TEST_F(Faults, EveryCharacterOfTheCodePageArrives) {
     MakeForeign("850");
     sway_->Terminal("a");
     const HWND a = Left();
     std::string sent, expected;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         std::string bytes;
         for (int c = 0x80; c <= 0xFF; ++c) bytes += static_cast<char>(c);
         for (size_t i = 0; i < bytes.size(); i += 64) String(a, bytes.substr(i, 64));
@@ -469,8 +515,7 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
 // ---- XWayland --------------------------------------------------------------------------
 
 // An X11 client reads keycodes of 8 bits through XWayland, with the keymap that XWayland
-// made from the pad's: the built-in keys, and characters outside the first keymap
-// after enough of them that keycodes have been reused.
+// made from the pad's: the built-in keys, a key that changed the keymap, é and €.
 class XWayland : public WaylandGroup {
 protected:
     static void SetUpTestSuite() {
@@ -506,27 +551,21 @@ TEST_F(XWayland, AnX11ClientReadsThePadsKeys) {
     ASSERT_TRUE(sway_->X11KeyViewer("xev"));
     const HWND w = Left();
     ASSERT_NE(w, 0u);
-    // Enough characters outside the first keymap that keycodes are given again.
-    std::string filler;
-    for (int c = 0xA0; c <= 0xFF; ++c) filler += static_cast<char>(c);
-    for (int round = 0; round < 3; ++round) {
-        String(w, filler.substr(0, 48));
-        String(w, filler.substr(48));
-    }
+    // A key outside the first keymap: one change of the keymap, which XWayland passes on.
+    Post(w, {0x47010006, VK_HOME << 16});
+    Post(w, {0x47010046, VK_HOME << 16});
+    foreign_->EndPress();
     Button(w, 1);
     Button(w, 17);
     String(w, "aZ\xE9\x80");  // é €
     const std::vector<KeyEvent> expected = {
+        {"Home", true}, {"Home", false},
         {"F1", true}, {"F1", false}, {"Up", true}, {"Up", false}, {"a", true}, {"a", false},
         {"Z", true}, {"Z", false}, {"eacute", true}, {"eacute", false}, {"EuroSign", true}, {"EuroSign", false},
     };
-    const size_t total = 3 * filler.size() * 2 + expected.size();
     const std::string out =
-        sway_->WaitFor("xev.out", [&](const std::string& t) { return X11KeyEvents(t).size() >= total; });
+        sway_->WaitFor("xev.out", [&](const std::string& t) { return X11KeyEvents(t).size() >= expected.size(); });
     std::vector<KeyEvent> got = X11KeyEvents(out);
-    ASSERT_EQ(got.size(), total);
-    for (const KeyEvent& e : got) EXPECT_NE(e.sym, "NoSymbol");
-    got.erase(got.begin(), got.end() - static_cast<std::ptrdiff_t>(expected.size()));
     // xev names the Unicode keysym of the euro by its number.
     for (KeyEvent& e : got)
         if (e.sym == "U20AC") e.sym = "EuroSign";

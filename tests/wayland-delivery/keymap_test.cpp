@@ -75,6 +75,31 @@ TEST(PadKeymap, NewKeysymsTakeFreeKeycodesThenTheLeastRecentlyUsed) {
     EXPECT_EQ(keymap.Find(0xE9), 0u) << "the least recently used went first";
 }
 
+// The first keymap holds every character of the code page, so that text never changes
+// it; a key outside it takes the keycode of a character of the upper half, never one
+// of a built-in key or of ASCII.
+TEST(PadKeymap, TheFirstKeymapHoldsTheCodePage) {
+    SetDefaultButtons();
+    for (const char* name : {"437", "850", "1252", "8859-1", "8859-15"}) {
+        const CodePage& page = *FindCodePage(name);
+        PadKeymap keymap(&page);
+        ASSERT_TRUE(keymap.Valid()) << name;
+        for (int b = 1; b < 256; ++b) {
+            const uint32_t ks = KeysymOfCharacter(page, static_cast<uint8_t>(b)).keysym;
+            if (ks) {
+                EXPECT_NE(keymap.Find(ks), 0u) << name << " byte " << b;
+            }
+        }
+        std::vector<uint32_t> extra;
+        for (uint32_t ks = XKB_KEY_KP_Home; ks <= XKB_KEY_KP_Delete; ++ks) extra.push_back(ks);
+        for (uint32_t ks : extra) keymap.Place({ks});
+        for (uint32_t ks : extra) EXPECT_NE(keymap.Find(ks), 0u) << name;
+        for (uint32_t c = 0x20; c < 0x7F; ++c) EXPECT_NE(keymap.Find(c), 0u) << name << " " << c;
+        for (int n = 1; n <= 20; ++n)
+            EXPECT_NE(keymap.Find(KeysymOfVirtualKey(static_cast<uint16_t>(btable[n].mp2d >> 16))), 0u) << name;
+    }
+}
+
 TEST(PadKeymap, EveryCharacterOfEveryCodePageHasANamedKeysym) {
     for (const char* name : {"437", "850", "1252", "8859-1", "8859-15"}) {
         const CodePage& page = *FindCodePage(name);
