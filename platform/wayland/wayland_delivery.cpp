@@ -2,6 +2,7 @@
 
 #include "platform/pm.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_keymap.h"
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -25,6 +26,13 @@ constexpr uint32_t kKeymapXkbV1 = 1;  // wl_keyboard's keymap_format
 // More messages than this in one burst are sent without waiting for its end (a press
 // posts at most 162).
 constexpr size_t kBurstLimit = 512;
+
+// An X11 client under XWayland reads the keymap lazily, when it gets to the keys, and
+// one that is still reading a change when the next one comes can be left with a keymap
+// that lacks the second (seen under load with xev: its keys arrived as NoSymbol).  A
+// change of the keymap comes no sooner than this after the one before; text never
+// changes it (wayland_keymap.h), so only runs of other keys wait.
+constexpr auto kKeymapSpacing = std::chrono::milliseconds(100);
 
 // The parts of a WM_CHAR message that decide the key.
 struct CharMessage {
@@ -118,7 +126,10 @@ void KeyDelivery::Send() {
         const uint32_t ks = KeysymOf(m, &from_char);
         if (ks && std::find(needed.begin(), needed.end(), ks) == needed.end()) needed.push_back(ks);
     }
-    if (keymap_->Place(needed)) Upload();
+    if (keymap_->Place(needed)) {
+        PauseUntil(last_upload_ + kKeymapSpacing);  // an end signal cuts it short
+        Upload();
+    }
     for (const Message& m : burst) {
         const CharMessage msg(m.mp1, m.mp2);
         if (!msg.NamesKey()) {
@@ -228,6 +239,7 @@ void KeyDelivery::Upload() {
     if (done == size) {
         zwp_virtual_keyboard_v1_keymap(keyboard_, kKeymapXkbV1, fd, static_cast<uint32_t>(size));
         ++uploads_;
+        last_upload_ = std::chrono::steady_clock::now();
     }
     close(fd);
 }

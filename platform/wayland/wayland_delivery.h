@@ -16,6 +16,7 @@
 // choice (the focused one): the caller makes sure that it is the target first.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,6 +91,7 @@ private:
     uint32_t mods_ = 0;           // the modifiers as last sent
     bool told_left_out_[256] = {};  // the characters already reported
     unsigned long uploads_ = 0;
+    std::chrono::steady_clock::time_point last_upload_{};
     bool lost_ = false;
 };
 
