@@ -159,7 +159,8 @@ Foreign::~Foreign() {
     s.delivery.reset();
     s.toplevels.Destroy();
     if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
-    if (s.seat) wl_seat_destroy(s.seat);
+    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(s.seat);
+    else if (s.seat) wl_seat_destroy(s.seat);
     wl_registry_destroy(s.registry);
     wl_proxy_wrapper_destroy(s.wrapper);
     if (!s.lost) wl_display_flush(s.display);
