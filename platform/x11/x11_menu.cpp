@@ -17,43 +17,7 @@ constexpr int kPadX = 16;       // blank left and right of a label
 constexpr int kPadY = 4;        // blank above and below a label
 constexpr int kSeparatorH = 7;  // height of a separator line's row
 
-bool CarriedOut(const core::MenuItemView& item) {
-    if (!(item.style & MIS_SYSCOMMAND)) return true;  // the program's own items
-    switch (item.id) {
-    case SC_MOVE:
-    case SC_SIZE:
-    case SC_MINIMIZE:
-    case SC_CLOSE: return true;
-    default: return false;  // Restore and Maximize mean nothing on a normal window here
-    }
-}
-
 }  // namespace
-
-std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page) {
-    std::vector<PullDownItem> out;
-    for (size_t i = 0; i < n; ++i) {
-        const core::MenuItemView& item = items[i];
-        if (item.style & MIS_SEPARATOR) {
-            // never two in a row, never first
-            if (!out.empty() && !out.back().separator) out.push_back(PullDownItem{0, true, "", -1});
-            continue;
-        }
-        if (!CarriedOut(item)) continue;
-        PullDownItem entry{item.id, false, "", -1};
-        std::string utf8 = Utf8FromPadText(item.text, page);
-        for (size_t k = 0; k < utf8.size(); ++k) {
-            if (utf8[k] == '~' && entry.mnemonic < 0 && k + 1 < utf8.size()) {
-                entry.mnemonic = static_cast<int>(entry.label.size());
-                continue;
-            }
-            entry.label += utf8[k];
-        }
-        out.push_back(entry);
-    }
-    while (!out.empty() && out.back().separator) out.pop_back();
-    return out;
-}
 
 PullDown::PullDown(const Connection& c, Painter& painter, Fonts& fonts)
     : c_(c), painter_(painter), fonts_(fonts) {}
@@ -216,15 +180,9 @@ PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
         }
         // a mnemonic letter chooses its item at once
         if (sym < 0x20 || sym > 0x7E) return Result::Nothing;
-        char letter = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
-        for (const PullDownItem& item : items_) {
-            if (item.mnemonic < 0) continue;
-            char m = item.label[static_cast<size_t>(item.mnemonic)];
-            if (m >= 'A' && m <= 'Z') m = static_cast<char>(m - 'A' + 'a');
-            if (m == letter) {
-                *id = item.id;
-                return Result::Chosen;
-            }
+        if (int index = MnemonicItem(items_, static_cast<char>(sym)); index >= 0) {
+            *id = items_[static_cast<size_t>(index)].id;
+            return Result::Chosen;
         }
         return Result::Nothing;
     }
