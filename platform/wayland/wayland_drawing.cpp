@@ -3,9 +3,33 @@
 // button 1 holds it down.
 #include "platform/wayland/wayland_drawing.h"
 
+#include <iterator>
+
 #include "platform/shared/pad_text.h"
 
 namespace kf::wayland {
+
+// As an X window's drawing is: inside the window, not over its children (the push
+// buttons on the client), which the canvas holds in the same pixels.
+void Drawing::ClipToWindow(cairo_t* cr, const Top& top, HWND hwnd, const Box& w) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, w.x, w.y, w.w, w.h);
+    HWND children[256];
+    size_t n = core::Children(hwnd, children, std::size(children));
+    for (size_t i = 0; i < n; ++i) {
+        core::WindowView v;
+        if (!core::View(children[i], &v) || !v.visible) continue;
+        Box c = windows_.BoxIn(top, children[i]);
+        // a hole, drawn the other way round: the nonzero rule leaves it out
+        cairo_move_to(cr, c.x, c.y);
+        cairo_rel_line_to(cr, 0, c.h);
+        cairo_rel_line_to(cr, c.w, 0);
+        cairo_rel_line_to(cr, 0, -c.h);
+        cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
 
 void Drawing::FillRect(HWND hwnd, const RECTL& rect, LONG color) {
     Top* top = windows_.TopOf(hwnd);
@@ -17,8 +41,7 @@ void Drawing::FillRect(HWND hwnd, const RECTL& rect, LONG color) {
             static_cast<int>(rect.xRight - rect.xLeft), static_cast<int>(rect.yTop - rect.yBottom)};
     cairo_t* cr = top->canvas.Cr();
     cairo_save(cr);
-    cairo_rectangle(cr, w.x, w.y, w.w, w.h);
-    cairo_clip(cr);
+    ClipToWindow(cr, *top, hwnd, w);
     FillRgb(cr, box, RgbOf(color));
     cairo_restore(cr);
     top->canvas.Damage();

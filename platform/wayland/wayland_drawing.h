@@ -19,6 +19,8 @@ public:
     void DrawButton(HWND hwnd);
 
 private:
+    void ClipToWindow(cairo_t* cr, const Top& top, HWND hwnd, const Box& window);
+
     Fonts& fonts_;
     const CodePage& code_page_;
     Windows& windows_;

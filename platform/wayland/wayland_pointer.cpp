@@ -61,7 +61,8 @@ int PlatformButton(uint32_t code) {
 
 Pointer::Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
                  InputQueue& queue)
-    : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue) {}
+    : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue),
+      press_origin_fixed_(std::getenv("SWAYSOCK") != nullptr) {}
 
 Pointer::~Pointer() {
     if (overlay_viewport_ != nullptr) wp_viewport_destroy(overlay_viewport_);
@@ -95,7 +96,11 @@ void Pointer::Locate(double sx, double sy) {
     Top* top = nullptr;
     int ox = 0, oy = 0;
     switch (Classify(focus_, &top)) {
-    case Over::Frame: ox = top->shown_x, oy = top->shown_y; break;
+    case Over::Frame:
+        ox = top->shown_x, oy = top->shown_y;
+        // sway counts a press's motion from where the surface lay at the press
+        if (drag_.on && press_origin_fixed_ && top->hwnd == drag_.frame) ox = drag_.origin_x, oy = drag_.origin_y;
+        break;
     case Over::Menu: ox = menu_.Place().x, oy = menu_.Place().y; break;
     case Over::Box: {
         HWND hwnd = 0;
@@ -175,7 +180,11 @@ void Pointer::OnMotion(uint32_t time, double sx, double sy) {
     }
     if (drag_.on) {
         Top* top = windows_.Find(drag_.frame);
-        if (top == nullptr) return;
+        // Where the events count from the surface's place now: while the compositor
+        // has not yet taken the last move, they count from a corner not known for sure
+        // (the move's own motion among them); the next one after it says where the
+        // pointer is.
+        if (top == nullptr || (!press_origin_fixed_ && top->move_sync != nullptr)) return;
         int dx = x_ - drag_.start_x, dy = y_ - drag_.start_y;
         if (std::abs(dx) > kDragThreshold || std::abs(dy) > kDragThreshold) drag_.moved = true;
         if (drag_.moved) windows_.MoveTo(*top, drag_.top_x + dx, drag_.top_y + dy);
@@ -252,7 +261,7 @@ void Pointer::OnButton(uint32_t serial, uint32_t time, uint32_t code, uint32_t s
         case core::Kind::SysMenu: menu_.OpenBelow(top->hwnd, box, serial); return;
         case core::Kind::MinMax: minimize_down_ = top->hwnd; return;
         case core::Kind::TitleBar:
-            drag_ = Drag{true, top->hwnd, x_, y_, top->x, top->y, false};
+            drag_ = Drag{true, top->hwnd, x_, y_, top->x, top->y, false, top->shown_x, top->shown_y};
             return;
         default: break;
         }

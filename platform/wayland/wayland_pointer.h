@@ -97,7 +97,12 @@ private:
         HWND frame = 0;
         int start_x = 0, start_y = 0, top_x = 0, top_y = 0;
         bool moved = false;
+        int origin_x = 0, origin_y = 0;  // where the frame lay at the press
     } drag_;
+    // While a button is down on a surface, sway reports the motion from where the
+    // surface lay at the press, however it has moved since (its seatop_down); other
+    // wlroots compositors (labwc and the like) from where it lies now.
+    bool press_origin_fixed_;
     HWND minimize_down_ = 0;  // mouse button 1 went down on this frame's minimize control
     struct Move {  // the system menu's Move
         bool on = false;
