@@ -37,8 +37,10 @@ Keyboard::~Keyboard() {
 }
 
 void Keyboard::Attach() {
+    if (c_.keyboard == attached_) return;  // the seat changed its pointer, not its keyboard
+    attached_ = c_.keyboard;
     focus_ = nullptr;
-    if (c_.keyboard != nullptr) wl_keyboard_add_listener(c_.keyboard, &kKeyboardListener, this);
+    if (attached_ != nullptr) wl_keyboard_add_listener(attached_, &kKeyboardListener, this);
 }
 
 void Keyboard::OnKeymap(uint32_t format, int fd, uint32_t size) {

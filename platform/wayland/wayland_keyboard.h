@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct wl_keyboard;
 struct wl_surface;
 struct xkb_context;
 struct xkb_keymap;
@@ -40,6 +41,7 @@ private:
     xkb_context* context_;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
+    wl_keyboard* attached_ = nullptr;  // the seat's keyboard that our listener is on
     wl_surface* focus_ = nullptr;
 };
 

@@ -75,8 +75,10 @@ Pointer::~Pointer() {
 }
 
 void Pointer::Attach() {
+    if (c_.pointer == attached_) return;  // the seat changed its keyboard, not its pointer
+    attached_ = c_.pointer;
     focus_ = nullptr;
-    if (c_.pointer != nullptr) wl_pointer_add_listener(c_.pointer, &kPointerListener, this);
+    if (attached_ != nullptr) wl_pointer_add_listener(attached_, &kPointerListener, this);
 }
 
 Pointer::Over Pointer::Classify(wl_surface* surface, Top** top) {

@@ -22,6 +22,7 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_windows.h"
 
+struct wl_pointer;
 struct wl_surface;
 struct wl_cursor_theme;
 struct wl_buffer;
@@ -84,6 +85,7 @@ private:
     Foreign& foreign_;
     InputQueue& queue_;
 
+    wl_pointer* attached_ = nullptr;  // the seat's pointer that our listener is on
     wl_surface* focus_ = nullptr;  // the surface of ours under the pointer
     uint32_t enter_serial_ = 0;
     int lx_ = 0, ly_ = 0;  // the pointer in the focus's coordinates
