@@ -11,7 +11,6 @@
 #include "platform/wayland/wayland_layer_shell.h"
 #include "xdg-output-unstable-v1-client.h"
 #include "viewporter-client.h"
-#include "xdg-shell-client.h"
 
 namespace kf::wayland {
 
@@ -64,10 +63,6 @@ CompositorProbe ProbeCompositor() {
 namespace {
 
 uint32_t Version(uint32_t offered, uint32_t wanted) { return offered < wanted ? offered : wanted; }
-
-// ---- wm_base: answer the compositor's pings ----
-void WmBasePing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
-const xdg_wm_base_listener kWmBaseListener = {WmBasePing};
 
 // ---- seat ----
 void SeatCaps(void* data, wl_seat*, uint32_t caps) { static_cast<Connection*>(data)->SeatCapabilities(caps); }
@@ -125,9 +120,6 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && c->layer_shell == nullptr) {
         c->layer_shell = static_cast<zwlr_layer_shell_v1*>(
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, Version(version, 4)));
-    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && c->wm_base == nullptr) {
-        c->wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
-        xdg_wm_base_add_listener(c->wm_base, &kWmBaseListener, c);
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && c->output_manager == nullptr) {
         c->output_manager = static_cast<zxdg_output_manager_v1*>(
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, Version(version, 2)));
@@ -160,7 +152,7 @@ Connection::Connection() {
     OutputDone();
     started = true;
     std::vector<std::string> missing = MissingGlobals(offered);
-    for (const char* basic : {"wl_compositor", "wl_shm", "xdg_wm_base"}) {
+    for (const char* basic : {"wl_compositor", "wl_shm"}) {
         bool found = false;
         for (const std::string& o : offered) found = found || o == basic;
         if (!found) missing.emplace_back(basic);
@@ -179,7 +171,6 @@ Connection::~Connection() {
     if (output_manager != nullptr) zxdg_output_manager_v1_destroy(output_manager);
     if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
     if (layer_shell != nullptr) zwlr_layer_shell_v1_destroy(layer_shell);
-    if (wm_base != nullptr) xdg_wm_base_destroy(wm_base);
     if (output != nullptr) wl_output_destroy(output);
     if (seat != nullptr) wl_seat_destroy(seat);
     if (shm != nullptr) wl_shm_destroy(shm);

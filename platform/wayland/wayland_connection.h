@@ -1,6 +1,6 @@
 // wayland_connection.h - the connection to the compositor: the registry and the globals
 // that the display binds (wl_compositor, wl_shm, wl_seat with its pointer and keyboard,
-// zwlr_layer_shell_v1, xdg_wm_base, zxdg_output_manager_v1, wp_viewporter, the first wl_output with its
+// zwlr_layer_shell_v1, zxdg_output_manager_v1, wp_viewporter, the first wl_output with its
 // scale and logical size), which of the required globals the compositor lacks, and the
 // platform's coordinates (origin bottom-left, y up) against Wayland's (top-left, y down).
 //
@@ -21,7 +21,6 @@ struct wl_pointer;
 struct wl_keyboard;
 struct wl_output;
 struct zwlr_layer_shell_v1;
-struct xdg_wm_base;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct wp_viewporter;
@@ -70,7 +69,6 @@ public:
     wl_keyboard* keyboard = nullptr;  // while the seat has one
     wl_output* output = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
-    xdg_wm_base* wm_base = nullptr;
     zxdg_output_manager_v1* output_manager = nullptr;
     zxdg_output_v1* xdg_output = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel

@@ -13,8 +13,8 @@
 //                                     keyboard focus), the children drawn into them;
 //                                     wayland_frame.cpp: the title strip and controls
 //   wayland_drawing      Drawing      WinFillRect and the push buttons
-//   wayland_system_menu  SystemMenu   the pull-down (wayland_menu: PullDown, an
-//                                     xdg_popup) and its arming
+//   wayland_system_menu  SystemMenu   the pull-down (wayland_menu: PullDown, a
+//                                     layer surface) and its arming
 //   wayland_boxes        Boxes        message boxes (wayland_message_box: BoxWindow)
 //   wayland_pointer      Pointer      mouse events, the frame's controls, the cursors,
 //                                     the capture's overlay, the window at a point

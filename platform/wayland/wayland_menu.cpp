@@ -1,4 +1,4 @@
-// wayland_menu.cpp - the pull-down of the system menu as an xdg_popup.
+// wayland_menu.cpp - the pull-down of the system menu as a layer surface.
 #include "platform/wayland/wayland_menu.h"
 
 #include <wayland-client.h>
@@ -8,7 +8,6 @@
 
 #include "platform/shared/font_patterns.h"
 #include "platform/wayland/wayland_layer_shell.h"
-#include "xdg-shell-client.h"
 
 namespace kf::wayland {
 namespace {
@@ -17,15 +16,11 @@ constexpr int kPadX = 16;       // blank left and right of a label
 constexpr int kPadY = 4;        // blank above and below a label
 constexpr int kSeparatorH = 7;  // height of a separator line's row
 
-void SurfaceConfigure(void* data, xdg_surface*, uint32_t serial) { static_cast<PullDown*>(data)->OnConfigure(serial); }
-const xdg_surface_listener kSurfaceListener = {SurfaceConfigure};
-
-void PopupConfigure(void* data, xdg_popup*, int32_t x, int32_t y, int32_t, int32_t) {
-    static_cast<PullDown*>(data)->OnPopupConfigure(x, y);
+void Configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t) {
+    static_cast<PullDown*>(data)->OnConfigure(serial);
 }
-void PopupDone(void* data, xdg_popup*) { static_cast<PullDown*>(data)->OnDone(); }
-void PopupRepositioned(void*, xdg_popup*, uint32_t) {}
-const xdg_popup_listener kPopupListener = {PopupConfigure, PopupDone, PopupRepositioned};
+void Closed(void*, zwlr_layer_surface_v1*) {}
+const zwlr_layer_surface_v1_listener kListener = {Configure, Closed};
 
 }  // namespace
 
@@ -44,9 +39,9 @@ PullDown::PullDown(Connection& c, Fonts& fonts) : c_(c), fonts_(fonts) {}
 
 PullDown::~PullDown() { Close(); }
 
-bool PullDown::Open(std::vector<PullDownItem> items, Top& parent, int x, int y, uint32_t serial) {
+bool PullDown::Open(std::vector<PullDownItem> items, int x, int y) {
     Close();
-    if (items.empty() || parent.layer == nullptr) return false;
+    if (items.empty()) return false;
     items_ = std::move(items);
     if (font_ == nullptr) font_ = fonts_.Get(kDialogFont);
     int line = font_ != nullptr ? static_cast<int>(font_->ascent + font_->descent) : 14;
@@ -60,61 +55,42 @@ bool PullDown::Open(std::vector<PullDownItem> items, Top& parent, int x, int y, 
     }
     tops_.push_back(row);
     height_ = row + 2;
+    // Keep the whole menu on the output: above the point when there is no room below.
+    x_ = std::max(0, std::min(x, c_.screen.width - width_));
+    y_ = y + height_ <= c_.screen.height ? y : std::max(0, y - height_);
 
-    x = std::max(0, std::min(x, parent.w - 1));
-    y = std::max(0, std::min(y, parent.shown_h - 1));
-    parent_x_ = parent.shown_x;
-    parent_y_ = parent.shown_y;
-    x_ = x;
-    y_ = y;
     surface_ = wl_compositor_create_surface(c_.compositor);
-    xdg_surface_ = xdg_wm_base_get_xdg_surface(c_.wm_base, surface_);
-    xdg_surface_add_listener(xdg_surface_, &kSurfaceListener, this);
-    xdg_positioner* positioner = xdg_wm_base_create_positioner(c_.wm_base);
-    xdg_positioner_set_size(positioner, width_, height_);
-    xdg_positioner_set_anchor_rect(positioner, x, y, 1, 1);
-    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
-    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
-    xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
-                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
-                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
-    popup_ = xdg_surface_get_popup(xdg_surface_, nullptr, positioner);
-    xdg_positioner_destroy(positioner);
-    xdg_popup_add_listener(popup_, &kPopupListener, this);
-    zwlr_layer_surface_v1_get_popup(parent.layer, popup_);
-    xdg_popup_grab(popup_, c_.seat, serial);
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, surface_, c_.output,
+                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "keyflick-menu");
+    zwlr_layer_surface_v1_add_listener(layer_, &kListener, this);
+    zwlr_layer_surface_v1_set_size(layer_, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_));
+    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    zwlr_layer_surface_v1_set_margin(layer_, y_, 0, 0, x_);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     wl_surface_commit(surface_);
     wl_display_flush(c_.display);
     configured_ = false;
-    done_ = false;
     highlighted_ = -1;
     return true;
 }
 
 void PullDown::Close() {
-    if (popup_ == nullptr) return;
+    if (layer_ == nullptr) return;
     canvas_.Clear();
-    xdg_popup_destroy(popup_);
-    xdg_surface_destroy(xdg_surface_);
+    zwlr_layer_surface_v1_destroy(layer_);
     wl_surface_destroy(surface_);
     wl_display_flush(c_.display);
-    popup_ = nullptr;
-    xdg_surface_ = nullptr;
+    layer_ = nullptr;
     surface_ = nullptr;
     items_.clear();
     configured_ = false;
-    done_ = false;
 }
 
-Box PullDown::Place() const { return Box{parent_x_ + x_, parent_y_ + y_, width_, height_}; }
-
-void PullDown::OnPopupConfigure(int x, int y) {
-    x_ = x;
-    y_ = y;
-}
+Box PullDown::Place() const { return Box{x_, y_, width_, height_}; }
 
 void PullDown::OnConfigure(uint32_t serial) {
-    xdg_surface_ack_configure(xdg_surface_, serial);
+    zwlr_layer_surface_v1_ack_configure(layer_, serial);
     if (!configured_ || canvas_.Scale() != c_.screen.scale) {
         canvas_.Resize(width_, height_, c_.screen.scale);
         Paint();
@@ -124,7 +100,7 @@ void PullDown::OnConfigure(uint32_t serial) {
 }
 
 void PullDown::Present() {
-    if (popup_ != nullptr && configured_ && canvas_.Dirty()) canvas_.Present(c_.shm, surface_);
+    if (layer_ != nullptr && configured_ && canvas_.Dirty()) canvas_.Present(c_.shm, surface_);
 }
 
 int PullDown::ItemAt(int y) const {

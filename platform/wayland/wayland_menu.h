@@ -1,7 +1,9 @@
-// wayland_menu.h - the system menu's pull-down as an xdg_popup of the frame's layer
-// surface (zwlr_layer_surface_v1.get_popup), with the pointer and keyboard grab that
-// the compositor gives a popup: a click outside closes it (popup_done), as does Esc;
-// the arrow keys and a mnemonic letter choose as well as the mouse.
+// wayland_menu.h - the system menu's pull-down as a layer surface of its own (layer
+// overlay, placed by its margins from the output's top-left corner) that takes the
+// keyboard while it is open (exclusive), as the X11 pull-down takes the focus: Esc
+// closes it, the arrow keys, Enter and a mnemonic letter choose as well as the mouse.
+// (A popup of the frame would get no keys: the frame never takes the keyboard.)  A
+// click outside it lands on the pointer's overlay, which closes it.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +15,9 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_paint.h"
-#include "platform/wayland/wayland_windows.h"
 
 struct wl_surface;
-struct xdg_surface;
-struct xdg_popup;
+struct zwlr_layer_surface_v1;
 
 namespace kf::wayland {
 
@@ -32,13 +32,11 @@ public:
     PullDown(const PullDown&) = delete;
     PullDown& operator=(const PullDown&) = delete;
 
-    // Opens with its top-left corner near (x, y) of the parent frame's surface;
-    // serial: that of the press that opens it, for the grab.  False when there is
-    // nothing to show.
-    bool Open(std::vector<PullDownItem> items, Top& parent, int x, int y, uint32_t serial);
+    // Opens with its top-left corner at (x, y) of the output (y down), moved so that
+    // all of it is on the output.  False when there is nothing to show.
+    bool Open(std::vector<PullDownItem> items, int x, int y);
     void Close();
-    bool IsOpen() const { return popup_ != nullptr; }
-    bool Done() const { return done_; }  // the compositor closed it (a click outside)
+    bool IsOpen() const { return layer_ != nullptr; }
     wl_surface* Surface() const { return surface_; }
     Box Place() const;  // on the output, y down
     void Present();
@@ -49,10 +47,8 @@ public:
     Result Release(int x, int y, USHORT* id);
     Result Key(uint32_t keysym, USHORT* id);
 
-    // the popup's events
+    // the layer surface's events
     void OnConfigure(uint32_t serial);
-    void OnPopupConfigure(int x, int y);
-    void OnDone() { done_ = true; }
 
 private:
     int ItemAt(int y) const;
@@ -65,14 +61,11 @@ private:
     std::vector<PullDownItem> items_;
     std::vector<int> tops_;  // top row of each item, and the bottom of the last at the end
     wl_surface* surface_ = nullptr;
-    xdg_surface* xdg_surface_ = nullptr;
-    xdg_popup* popup_ = nullptr;
+    zwlr_layer_surface_v1* layer_ = nullptr;
     Canvas canvas_;
     bool configured_ = false;
-    bool done_ = false;
     int width_ = 0, height_ = 0;
-    int parent_x_ = 0, parent_y_ = 0;  // the parent's corner when it opened
-    int x_ = 0, y_ = 0;                // relative to the parent, as configured
+    int x_ = 0, y_ = 0;  // on the output, y down
     int highlighted_ = -1;
 };
 

@@ -202,7 +202,7 @@ void Pointer::OnMotion(uint32_t time, double sx, double sy) {
     queue_.Push(MouseInput(InputKind::PointerMove, 0, time));
 }
 
-void Pointer::OnButton(uint32_t serial, uint32_t time, uint32_t code, uint32_t state) {
+void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
     int button = PlatformButton(code);
     if (button == 0) return;
     bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
@@ -260,7 +260,7 @@ void Pointer::OnButton(uint32_t serial, uint32_t time, uint32_t code, uint32_t s
     if (over == Over::Frame && down && button == 1) {
         Box box{};
         switch (ControlAt(*top, lx_, ly_, &box)) {
-        case core::Kind::SysMenu: menu_.OpenBelow(top->hwnd, box, serial); return;
+        case core::Kind::SysMenu: menu_.OpenBelow(top->hwnd, box); return;
         case core::Kind::MinMax: minimize_down_ = top->hwnd; return;
         case core::Kind::TitleBar:
             drag_ = Drag{true, top->hwnd, x_, y_, top->x, top->y, false, top->shown_x, top->shown_y};
@@ -272,7 +272,7 @@ void Pointer::OnButton(uint32_t serial, uint32_t time, uint32_t code, uint32_t s
     if (button == 2) {
         if (down) {
             HWND frame = over == Over::Frame ? top->hwnd : FrameAt(x_, y_);
-            menu_.Arm(frame, x_, y_, serial);
+            menu_.Arm(frame, x_, y_);
         } else {
             menu_.Released();
         }
@@ -284,7 +284,7 @@ void Pointer::OnButton(uint32_t serial, uint32_t time, uint32_t code, uint32_t s
 
 // ---- the capture and its overlay ----
 
-bool Pointer::OverlayWanted() const { return (capture_ != 0 || move_.on) && !menu_open_; }
+bool Pointer::OverlayWanted() const { return capture_ != 0 || move_.on || menu_open_; }
 
 void Pointer::SetCapture(HWND hwnd) {
     core::WindowView v;
@@ -296,11 +296,13 @@ void Pointer::SetCapture(HWND hwnd) {
 void Pointer::MenuOpening() {
     menu_open_ = true;
     UpdateOverlay();
+    ApplyCursor();
 }
 
 void Pointer::MenuClosed() {
     menu_open_ = false;
     UpdateOverlay();
+    ApplyCursor();
 }
 
 void Pointer::StartMove(HWND frame) {
@@ -377,7 +379,7 @@ void Pointer::ApplyCursor() {
     Over over = Classify(focus_, &top);
     if (over == Over::None) return;
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(c_.compositor);
-    HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !move_.on ? pointer_ : 0;
+    HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !move_.on && !menu_open_ ? pointer_ : 0;
     core::PointerView view;
     if (shape != 0 && core::ViewPointer(shape, &view) && view.kind == core::PointerKind::Resource &&
         view.image != nullptr && view.image->width > 0 && view.image->height > 0) {

@@ -10,7 +10,9 @@
 // transparent overlay covers the output (a layer surface of layer overlay, anchored
 // to all four edges): it shows the capture's pointer shape and takes every move and
 // click, in screen coordinates.  (A push button's capture lasts only while a mouse
-// button is down on it, which the compositor's implicit grab already gives us.)
+// button is down on it, which the compositor's implicit grab already gives us.)  The
+// same overlay lies under the system menu's open pull-down, to take the click outside
+// it, and takes the pointer while the frame follows it for the menu's Move.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +52,9 @@ public:
     void SetPointer(HPOINTER ptr);
     POINTL Position() const;
     HWND WindowAt(POINTL pt, bool children);
-    // The system menu's pull-down takes the pointer while it is up: the overlay steps
-    // aside, and comes back when it closes if the capture is still held.
+    // While the system menu's pull-down is up the overlay lies under it (made before
+    // it, so below it), so that a click outside the menu closes it and reaches
+    // nothing else; the arrow shows meanwhile.
     void MenuOpening();
     void MenuClosed();
     // The system menu's Move: the frame follows the pointer until the next click.

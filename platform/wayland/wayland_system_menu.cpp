@@ -13,7 +13,7 @@ SystemMenu::SystemMenu(Connection& c, Fonts& fonts, const CodePage& code_page, c
     : code_page_(code_page), double_click_time_(double_click_time), windows_(windows), pointer_(pointer),
       queue_(queue), pulldown_(std::make_unique<PullDown>(c, fonts)) {}
 
-void SystemMenu::Arm(HWND frame, int x, int y, uint32_t serial) {
+void SystemMenu::Arm(HWND frame, int x, int y) {
     auto now = Clock::now();
     if (armed_.on && now < armed_.deadline) {  // the second press of a double click
         armed_ = Armed{};
@@ -23,7 +23,7 @@ void SystemMenu::Arm(HWND frame, int x, int y, uint32_t serial) {
         armed_ = Armed{};
         return;
     }
-    armed_ = Armed{true, false, frame, x, y, serial, now + std::chrono::milliseconds(double_click_time_)};
+    armed_ = Armed{true, false, frame, x, y, now + std::chrono::milliseconds(double_click_time_)};
 }
 
 void SystemMenu::Disarm() { armed_ = Armed{}; }
@@ -32,19 +32,18 @@ void SystemMenu::Released() {
     if (armed_.on) armed_.released = true;
 }
 
-void SystemMenu::OpenBelow(HWND frame, const Box& control, uint32_t serial) {
+void SystemMenu::OpenBelow(HWND frame, const Box& control) {
     armed_ = Armed{};
-    Open(frame, control.x, control.y + control.h, serial);
+    if (Top* top = windows_.Find(frame)) Open(frame, top->shown_x + control.x, top->shown_y + control.y + control.h);
 }
 
-void SystemMenu::Open(HWND frame, int x, int y, uint32_t serial) {
-    Top* top = windows_.Find(frame);
+void SystemMenu::Open(HWND frame, int x, int y) {
     HWND menu = core::SystemPulldown(frame);
-    if (top == nullptr || menu == 0) return;
+    if (windows_.Find(frame) == nullptr || menu == 0) return;
     core::MenuItemView items[64];
     size_t n = core::MenuItems(menu, items, std::size(items));
-    pointer_.MenuOpening();  // the capture's overlay steps aside while the menu is up
-    if (!pulldown_->Open(WaylandItems(PullDownItems(items, n, code_page_)), *top, x, y, serial)) {
+    pointer_.MenuOpening();  // the overlay under the menu takes a click outside it
+    if (!pulldown_->Open(WaylandItems(PullDownItems(items, n, code_page_)), x, y)) {
         pointer_.MenuClosed();
         return;
     }
@@ -91,12 +90,10 @@ SystemMenu::Clock::time_point SystemMenu::NextDeadline() const {
 }
 
 void SystemMenu::RunTimer() {
-    if (pulldown_->IsOpen() && pulldown_->Done()) Close();
     if (armed_.on && armed_.released && Clock::now() >= armed_.deadline) {
         Armed armed = armed_;
         armed_ = Armed{};
-        if (Top* top = windows_.Find(armed.frame))
-            Open(armed.frame, armed.x - top->shown_x, armed.y - top->shown_y, armed.serial);
+        Open(armed.frame, armed.x, armed.y);
     }
 }
 

@@ -32,11 +32,11 @@ public:
 
     // Mouse button 2 went down over `frame` at a point of the output (y down): arms
     // the pull-down, or disarms it on the second press of a double click.
-    void Arm(HWND frame, int x, int y, uint32_t serial);
+    void Arm(HWND frame, int x, int y);
     void Disarm();    // another button went down
     void Released();  // mouse button 2 came up: the interval runs from here
-    // The system-menu control was clicked: open now, below the control.
-    void OpenBelow(HWND frame, const Box& control, uint32_t serial);
+    // The system-menu control (its box in the frame) was clicked: open now, below it.
+    void OpenBelow(HWND frame, const Box& control);
     void Forget(HWND frame);
 
     bool IsOpen() const { return pulldown_->IsOpen(); }
@@ -53,14 +53,14 @@ public:
     void Key(uint32_t keysym);
 
     // The time the armed pull-down opens, Clock::time_point::max() for none; RunTimer
-    // opens it once that time has come (and closes one that the compositor closed).
+    // opens it once that time has come.
     Clock::time_point NextDeadline() const;
     void RunTimer();
     ULONG LastTime() const { return last_time_; }
     void SetTime(ULONG time) { last_time_ = time; }
 
 private:
-    void Open(HWND frame, int x, int y, uint32_t serial);  // x, y in the frame's surface
+    void Open(HWND frame, int x, int y);  // at a point of the output
     void Close();
     void CarryOut(HWND frame, USHORT id);
 
@@ -74,7 +74,6 @@ private:
         bool released = false;
         HWND frame = 0;
         int x = 0, y = 0;
-        uint32_t serial = 0;
         Clock::time_point deadline;
     } armed_;
     std::unique_ptr<PullDown> pulldown_;
