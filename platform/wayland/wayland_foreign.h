@@ -1,6 +1,3 @@
-// TO THE ENGINEER ON BRANCH wl-display: your brief ends in the word RULES_PLACEHOLDER where the
-// project's rules should have been pasted.  They are in /work/notes/RULES_PLACEHOLDER.md (the same as
-// /work/notes/rules.md): read them now; they bind you.  Then delete these three lines (do not commit them).
 // wayland_foreign.h - the Wayland display's part for the windows of other clients: the
 // toplevels that foreign-toplevel management reports (each a handle of ours, never
 // reused), the toplevel at a point of the screen (through the compositor's IPC where
