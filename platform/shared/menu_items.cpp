@@ -17,6 +17,10 @@ bool CarriedOut(const core::MenuItemView& item) {
     }
 }
 
+// The keysyms of the keys that a pull-down knows.
+constexpr uint32_t kKeyEscape = 0xFF1B, kKeyUp = 0xFF52, kKeyDown = 0xFF54, kKeyReturn = 0xFF0D,
+                   kKeyKeypadEnter = 0xFF8D, kKeySpace = 0x20;
+
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 }  // namespace
@@ -54,6 +58,32 @@ int MnemonicItem(const std::vector<PullDownItem>& items, char letter) {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+MenuKeyResult MenuKey(const std::vector<PullDownItem>& items, int highlighted, uint32_t keysym) {
+    int n = static_cast<int>(items.size());
+    switch (keysym) {
+    case kKeyEscape: return MenuKeyResult{MenuKeyResult::Close, -1};
+    case kKeyUp:
+    case kKeyDown: {
+        int direction = keysym == kKeyUp ? -1 : 1;
+        int i = highlighted;
+        for (int tries = 0; tries < n; ++tries) {
+            i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+            if (!items[static_cast<size_t>(i)].separator) break;
+        }
+        return n == 0 ? MenuKeyResult{} : MenuKeyResult{MenuKeyResult::Highlight, i};
+    }
+    case kKeyReturn:
+    case kKeyKeypadEnter:
+    case kKeySpace:
+        if (highlighted < 0 || highlighted >= n) return MenuKeyResult{};
+        return MenuKeyResult{MenuKeyResult::Choose, highlighted};
+    default: break;
+    }
+    if (keysym < 0x21 || keysym > 0x7E) return MenuKeyResult{};
+    int index = MnemonicItem(items, static_cast<char>(keysym));
+    return index >= 0 ? MenuKeyResult{MenuKeyResult::Choose, index} : MenuKeyResult{};
 }
 
 }  // namespace kf

@@ -3,6 +3,7 @@
 // display can carry out (Move, Size, Minimize, Close).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,15 @@ std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t 
 
 // The item that a mnemonic letter (ASCII, any case) chooses: its index, -1 for none.
 int MnemonicItem(const std::vector<PullDownItem>& items, char letter);
+
+// What a key (its keysym, as X and xkbcommon number them alike) does in an open
+// pull-down whose item `highlighted` is lit (-1 for none): Esc closes it, the arrow
+// keys light the next text item up or down (round the ends), Enter and the space bar
+// choose the lit item, a mnemonic letter chooses its item at once.
+struct MenuKeyResult {
+    enum Action { Nothing, Close, Highlight, Choose } action = Nothing;
+    int index = -1;  // for Highlight and Choose
+};
+MenuKeyResult MenuKey(const std::vector<PullDownItem>& items, int highlighted, uint32_t keysym);
 
 }  // namespace kf

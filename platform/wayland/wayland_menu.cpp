@@ -2,7 +2,6 @@
 #include "platform/wayland/wayland_menu.h"
 
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 
@@ -157,33 +156,12 @@ PullDown::Result PullDown::Release(int x, int y, USHORT* id) {
 }
 
 PullDown::Result PullDown::Key(uint32_t sym, USHORT* id) {
-    int n = static_cast<int>(items_.size());
-    switch (sym) {
-    case XKB_KEY_Escape: return Result::Closed;
-    case XKB_KEY_Up:
-    case XKB_KEY_Down: {
-        int direction = sym == XKB_KEY_Up ? -1 : 1;
-        int i = highlighted_;
-        for (int tries = 0; tries < n; ++tries) {
-            i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
-            if (!items_[static_cast<size_t>(i)].separator) break;
-        }
-        Highlight(i);
-        return Result::Nothing;
-    }
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter:
-    case XKB_KEY_space:
-        if (highlighted_ < 0) return Result::Nothing;
-        *id = items_[static_cast<size_t>(highlighted_)].id;
-        return Result::Chosen;
-    default: break;
-    }
-    // a mnemonic letter chooses its item at once
-    if (sym < 0x20 || sym > 0x7E) return Result::Nothing;
-    if (int index = MnemonicItem(items_, static_cast<char>(sym)); index >= 0) {
-        *id = items_[static_cast<size_t>(index)].id;
-        return Result::Chosen;
+    MenuKeyResult key = MenuKey(items_, highlighted_, sym);
+    switch (key.action) {
+    case MenuKeyResult::Nothing: return Result::Nothing;
+    case MenuKeyResult::Close: return Result::Closed;
+    case MenuKeyResult::Highlight: Highlight(key.index); return Result::Nothing;
+    case MenuKeyResult::Choose: *id = items_[static_cast<size_t>(key.index)].id; return Result::Chosen;
     }
     return Result::Nothing;
 }

@@ -3,7 +3,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -134,17 +133,6 @@ void PullDown::Highlight(int index) {
     Paint();
 }
 
-PullDown::Result PullDown::Step(int direction) {
-    int n = static_cast<int>(items_.size());
-    int i = highlighted_;
-    for (int tries = 0; tries < n; ++tries) {
-        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
-        if (!items_[static_cast<size_t>(i)].separator) break;
-    }
-    Highlight(i);
-    return Result::Nothing;
-}
-
 PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
     auto inside = [this](int x, int y) { return x >= 0 && x < width_ && y >= 0 && y < tops_.back() + 2; };
     switch (ev.type) {
@@ -166,23 +154,12 @@ PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
     }
     case KeyPress: {
         KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&ev.xkey), 0);
-        switch (sym) {
-        case XK_Escape: return Result::Closed;
-        case XK_Up: return Step(-1);
-        case XK_Down: return Step(+1);
-        case XK_Return:
-        case XK_KP_Enter:
-        case XK_space:
-            if (highlighted_ < 0) return Result::Nothing;
-            *id = items_[static_cast<size_t>(highlighted_)].id;
-            return Result::Chosen;
-        default: break;
-        }
-        // a mnemonic letter chooses its item at once
-        if (sym < 0x20 || sym > 0x7E) return Result::Nothing;
-        if (int index = MnemonicItem(items_, static_cast<char>(sym)); index >= 0) {
-            *id = items_[static_cast<size_t>(index)].id;
-            return Result::Chosen;
+        MenuKeyResult key = MenuKey(items_, highlighted_, static_cast<uint32_t>(sym));
+        switch (key.action) {
+        case MenuKeyResult::Nothing: return Result::Nothing;
+        case MenuKeyResult::Close: return Result::Closed;
+        case MenuKeyResult::Highlight: Highlight(key.index); return Result::Nothing;
+        case MenuKeyResult::Choose: *id = items_[static_cast<size_t>(key.index)].id; return Result::Chosen;
         }
         return Result::Nothing;
     }

@@ -46,7 +46,6 @@ private:
     int ItemAt(int y) const;  // index of the item under window row y, -1 for none
     void Paint();
     void Highlight(int index);
-    Result Step(int direction);  // the arrow keys: the next text item
 
     const Connection& c_;
     Painter& painter_;

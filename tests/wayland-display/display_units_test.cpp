@@ -167,5 +167,46 @@ TEST(WaylandMenu, SizeIsLeftOutWithoutLeavingTwoSeparatorsOrOneAtAnEnd) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Target Another Window", "-", "Move", "-", "Close"}));
 }
 
+TEST(MenuKeys, ArrowsSkipSeparatorsAndWrapEnterChoosesEscClosesLettersChoose) {
+    core::MenuItemView items[] = {
+        {301, MIS_TEXT, "~Target Another Window"},
+        {0, MIS_SEPARATOR, ""},
+        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},
+        {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"},
+    };
+    std::vector<PullDownItem> menu = PullDownItems(items, std::size(items), DefaultCodePage());
+    ASSERT_EQ(menu.size(), 4u);  // Target, separator, Move, Close
+    constexpr uint32_t kUp = 0xFF52, kDown = 0xFF54, kReturn = 0xFF0D, kEscape = 0xFF1B;
+    struct Case {
+        int highlighted;
+        uint32_t key;
+        MenuKeyResult::Action action;
+        int index;
+    };
+    const Case cases[] = {
+        // lit  key      action                      index
+        {-1, kDown, MenuKeyResult::Highlight, 0},     // nothing lit: the first
+        {-1, kUp, MenuKeyResult::Highlight, 3},       // ... or the last
+        {0, kDown, MenuKeyResult::Highlight, 2},      // over the separator
+        {2, kUp, MenuKeyResult::Highlight, 0},
+        {3, kDown, MenuKeyResult::Highlight, 0},      // round the end
+        {2, kReturn, MenuKeyResult::Choose, 2},
+        {-1, kReturn, MenuKeyResult::Nothing, -1},    // nothing lit, nothing chosen
+        {2, 0x20, MenuKeyResult::Choose, 2},          // the space bar
+        {0, kEscape, MenuKeyResult::Close, -1},
+        {-1, 'c', MenuKeyResult::Choose, 3},          // a mnemonic, either case
+        {-1, 'M', MenuKeyResult::Choose, 2},
+        {-1, 'x', MenuKeyResult::Nothing, -1},
+        {-1, 0xFF0B, MenuKeyResult::Nothing, -1},     // another key
+    };
+    for (const Case& c : cases) {
+        MenuKeyResult r = MenuKey(menu, c.highlighted, c.key);
+        EXPECT_EQ(r.action, c.action) << c.highlighted << " " << c.key;
+        if (c.action != MenuKeyResult::Nothing && c.action != MenuKeyResult::Close) {
+            EXPECT_EQ(r.index, c.index) << c.highlighted << " " << c.key;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kf
