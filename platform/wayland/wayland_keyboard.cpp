@@ -61,8 +61,9 @@ void Keyboard::OnKeymap(uint32_t format, int fd, uint32_t size) {
     state_ = xkb_state_new(keymap_);
 }
 
+// A surface already destroyed (a dismissed box) comes as null.
 void Keyboard::OnLeave(wl_surface* surface) {
-    if (surface == focus_) focus_ = nullptr;
+    if (surface == focus_ || surface == nullptr) focus_ = nullptr;
 }
 
 void Keyboard::OnKey(uint32_t key, uint32_t state) {

@@ -163,8 +163,9 @@ void Pointer::OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy
     ApplyCursor();
 }
 
+// A surface already destroyed (a box dismissed under the pointer) comes as null.
 void Pointer::OnLeave(wl_surface* surface) {
-    if (surface == focus_) focus_ = nullptr;
+    if (surface == focus_ || surface == nullptr) focus_ = nullptr;
 }
 
 void Pointer::OnMotion(uint32_t time, double sx, double sy) {
