@@ -17,7 +17,7 @@ run_packages=(
   # the Wayland display
   libwayland-dev libwayland-bin    # wayland-client and wayland-cursor; wayland-scanner makes the protocols' code
   wayland-protocols                # the xdg-shell and xdg-output protocols as files
-  libxkbcommon-dev                 # the virtual keyboard's keymaps, and the keys of a message box
+  libxkbcommon-dev                 # the virtual keyboard's keymaps, the keys of a message box, the keysyms of both displays
   libcairo2-dev                    # drawing into shared-memory buffers, text through FreeType and fontconfig
 )
 

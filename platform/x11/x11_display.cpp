@@ -92,9 +92,19 @@ const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace kf {
 
-Display& TheDisplay() {
+Display& x11::TheX11Display() {
     static x11::X11Display display;
     return display;
+}
+
+// With the Wayland display beside it, keyflick's TheDisplay() is the choice's
+// (platform/choice/chosen_display.cpp), which takes the place of this weak one; what
+// links the X11 display alone (its tests) keeps this one.
+#ifdef KEYFLICK_DISPLAY_CHOICE
+__attribute__((weak))
+#endif
+Display& TheDisplay() {
+    return x11::TheX11Display();
 }
 
 }  // namespace kf

@@ -126,4 +126,7 @@ private:
     Foreign foreign_;
 };
 
+// The one X11 display of the executable, made at the first call.
+Display& TheX11Display();
+
 }  // namespace kf::x11

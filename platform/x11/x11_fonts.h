@@ -12,22 +12,17 @@
 #include <set>
 #include <string>
 
+#include "platform/shared/font_patterns.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 
-// The parts of a font text.
-struct FontName {
-    double points = 0;
-    std::string face;
-};
-// "10.System Monospaced" -> 10, "System Monospaced"; false for a text of another form.
-bool ParseFontName(const char* text, FontName* out);
-
-// The font of buttons without a font of their own, and of the menu and the boxes.
-constexpr const char* kDefaultFont = "12.System Proportional";
-constexpr const char* kDialogFont = "10.System Proportional";
+// The font texts and their patterns: platform/shared/font_patterns.h.
+using kf::FontName;
+using kf::kDefaultFont;
+using kf::kDialogFont;
+using kf::ParseFontName;
 
 class Fonts {
 public:

@@ -17,55 +17,6 @@ namespace kf::x11 {
 
 namespace {
 
-struct VirtualKeySym {
-    USHORT vk;      // VK_ code of the message
-    KeySym keysym;  // the key it stands for
-};
-
-const VirtualKeySym virtual_keys[] = {
-    // virtual key    keysym
-    {VK_BREAK,        XK_Break},
-    {VK_BACKSPACE,    XK_BackSpace},
-    {VK_TAB,          XK_Tab},
-    {VK_BACKTAB,      XK_ISO_Left_Tab},
-    {VK_NEWLINE,      XK_Return},
-    {VK_SHIFT,        XK_Shift_L},
-    {VK_CTRL,         XK_Control_L},
-    {VK_ALT,          XK_Alt_L},
-    {VK_ALTGRAF,      XK_ISO_Level3_Shift},
-    {VK_PAUSE,        XK_Pause},
-    {VK_CAPSLOCK,     XK_Caps_Lock},
-    {VK_ESC,          XK_Escape},
-    {VK_SPACE,        XK_space},
-    {VK_PAGEUP,       XK_Prior},
-    {VK_PAGEDOWN,     XK_Next},
-    {VK_END,          XK_End},
-    {VK_HOME,         XK_Home},
-    {VK_LEFT,         XK_Left},
-    {VK_UP,           XK_Up},
-    {VK_RIGHT,        XK_Right},
-    {VK_DOWN,         XK_Down},
-    {VK_PRINTSCRN,    XK_Print},
-    {VK_INSERT,       XK_Insert},
-    {VK_DELETE,       XK_Delete},
-    {VK_SCRLLOCK,     XK_Scroll_Lock},
-    {VK_NUMLOCK,      XK_Num_Lock},
-    {VK_ENTER,        XK_Return},  // the pad's Enter is the main Enter key (scan code 0x1C)
-    {VK_SYSRQ,        XK_Sys_Req},
-    {VK_F1,           XK_F1},
-    {VK_F2,           XK_F2},
-    {VK_F3,           XK_F3},
-    {VK_F4,           XK_F4},
-    {VK_F5,           XK_F5},
-    {VK_F6,           XK_F6},
-    {VK_F7,           XK_F7},
-    {VK_F8,           XK_F8},
-    {VK_F9,           XK_F9},
-    {VK_F10,          XK_F10},
-    {VK_F11,          XK_F11},
-    {VK_F12,          XK_F12},
-};
-
 struct ScanKeyName {
     uint8_t scan;      // scan code set 1, make code
     const char* name;  // XKB key name of that key on a PC keyboard
@@ -95,21 +46,6 @@ const ScanKeyName scan_key_names[] = {
     {0x56, "LSGT"}, {0x57, "FK11"}, {0x58, "FK12"},
 };
 
-struct ControlKeySym {
-    uint8_t byte;   // control character
-    KeySym keysym;  // the key that types it
-};
-
-const ControlKeySym control_keys[] = {
-    // byte  keysym
-    {0x08, XK_BackSpace},
-    {0x09, XK_Tab},
-    {0x0A, XK_Return},
-    {0x0D, XK_Return},
-    {0x1B, XK_Escape},
-    {0x7F, XK_Delete},
-};
-
 // The spare keycodes borrowed at most; more would only make a longer MappingNotify
 // storm without making reuse any rarer in practice.
 constexpr size_t kMaxSpare = 32;
@@ -132,31 +68,7 @@ KeyCode KeycodeNamed(XkbDescPtr xkb, const char* name) {
     return 0;
 }
 
-KeySym KeysymOfCodePoint(char32_t cp) {
-    if ((cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF)) return cp;  // Latin-1 keysyms
-    return 0x01000000 | cp;                                                   // Unicode keysyms
-}
-
 }  // namespace
-
-CharacterKey KeysymOfCharacter(const CodePage& page, uint8_t byte) {
-    for (const ControlKeySym& key : control_keys)
-        if (key.byte == byte) return {key.keysym, false};
-    if (byte >= 0x01 && byte <= 0x1A) return {static_cast<KeySym>(XK_a + byte - 1), true};
-    if (byte >= 0x1C && byte <= 0x1F) {
-        static const KeySym ctrl_punct[] = {XK_backslash, XK_bracketright, XK_asciicircum, XK_underscore};
-        return {ctrl_punct[byte - 0x1C], true};
-    }
-    const char32_t cp = CodePointOf(page, byte);
-    if (cp == 0) return {};
-    return {KeysymOfCodePoint(cp), false};
-}
-
-KeySym KeysymOfVirtualKey(uint16_t vk) {
-    for (const VirtualKeySym& key : virtual_keys)
-        if (key.vk == vk) return key.keysym;
-    return NoSymbol;
-}
 
 const char* XkbNameOfScanCode(uint8_t scan) {
     for (const ScanKeyName& key : scan_key_names)

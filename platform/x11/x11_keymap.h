@@ -15,25 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kf {
-struct CodePage;  // platform/shared/code_page.h
-}
+#include "platform/shared/key_symbols.h"
 
 namespace kf::x11 {
 
 
-// The keysym that types a character byte of the code page; ctrl is set for the control
-// characters that are typed as Ctrl plus a key (0x01 is Ctrl+a).  NoSymbol for the
-// byte 0 and for bytes that stand for no character.
-struct CharacterKey {
-    KeySym keysym = NoSymbol;
-    bool ctrl = false;
-};
-CharacterKey KeysymOfCharacter(const CodePage& page, uint8_t byte);
-
-// The keysym of a virtual key (VK_ in platform/pm.h); NoSymbol for the mouse buttons
-// and codes without a key.
-KeySym KeysymOfVirtualKey(uint16_t vk);
+// The keysyms of characters and virtual keys, shared with the other displays.
+using kf::CharacterKey;
+using kf::KeysymOfCharacter;
+using kf::KeysymOfVirtualKey;
 
 // The XKB name of the key with a scan code of set 1 on the PC keyboard ("AC01" for
 // 0x1E); null for codes without a key.

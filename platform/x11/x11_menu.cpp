@@ -3,7 +3,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -17,43 +16,7 @@ constexpr int kPadX = 16;       // blank left and right of a label
 constexpr int kPadY = 4;        // blank above and below a label
 constexpr int kSeparatorH = 7;  // height of a separator line's row
 
-bool CarriedOut(const core::MenuItemView& item) {
-    if (!(item.style & MIS_SYSCOMMAND)) return true;  // the program's own items
-    switch (item.id) {
-    case SC_MOVE:
-    case SC_SIZE:
-    case SC_MINIMIZE:
-    case SC_CLOSE: return true;
-    default: return false;  // Restore and Maximize mean nothing on a normal window here
-    }
-}
-
 }  // namespace
-
-std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page) {
-    std::vector<PullDownItem> out;
-    for (size_t i = 0; i < n; ++i) {
-        const core::MenuItemView& item = items[i];
-        if (item.style & MIS_SEPARATOR) {
-            // never two in a row, never first
-            if (!out.empty() && !out.back().separator) out.push_back(PullDownItem{0, true, "", -1});
-            continue;
-        }
-        if (!CarriedOut(item)) continue;
-        PullDownItem entry{item.id, false, "", -1};
-        std::string utf8 = Utf8FromPadText(item.text, page);
-        for (size_t k = 0; k < utf8.size(); ++k) {
-            if (utf8[k] == '~' && entry.mnemonic < 0 && k + 1 < utf8.size()) {
-                entry.mnemonic = static_cast<int>(entry.label.size());
-                continue;
-            }
-            entry.label += utf8[k];
-        }
-        out.push_back(entry);
-    }
-    while (!out.empty() && out.back().separator) out.pop_back();
-    return out;
-}
 
 PullDown::PullDown(const Connection& c, Painter& painter, Fonts& fonts)
     : c_(c), painter_(painter), fonts_(fonts) {}
@@ -170,17 +133,6 @@ void PullDown::Highlight(int index) {
     Paint();
 }
 
-PullDown::Result PullDown::Step(int direction) {
-    int n = static_cast<int>(items_.size());
-    int i = highlighted_;
-    for (int tries = 0; tries < n; ++tries) {
-        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
-        if (!items_[static_cast<size_t>(i)].separator) break;
-    }
-    Highlight(i);
-    return Result::Nothing;
-}
-
 PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
     auto inside = [this](int x, int y) { return x >= 0 && x < width_ && y >= 0 && y < tops_.back() + 2; };
     switch (ev.type) {
@@ -202,29 +154,12 @@ PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
     }
     case KeyPress: {
         KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&ev.xkey), 0);
-        switch (sym) {
-        case XK_Escape: return Result::Closed;
-        case XK_Up: return Step(-1);
-        case XK_Down: return Step(+1);
-        case XK_Return:
-        case XK_KP_Enter:
-        case XK_space:
-            if (highlighted_ < 0) return Result::Nothing;
-            *id = items_[static_cast<size_t>(highlighted_)].id;
-            return Result::Chosen;
-        default: break;
-        }
-        // a mnemonic letter chooses its item at once
-        if (sym < 0x20 || sym > 0x7E) return Result::Nothing;
-        char letter = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
-        for (const PullDownItem& item : items_) {
-            if (item.mnemonic < 0) continue;
-            char m = item.label[static_cast<size_t>(item.mnemonic)];
-            if (m >= 'A' && m <= 'Z') m = static_cast<char>(m - 'A' + 'a');
-            if (m == letter) {
-                *id = item.id;
-                return Result::Chosen;
-            }
+        MenuKeyResult key = MenuKey(items_, highlighted_, static_cast<uint32_t>(sym));
+        switch (key.action) {
+        case MenuKeyResult::Nothing: return Result::Nothing;
+        case MenuKeyResult::Close: return Result::Closed;
+        case MenuKeyResult::Highlight: Highlight(key.index); return Result::Nothing;
+        case MenuKeyResult::Choose: *id = items_[static_cast<size_t>(key.index)].id; return Result::Chosen;
         }
         return Result::Nothing;
     }

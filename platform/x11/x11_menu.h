@@ -12,23 +12,16 @@
 #include <vector>
 
 #include "platform/shared/code_page.h"
+#include "platform/shared/menu_items.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_paint.h"
 
 namespace kf::x11 {
 
-struct PullDownItem {
-    USHORT id = 0;
-    bool separator = false;
-    std::string label;   // UTF-8, without the mnemonic mark
-    int mnemonic = -1;   // byte offset of the mnemonic letter in label, -1 for none
-};
-
-// The items of a system pull-down that X11 can carry out: the program's own, the
-// separators between them, and of the system's items Move, Size, Minimize and Close.
-// The '~' of a text marks the letter after it.
-std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page);
+// The items of a system pull-down that X11 can carry out (platform/shared/menu_items.h).
+using kf::PullDownItem;
+using kf::PullDownItems;
 
 class PullDown {
 public:
@@ -53,7 +46,6 @@ private:
     int ItemAt(int y) const;  // index of the item under window row y, -1 for none
     void Paint();
     void Highlight(int index);
-    Result Step(int direction);  // the arrow keys: the next text item
 
     const Connection& c_;
     Painter& painter_;

@@ -1,53 +1,7 @@
 // x11_paint.cpp - colours, rectangles, bevels and text.
 #include "platform/x11/x11_paint.h"
 
-#include <iterator>
-
 namespace kf::x11 {
-namespace {
-
-// The platform's colour indices.  CLR_BLACK and CLR_WHITE are the two negative
-// values; 0 to 15 are the sixteen colours of the default palette.
-struct PaletteEntry {
-    LONG index;
-    unsigned long rgb;
-};
-const PaletteEntry kPalette[] = {
-    // index     rgb
-    {CLR_WHITE, 0xFFFFFF},
-    {CLR_BLACK, 0x000000},
-    {0,  0xFFFFFF},  // background
-    {1,  0x0000FF},  // blue
-    {2,  0xFF0000},  // red
-    {3,  0xFF00FF},  // pink
-    {4,  0x00FF00},  // green
-    {5,  0x00FFFF},  // cyan
-    {6,  0xFFFF00},  // yellow
-    {7,  0x000000},  // neutral
-    {8,  0x808080},  // dark grey
-    {9,  0x000080},  // dark blue
-    {10, 0x800000},  // dark red
-    {11, 0x800080},  // dark pink
-    {12, 0x008000},  // dark green
-    {13, 0x008080},  // dark cyan
-    {14, 0x808000},  // brown
-    {15, 0xCCCCCC},  // pale grey
-};
-
-const unsigned long kShades[] = {
-    // shade            rgb
-    /* Face */          0xD4D0C8,
-    /* Light */         0xFFFFFF,
-    /* Shadow */        0x808080,
-    /* Dark */          0x000000,
-    /* Text */          0x000000,
-    /* Highlight */     0x000080,
-    /* HighlightText */ 0xFFFFFF,
-    /* Warning */       0xF2C200,
-};
-static_assert(std::size(kShades) == static_cast<size_t>(Shade::Warning) + 1, "one colour for each Shade");
-
-}  // namespace
 
 Painter::Painter(const Connection& c) : c_(c), gc_(XCreateGC(c.dpy, c.root, 0, nullptr)) {}
 
@@ -70,13 +24,9 @@ unsigned long Painter::Rgb(unsigned long rgb) {
     return pixel;
 }
 
-unsigned long Painter::PixelOf(LONG color) {
-    for (const PaletteEntry& e : kPalette)
-        if (e.index == color) return Rgb(e.rgb);
-    return Rgb(0xFFFFFF);  // an index outside the palette paints the background colour
-}
+unsigned long Painter::PixelOf(LONG color) { return Rgb(RgbOf(color)); }
 
-unsigned long Painter::PixelOf(Shade shade) { return Rgb(kShades[static_cast<int>(shade)]); }
+unsigned long Painter::PixelOf(Shade shade) { return Rgb(RgbOf(shade)); }
 
 void Painter::Fill(Drawable d, const Box& box, unsigned long pixel) {
     if (box.w <= 0 || box.h <= 0) return;
@@ -134,7 +84,7 @@ XftColor* Painter::ColorOf(Shade shade) {
     int key = static_cast<int>(shade);
     auto it = text_colors_.find(key);
     if (it != text_colors_.end()) return &it->second;
-    unsigned long rgb = kShades[key];
+    unsigned long rgb = RgbOf(shade);
     XRenderColor rc{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101),
                     static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101),
                     static_cast<unsigned short>((rgb & 0xFF) * 0x101), 0xFFFF};

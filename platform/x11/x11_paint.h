@@ -8,12 +8,13 @@
 #include <unordered_map>
 
 #include "platform/pm.h"
+#include "platform/shared/colours.h"
 #include "platform/x11/x11_connection.h"
 
 namespace kf::x11 {
 
-// The few colours of the platform's own controls.
-enum class Shade { Face, Light, Shadow, Dark, Text, Highlight, HighlightText, Warning };
+// The few colours of the platform's own controls (platform/shared/colours.h).
+using kf::Shade;
 
 struct Box {
     int x, y, w, h;  // X coordinates: top-left corner, y down

@@ -89,6 +89,9 @@ if ! read -r -t "$ready_s" display_number <"$work/displayfd" || [ -z "$display_n
 fi
 export DISPLAY=":$display_number"
 unset XAUTHORITY
+# keyflick runs on Wayland when WAYLAND_DISPLAY names a compositor: here it runs on
+# this X display alone, also when the tests are started from a Wayland desktop.
+unset WAYLAND_DISPLAY KEYFLICK_DISPLAY
 
 if [ "${SESSION_NO_WM:-0}" != 1 ]; then
   # A private configuration home, so that a user's own openbox settings never apply.

@@ -1,7 +1,7 @@
-// x11_text.cpp - single-byte texts to UTF-8.
-#include "platform/x11/x11_text.h"
+// pad_text.cpp - single-byte texts to UTF-8.
+#include "platform/shared/pad_text.h"
 
-namespace kf::x11 {
+namespace kf {
 
 void AppendUtf8(char32_t cp, std::string* out) {
     if (cp < 0x80) {
@@ -30,4 +30,4 @@ std::string Utf8FromPadText(const char* text, const CodePage& page) {
     return out;
 }
 
-}  // namespace kf::x11
+}  // namespace kf

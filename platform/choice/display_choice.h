@@ -1,0 +1,41 @@
+// display_choice.h - which display the one `keyflick` executable runs on, chosen when
+// it starts (chosen_display.cpp makes TheDisplay() of that choice):
+//
+//   KEYFLICK_DISPLAY=x11       the X11 display, as before Wayland
+//   KEYFLICK_DISPLAY=wayland   the Wayland display; one line and status 1 when no
+//                              compositor answers or it lacks a required global
+//   KEYFLICK_DISPLAY other     one line and status 1
+//   unset or empty             Wayland when WAYLAND_DISPLAY is set and names a
+//                              compositor that offers every required global; when it
+//                              lacks some, one line that names them, then X11 (the pad
+//                              carries on through XWayland); else X11, silently.
+//
+// The rules are plain: the environment's values and what a probe of the compositor
+// found go in, the choice and its line for standard error come out.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kf::choice {
+
+enum class DisplayKind { X11, Wayland };
+
+// What a look at the compositor found.
+struct Probe {
+    bool connected = false;             // a compositor answered
+    std::vector<std::string> missing;   // the required globals it lacks
+};
+
+struct Choice {
+    DisplayKind kind = DisplayKind::X11;
+    std::string message;  // one line for standard error (without its newline), "" for none
+    bool fail = false;    // exit with status 1 after the message
+};
+
+// keyflick_display, wayland_display: the variables' values, null when unset.  probe is
+// called only when the choice needs it.
+Choice Choose(const char* keyflick_display, const char* wayland_display, const std::function<Probe()>& probe);
+
+}  // namespace kf::choice

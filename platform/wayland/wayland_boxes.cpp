@@ -1,0 +1,93 @@
+// wayland_boxes.cpp - the core's message boxes.
+#include "platform/wayland/wayland_boxes.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+
+#include "platform/shared/pad_text.h"
+
+namespace kf::wayland {
+
+Boxes::Boxes(Connection& c, Fonts& fonts, const CodePage& code_page, EndSignals& signals, InputQueue& queue)
+    : c_(c), fonts_(fonts), code_page_(code_page), signals_(signals), queue_(queue) {}
+
+// Once an end signal has come the pad is ending: a box would be dismissed at once.
+void Boxes::Show(HWND box) {
+    if (signals_.Check()) return;
+    core::WindowView v;
+    if (!core::View(box, &v)) return;
+    boxes_[box] = std::make_unique<BoxWindow>(c_, fonts_, Utf8FromPadText(v.caption, code_page_),
+                                              Utf8FromPadText(v.text, code_page_));
+    std::erase(order_, box);
+    order_.push_back(box);
+    wl_display_flush(c_.display);
+}
+
+void Boxes::Hide(HWND box) { Forget(box); }
+
+bool Boxes::Forget(HWND hwnd) {
+    std::erase(order_, hwnd);
+    return boxes_.erase(hwnd) != 0;
+}
+
+// The box's surface asked for the keys when it was made (keyboard interactivity
+// exclusive), which the compositor gives it while it is up: nothing more to ask.
+void Boxes::Focus(HWND) {}
+
+void Boxes::Present() {
+    for (auto& entry : boxes_) entry.second->Present();
+}
+
+BoxWindow* Boxes::OfSurface(wl_surface* surface, HWND* hwnd) {
+    if (surface == nullptr) return nullptr;
+    for (auto& entry : boxes_) {
+        if (entry.second->Surface() == surface) {
+            *hwnd = entry.first;
+            return entry.second.get();
+        }
+    }
+    return nullptr;
+}
+
+HWND Boxes::BoxAt(int x, int y) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        auto found = boxes_.find(*it);
+        if (found != boxes_.end() && found->second->Place().Contains(x, y)) return *it;
+    }
+    return 0;
+}
+
+void Boxes::Dismissed(HWND box) {
+    Input in;
+    in.kind = InputKind::BoxDismiss;
+    in.hwnd = box;
+    queue_.Push(in);
+}
+
+void Boxes::Press(wl_surface* surface, int x, int y, int button) {
+    HWND hwnd = 0;
+    if (BoxWindow* box = OfSurface(surface, &hwnd); box != nullptr && box->Press(x, y, button)) Dismissed(hwnd);
+}
+
+void Boxes::Release(wl_surface* surface, int x, int y, int button) {
+    HWND hwnd = 0;
+    if (BoxWindow* box = OfSurface(surface, &hwnd); box != nullptr && box->Release(x, y, button)) Dismissed(hwnd);
+}
+
+void Boxes::Motion(wl_surface* surface, int x, int y) {
+    HWND hwnd = 0;
+    if (BoxWindow* box = OfSurface(surface, &hwnd)) box->Motion(x, y);
+}
+
+void Boxes::Key(wl_surface* surface, uint32_t keysym) {
+    HWND hwnd = 0;
+    BoxWindow* box = OfSurface(surface, &hwnd);
+    if (box == nullptr && !order_.empty()) {  // the keys go to the topmost box
+        hwnd = order_.back();
+        box = boxes_[hwnd].get();
+    }
+    if (box != nullptr && box->Key(keysym)) Dismissed(hwnd);
+}
+
+}  // namespace kf::wayland

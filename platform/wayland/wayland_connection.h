@@ -1,0 +1,95 @@
+// wayland_connection.h - the connection to the compositor: the registry and the globals
+// that the display binds (wl_compositor, wl_shm, wl_seat with its pointer and keyboard,
+// zwlr_layer_shell_v1, zxdg_output_manager_v1, wp_viewporter, the first wl_output with its
+// scale and logical size), which of the required globals the compositor lacks, and the
+// platform's coordinates (origin bottom-left, y up) against Wayland's (top-left, y down).
+//
+// The pad shows on one output, the first that the compositor announces: its logical
+// size is the platform's screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct wl_display;
+struct wl_registry;
+struct wl_compositor;
+struct wl_shm;
+struct wl_seat;
+struct wl_pointer;
+struct wl_keyboard;
+struct wl_output;
+struct zwlr_layer_shell_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct wp_viewporter;
+
+namespace kf::wayland {
+
+// The globals that the pad cannot do without, by their interface names.
+extern const char* const kRequiredGlobals[3];
+// Those of kRequiredGlobals that `offered` (the interface names of a registry) lacks.
+std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered);
+// "a, b and c"
+std::string JoinNames(const std::vector<std::string>& names);
+
+// A look at the compositor of $WAYLAND_DISPLAY (wayland-0 when unset), for the choice
+// of display: whether one answers, and which required globals it lacks.
+struct CompositorProbe {
+    bool connected = false;
+    std::vector<std::string> missing;
+};
+CompositorProbe ProbeCompositor();
+
+// The output's logical size and scale, and the conversion between the platform's rows
+// (y up from the bottom edge) and Wayland's (y down from the top edge).
+struct Screen {
+    int width = 1024, height = 768;  // logical pixels
+    int scale = 1;                   // the output's integer scale: the buffers' scale
+    int PlatformY(int y_down) const { return height - y_down; }  // a point's row
+    int RowOf(int y_up) const { return height - y_up; }
+};
+
+class Connection {
+public:
+    // Connects to $WAYLAND_DISPLAY and binds the globals; on failure one line on
+    // standard error and exit status 1.
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;    // while the seat has one
+    wl_keyboard* keyboard = nullptr;  // while the seat has one
+    wl_output* output = nullptr;
+    zwlr_layer_shell_v1* layer_shell = nullptr;
+    zxdg_output_manager_v1* output_manager = nullptr;
+    zxdg_output_v1* xdg_output = nullptr;
+    wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
+    Screen screen;
+    std::vector<std::string> offered;  // every interface name of the registry
+
+    // Called when the seat gains or loses its pointer or keyboard (the new proxies
+    // are in pointer and keyboard; a lost one is already destroyed).
+    std::function<void()> on_seat_change;
+    // Called when the output's size or scale changes after start-up.
+    std::function<void()> on_screen_change;
+
+    // The compositor has gone (a failed read, flush or dispatch): one line, status 1.
+    [[noreturn]] void Lost() const;
+
+    // internal: the listeners' state
+    int mode_w = 0, mode_h = 0, output_scale = 1, transform = 0;
+    int logical_w = 0, logical_h = 0;
+    bool started = false;
+    void SeatCapabilities(unsigned caps);
+    void OutputDone();
+};
+
+}  // namespace kf::wayland

@@ -1,0 +1,61 @@
+// wayland_display.cpp - the Wayland display object: connected to $WAYLAND_DISPLAY at
+// first use, with its code page, fonts, double-click metrics and parts.
+#include "platform/wayland/wayland_display.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kf::wayland {
+namespace {
+
+constexpr long kDefaultDoubleClickTime = 400;   // ms
+constexpr long kDefaultDoubleClickDistance = 5;  // pixels
+
+// Wayland has no X resources: the code page comes from KEYFLICK_CODE_PAGE, else 850.
+const CodePage& CodePageFromEnvironment() {
+    const char* name = std::getenv("KEYFLICK_CODE_PAGE");
+    if (name == nullptr || name[0] == '\0') return DefaultCodePage();
+    if (const CodePage* page = FindCodePage(name)) return *page;
+    std::fprintf(stderr, "keyflick: KEYFLICK_CODE_PAGE: no code page \"%s\"; using %s\n", name,
+                 DefaultCodePage().name);
+    return DefaultCodePage();
+}
+
+}  // namespace
+
+WaylandDisplay::WaylandDisplay()
+    : code_page_(CodePageFromEnvironment()),
+      double_click_time_(kDefaultDoubleClickTime),
+      double_click_distance_(kDefaultDoubleClickDistance),
+      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
+      windows_(c_, fonts_, code_page_, queue_),
+      boxes_(c_, fonts_, code_page_, signals_, queue_),
+      menu_(c_, fonts_, code_page_, double_click_time_, windows_, pointer_, queue_),
+      keyboard_(c_, boxes_, menu_),
+      drawing_(fonts_, code_page_, windows_),
+      foreign_(c_.display, signals_, code_page_) {
+    c_.on_seat_change = [this] {
+        pointer_.Attach();
+        keyboard_.Attach();
+    };
+    c_.on_screen_change = [this] { windows_.ScreenChanged(); };
+    // The seat's first capabilities came before the parts were there.
+    c_.on_seat_change();
+}
+
+// The parts go in the reverse of their order in the class, the connection last.
+WaylandDisplay::~WaylandDisplay() = default;
+
+// A box is the boxes' alone; a frame takes its pull-down with it.
+void WaylandDisplay::WindowDestroyed(HWND hwnd) {
+    if (boxes_.Forget(hwnd)) return;
+    menu_.Forget(hwnd);
+    windows_.Destroy(hwnd);
+}
+
+Display& TheWaylandDisplay() {
+    static WaylandDisplay display;
+    return display;
+}
+
+}  // namespace kf::wayland

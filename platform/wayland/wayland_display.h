@@ -1,0 +1,119 @@
+// wayland_display.h - the display of platform/display.h on a Wayland compositor of
+// the wlroots family (sway, Hyprland, labwc, river, Wayfire).
+//
+// Start reading here.  The core owns every window of ours; this display shows the
+// top-level ones as layer-shell surfaces that it draws itself, and turns the
+// compositor's events into the core's Input records.  WaylandDisplay is a thin owner
+// of parts, each a plain class with a narrow interface in a file pair of its own,
+// mirroring the X11 display's (x11_display.h) one for one; each Display operation
+// below is a call into one part, and WaitInput (wayland_input.cpp) reads the
+// connection, whose listeners hand each event to the part it is for:
+//
+//   wayland_windows      Windows      the frames as layer surfaces (layer top, no
+//                                     keyboard focus), the children drawn into them;
+//                                     wayland_frame.cpp: the title strip and controls
+//   wayland_drawing      Drawing      WinFillRect and the push buttons
+//   wayland_system_menu  SystemMenu   the pull-down (wayland_menu: PullDown, a
+//                                     layer surface) and its arming
+//   wayland_boxes        Boxes        message boxes (wayland_message_box: BoxWindow)
+//   wayland_pointer      Pointer      mouse events, the frame's controls, the cursors,
+//                                     the capture's overlay, the window at a point
+//   wayland_keyboard     Keyboard     the keys for a box or the pull-down
+//   wayland_foreign      Foreign      other clients' toplevels: the toplevel at a
+//                                     point, activation, the virtual keyboard, sleep
+//                                     and beep (the delivery's files, its own branch)
+//   shared/              EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
+//   (end_signals,        InputQueue   the Input records waiting for WaitInput
+//    input_queue)
+//
+// and what the parts share: wayland_connection (the registry, the globals, the seat,
+// the output, y up vs. y down), wayland_buffers (canvases and shared-memory buffers),
+// wayland_paint (colours, rectangles, bevels, text with cairo), wayland_fonts (the
+// fontconfig patterns of platform/shared/font_patterns as cairo faces), and from
+// platform/shared the code pages, the texts as UTF-8, the menu's items, the boxes'
+// wrapping and the colours.
+#pragma once
+
+#include "platform/core/window_info.h"
+#include "platform/display.h"
+#include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
+#include "platform/shared/input_queue.h"
+#include "platform/wayland/wayland_boxes.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_drawing.h"
+#include "platform/wayland/wayland_fonts.h"
+#include "platform/wayland/wayland_foreign.h"
+#include "platform/wayland/wayland_keyboard.h"
+#include "platform/wayland/wayland_pointer.h"
+#include "platform/wayland/wayland_system_menu.h"
+#include "platform/wayland/wayland_windows.h"
+
+namespace kf::wayland {
+
+class WaylandDisplay final : public Display {
+public:
+    WaylandDisplay();
+    ~WaylandDisplay() override;
+
+    LONG ScreenWidth() override { return c_.screen.width; }
+    LONG ScreenHeight() override { return c_.screen.height; }
+    FrameMetrics Metrics() override { return kFrameMetrics; }
+    ULONG DoubleClickTime() override { return double_click_time_; }
+    LONG DoubleClickDistance() override { return double_click_distance_; }
+
+    void WindowCreated(HWND hwnd) override { windows_.Create(hwnd); }
+    void WindowDestroyed(HWND hwnd) override;
+    void WindowChanged(HWND hwnd) override { windows_.Changed(hwnd); }
+    POINTL PlaceFrame(LONG w, LONG h) override { return windows_.PlaceFrame(w, h); }
+    void Invalidate(HWND) override {}
+    void FillRect(HWND hwnd, const RECTL& rect, LONG color) override { drawing_.FillRect(hwnd, rect, color); }
+    void DrawButton(HWND hwnd) override { drawing_.DrawButton(hwnd); }
+    void ShowMessageBox(HWND box) override { boxes_.Show(box); }
+    void HideMessageBox(HWND box) override { boxes_.Hide(box); }
+
+    bool WaitInput(Input* in) override;
+    POINTL PointerPos() override { return pointer_.Position(); }
+
+    void SetCapture(HWND hwnd) override { pointer_.SetCapture(hwnd); }
+    void SetPointer(HPOINTER ptr) override { pointer_.SetPointer(ptr); }
+
+    HWND WindowAt(POINTL pt, bool children) override { return pointer_.WindowAt(pt, children); }
+    bool IsForeign(HWND hwnd) override { return Foreign::IsForeign(hwnd); }
+    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override {
+        return foreign_.PostForeign(hwnd, msg, mp1, mp2);
+    }
+    void FocusForeign(HWND hwnd) override { foreign_.FocusForeign(hwnd); }
+    void FocusOurs(HWND toplevel) override { boxes_.Focus(toplevel); }
+
+    void Sleep(ULONG ms) override { foreign_.Sleep(ms); }
+    void Beep(USHORT hz, ULONG ms) override { foreign_.Beep(hz, ms); }
+    void Trace(const Call&) override {}
+
+private:
+    // wayland_input.cpp: reading the connection, and the parts' timers
+    int MillisecondsToNextTimer();
+    void Present();
+
+    Connection c_;
+    const CodePage& code_page_;
+    Fonts fonts_;
+    ULONG double_click_time_ = 400;
+    LONG double_click_distance_ = 5;
+    // The parts, in the order they are made: each is destroyed before those above it
+    // (the keys released first, the connection last).
+    InputQueue queue_;
+    EndSignals signals_;
+    Pointer pointer_;
+    Windows windows_;
+    Boxes boxes_;
+    SystemMenu menu_;
+    Keyboard keyboard_;
+    Drawing drawing_;
+    Foreign foreign_;
+};
+
+// The one Wayland display of the executable, made at the first call.
+Display& TheWaylandDisplay();
+
+}  // namespace kf::wayland

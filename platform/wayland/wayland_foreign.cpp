@@ -1,0 +1,329 @@
+// wayland_foreign.cpp - the windows of other clients on Wayland: the globals of our own
+// registry and queue, the toplevel at a point, and the gate that every burst of keys
+// passes: its target still there, and activated, or nothing is typed.
+#include "platform/wayland/wayland_foreign.h"
+
+#include "platform/pm.h"
+#include "platform/shared/sound_tone.h"
+#include "platform/wayland/wayland_delivery.h"
+#include "platform/wayland/wayland_sway_ipc.h"
+#include "platform/wayland/wayland_toplevels.h"
+#include "virtual-keyboard-unstable-v1-client.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace kf::wayland {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the compositor may take to report a toplevel activated, and to have the
+// pad's keyboard on the seat at start-up: it does either within a round trip or two
+// unless the target refuses (a compositor that will not activate it).
+constexpr auto kActivateTimeout = std::chrono::milliseconds(1000);
+constexpr auto kKeyboardTimeout = std::chrono::milliseconds(1000);
+// Between two round trips of such a wait.
+constexpr int kWaitStepMs = 5;
+// A client learns of the pad's keyboard from the seat's capabilities and makes its own
+// wl_keyboard only then: keys that come before that are lost to it (seen with foot
+// and wev: a word typed at once by a keyboard just made arrived not at all).  The
+// first keys of the run wait this long after the keyboard came on the seat; a pad
+// that has been up a moment waits not at all.
+constexpr auto kNewKeyboardGrace = std::chrono::milliseconds(150);
+
+// What the user reads when a press finds its target gone, or not to be activated.
+const char kTargetGone[] =
+    "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
+    "\"Target Another Window\" in the pad's menu\n";
+const char kTargetNotActive[] =
+    "keyflick: the target window did not become the active window, so the pad typed nothing into it\n";
+
+}  // namespace
+
+struct Foreign::State {
+    State(wl_display* d, EndSignals& s, const CodePage& p) : display(d), signals(s), code_page(p) {}
+
+    wl_display* display;
+    EndSignals& signals;
+    const CodePage& code_page;
+    wl_event_queue* queue = nullptr;
+    wl_display* wrapper = nullptr;  // the display as a proxy on our queue
+    wl_registry* registry = nullptr;
+    wl_seat* seat = nullptr;
+    uint32_t seat_caps = 0;
+    zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+    Toplevels toplevels;
+    SwayIpc ipc;
+    std::unique_ptr<KeyDelivery> delivery;
+    HWND burst_target = 0;        // the target of the messages posted since the last burst
+    bool press_dropped = false;   // the target failed the gate: the rest of the press goes nowhere
+    bool told_not_active = false;  // in this press
+    bool told_no_keyboard = false;
+    bool lost = false;            // the connection is gone
+    Clock::time_point keyboard_at{};  // when the keyboard came on the seat
+    bool typed = false;           // a burst has been sent
+
+    static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    static void OnSeatCaps(void* data, wl_seat* seat, uint32_t caps);
+    bool RoundTrip();
+    bool WaitStep();
+    void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    bool Gate(HWND hwnd);
+    void BindContainer(Toplevel* container);
+    bool Activate(Toplevel* t);
+    void SendBurst();
+    void TellClosed(Toplevel* t);
+};
+
+void Foreign::State::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                              uint32_t version) {
+    static_cast<State*>(data)->Bind(registry, name, interface, version);
+}
+
+void Foreign::State::OnSeatCaps(void* data, wl_seat*, uint32_t caps) { static_cast<State*>(data)->seat_caps = caps; }
+
+namespace {
+
+void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+}  // namespace
+
+// The first seat, and the two managers at the versions that the pad speaks.
+void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface, uint32_t version) {
+    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat) {
+        static const wl_seat_listener seat_listener = {OnSeatCaps, OnSeatName};
+        seat = static_cast<wl_seat*>(wl_registry_bind(reg, name, &wl_seat_interface, std::min(version, 7u)));
+        wl_seat_add_listener(seat, &seat_listener, this);
+    } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
+               !toplevels.Attached()) {
+        toplevels.Attach(static_cast<zwlr_foreign_toplevel_manager_v1*>(
+            wl_registry_bind(reg, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, 3u))));
+    } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0 && !keyboards) {
+        keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            wl_registry_bind(reg, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    }
+}
+
+// A round trip on our queue alone: the display's own handlers do not run.
+bool Foreign::State::RoundTrip() {
+    if (lost) return false;
+    if (wl_display_roundtrip_queue(display, queue) >= 0) return true;
+    lost = true;
+    if (delivery) delivery->Lost();
+    return false;
+}
+
+// One step of a bounded wait: a short pause that an end signal cuts short (false), then
+// a round trip.
+bool Foreign::State::WaitStep() {
+    pollfd p{signals.Fd(), POLLIN, 0};
+    poll(&p, signals.Fd() >= 0 ? 1 : 0, kWaitStepMs);
+    if (signals.Check()) return false;
+    return RoundTrip();
+}
+
+Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page)
+    : state_(std::make_unique<State>(display, signals, code_page)) {
+    State& s = *state_;
+    s.queue = wl_display_create_queue(display);
+    s.wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s.wrapper), s.queue);
+    s.registry = wl_display_get_registry(s.wrapper);
+    static const wl_registry_listener registry_listener = {State::OnGlobal, OnGlobalRemove};
+    wl_registry_add_listener(s.registry, &registry_listener, &s);
+    s.RoundTrip();  // the globals
+    s.delivery = std::make_unique<KeyDelivery>(display, s.keyboards, s.seat, code_page);
+    // The toplevels that exist, the keyboard made; then the keyboard on the seat,
+    // which the seat's capabilities tell (clients make their wl_keyboard only then).
+    s.RoundTrip();
+    const auto until = Clock::now() + kKeyboardTimeout;
+    while (s.keyboards && s.seat && !(s.seat_caps & WL_SEAT_CAPABILITY_KEYBOARD) && Clock::now() < until)
+        if (!s.WaitStep()) break;
+    s.keyboard_at = Clock::now();
+}
+
+Foreign::~Foreign() {
+    State& s = *state_;
+    s.SendBurst();
+    if (s.delivery) s.delivery->ReleaseAll();
+    s.RoundTrip();  // the compositor has handled every key before the keyboard goes
+    s.delivery.reset();
+    s.toplevels.Destroy();
+    if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
+    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(s.seat);
+    else if (s.seat) wl_seat_destroy(s.seat);
+    wl_registry_destroy(s.registry);
+    wl_proxy_wrapper_destroy(s.wrapper);
+    if (!s.lost) wl_display_flush(s.display);
+    wl_event_queue_destroy(s.queue);
+}
+
+bool Foreign::IsForeign(HWND hwnd) { return hwnd > HWND_BOTTOM && (hwnd & 0x80000000u) == 0; }
+
+HWND Foreign::ToplevelAt(int x, int y_down) {
+    State& s = *state_;
+    if (s.ipc.Available()) {
+        const SwayView view = s.ipc.ViewAt(x, y_down);
+        return view.con_id ? s.toplevels.OfContainer(view.con_id, view.app_id) : 0;
+    }
+    // Without the compositor's IPC the click decides: it activates what it lands on.
+    if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
+    const Toplevel* t = s.toplevels.Activated();
+    return t ? t->hwnd : 0;
+}
+
+bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    State& s = *state_;
+    if (msg != WM_CHAR || s.lost || s.signals.Ended()) return false;
+    if (hwnd != s.burst_target) {
+        s.SendBurst();
+        s.burst_target = hwnd;
+    }
+    if (s.press_dropped) return false;
+    Toplevel* t = s.toplevels.Find(hwnd);
+    if (!t) return false;
+    if (t->closed) {
+        s.TellClosed(t);
+        return false;
+    }
+    if (!s.keyboards || !s.seat) {
+        if (!s.told_no_keyboard)
+            std::fputs("keyflick: the compositor offers no virtual keyboard, so the pad cannot type\n", stderr);
+        s.told_no_keyboard = true;
+        return false;
+    }
+    return s.delivery->Post(LONGFROMMP(mp1), LONGFROMMP(mp2));
+}
+
+void Foreign::FocusForeign(HWND hwnd) {
+    State& s = *state_;
+    s.SendBurst();  // the keys posted so far go to the window they were posted to
+    if (s.lost || !s.RoundTrip()) return;
+    Toplevel* t = s.toplevels.Find(hwnd);
+    if (!t || t->closed) return;
+    if (t->con_id && !t->bound) {
+        s.BindContainer(t);  // which focuses it
+        return;
+    }
+    if (t->handle && s.seat && !t->activated) {
+        zwlr_foreign_toplevel_handle_v1_activate(t->handle, s.seat);
+        wl_display_flush(s.display);
+    }
+}
+
+// Also the moment to run the handlers of what the display's loop has read for our
+// queue (title changes of every toplevel, while the pad waits for days on end).
+void Foreign::EndPress() {
+    State& s = *state_;
+    s.SendBurst();
+    if (s.delivery) s.delivery->ReleaseAll();
+    if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
+    s.burst_target = 0;
+    s.press_dropped = false;
+    s.told_not_active = false;
+}
+
+// No key is held through a pause, and an end signal cuts the pause short (and with it
+// the string: nothing more is posted once the pad is ending).
+void Foreign::Sleep(ULONG ms) {
+    State& s = *state_;
+    s.SendBurst();
+    if (s.delivery) s.delivery->ReleaseAll();
+    if (s.signals.Ended()) return;
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (!s.signals.Check()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return;
+        pollfd p{s.signals.Fd(), POLLIN, 0};
+        poll(&p, s.signals.Fd() >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    }
+}
+
+// Wayland has no bell: without a sound server the beep is silent.
+void Foreign::Beep(USHORT hz, ULONG ms) {
+    if (state_->signals.Ended()) return;
+    PlayTone(hz, static_cast<int>(ms));
+}
+
+// The gate of every burst: the target is there, activated (asked for and waited for
+// if it is not, also under nofocus: the compositor gives keys only to the active
+// window), or the burst and the rest of the press are dropped.
+bool Foreign::State::Gate(HWND hwnd) {
+    if (!RoundTrip()) return false;  // the closed and activated states as they are now
+    Toplevel* t = toplevels.Find(hwnd);
+    if (!t) return false;
+    if (t->con_id && !t->bound && !t->closed) {
+        BindContainer(t);
+        t = toplevels.Find(hwnd);
+    }
+    if (t->closed) {
+        TellClosed(t);
+        return false;
+    }
+    if (t->activated || Activate(t)) return true;
+    if (!t->closed && !told_not_active) std::fputs(kTargetNotActive, stderr);
+    told_not_active = true;
+    if (t->closed) TellClosed(t);
+    return false;
+}
+
+// A container that the IPC found is bound to its handle by focusing it: once sway has
+// answered, the handle that reports "activated" at the next round trip is its view's
+// (sway sends the state before it handles any later request).  One with an app_id
+// must match it; a container that sway no longer has has closed.
+void Foreign::State::BindContainer(Toplevel* container) {
+    if (!ipc.Focus(container->con_id)) {
+        container->closed = true;
+        return;
+    }
+    const auto until = Clock::now() + kActivateTimeout;
+    while (RoundTrip()) {
+        Toplevel* active = toplevels.Activated();
+        if (active && (container->app_id.empty() || active->app_id == container->app_id)) {
+            Toplevels::Bind(container, active);
+            return;
+        }
+        if (Clock::now() >= until || !WaitStep()) return;
+    }
+}
+
+bool Foreign::State::Activate(Toplevel* t) {
+    if (!t->handle || !seat) return false;
+    zwlr_foreign_toplevel_handle_v1_activate(t->handle, seat);
+    const auto until = Clock::now() + kActivateTimeout;
+    while (RoundTrip() && !t->closed) {
+        if (t->activated) return true;
+        if (Clock::now() >= until || !WaitStep()) return false;
+    }
+    return false;
+}
+
+void Foreign::State::SendBurst() {
+    if (!delivery || !delivery->Pending()) return;
+    if (press_dropped || !Gate(burst_target)) {
+        press_dropped = true;
+        delivery->Drop();
+        delivery->ReleaseAll();
+        return;
+    }
+    if (!typed) PauseUntil(keyboard_at + kNewKeyboardGrace);  // an end signal cuts it short
+    typed = true;
+    delivery->Send();
+}
+
+void Foreign::State::TellClosed(Toplevel* t) {
+    if (t->told_closed) return;
+    t->told_closed = true;
+    std::fputs(kTargetGone, stderr);
+}
+
+}  // namespace kf::wayland

@@ -1,0 +1,70 @@
+// wayland_frame.cpp - the frame as the display draws it, since no window manager
+// decorates a layer surface: a bevelled border, the title strip in the highlight
+// colour with the title centred, the system-menu control at its left (a bar, as the
+// platform's) and the minimize control at its right (a small square at the bottom),
+// all where the core laid them out from kFrameMetrics; the client's ground white.
+// Part of the windows (wayland_windows.h).
+#include "platform/wayland/wayland_windows.h"
+
+#include "platform/shared/font_patterns.h"
+#include "platform/shared/pad_text.h"
+
+namespace kf::wayland {
+
+void Windows::PaintFrame(Top& top) {
+    cairo_t* cr = top.canvas.Cr();
+    Box whole{0, 0, top.w, top.h};
+    Fill(cr, whole, Shade::Face);
+    Fill(cr, Box{0, 0, top.w, 1}, Shade::Dark);
+    Fill(cr, Box{0, top.h - 1, top.w, 1}, Shade::Dark);
+    Fill(cr, Box{0, 0, 1, top.h}, Shade::Dark);
+    Fill(cr, Box{top.w - 1, 0, 1, top.h}, Shade::Dark);
+    if (top.minimized) Fill(cr, Box{0, top.shown_h - 1, top.w, 1}, Shade::Dark);
+    HWND children[64];
+    size_t n = core::Children(top.hwnd, children, std::size(children));
+    const Font* font = fonts_.Get(kDialogFont);
+    for (size_t i = n; i-- > 0;) {  // bottom first
+        core::WindowView v;
+        if (!core::View(children[i], &v) || !v.visible) continue;
+        Box b = BoxIn(top, children[i]);
+        switch (v.kind) {
+        case core::Kind::TitleBar:
+            Fill(cr, b, Shade::Highlight);
+            CentredText(cr, fonts_, font, Utf8FromPadText(top.title.c_str(), code_page_), b, Shade::HighlightText);
+            break;
+        case core::Kind::SysMenu:
+            Bevel(cr, b, false);
+            Fill(cr, Box{b.x + b.w / 4, b.y + b.h / 2 - 1, b.w - 2 * (b.w / 4), 3}, Shade::Dark);
+            break;
+        case core::Kind::MinMax:
+            Bevel(cr, b, false);
+            Fill(cr, Box{b.x + b.w / 2 - 2, b.y + b.h - 8, 4, 3}, Shade::Dark);
+            break;
+        case core::Kind::Client:
+        case core::Kind::Other: FillRgb(cr, b, RgbOf(CLR_WHITE)); break;
+        default: break;
+        }
+    }
+    top.canvas.Damage();
+    ExposeChildren(top.hwnd);
+}
+
+// Every window inside the frame that the core paints (the client and what lies in
+// it, the push buttons) is drawn again.
+void Windows::ExposeChildren(HWND hwnd) {
+    HWND children[256];
+    size_t n = core::Children(hwnd, children, std::size(children));
+    for (size_t i = 0; i < n; ++i) {
+        core::WindowView v;
+        if (!core::View(children[i], &v) || !v.visible) continue;
+        if (v.kind == core::Kind::Client || v.kind == core::Kind::Other || v.kind == core::Kind::Button) {
+            Input in;
+            in.kind = InputKind::Expose;
+            in.hwnd = children[i];
+            queue_.Push(in);
+        }
+        ExposeChildren(children[i]);
+    }
+}
+
+}  // namespace kf::wayland

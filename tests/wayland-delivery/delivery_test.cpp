@@ -1,0 +1,600 @@
+// The delivery of keystrokes to other clients on a headless sway: text into foot (its
+// tty raw, so that every byte that a key makes arrives), key events in wev, the
+// choice of the window, and the faults that must not type into anything.
+#include "model/pad_model.h"
+#include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
+#include "platform/wayland/wayland_foreign.h"
+#include "platform/wayland/wayland_json.h"
+#include "tests/wayland-delivery/wayland_fixture.h"
+#include "tests/x11-delivery/pad_messages.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kf::test {
+namespace {
+
+// One compositor per group of cases; every case makes its own Foreign, then its own
+// targets (a client that was running before the pad's keyboard existed makes its
+// keyboard only when the seat tells it one came), and ends them.
+class WaylandGroup : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sway_ = new Sway;
+        if (!sway_->Start(&why_)) {
+            delete sway_;
+            sway_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete sway_;
+        sway_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(sway_, nullptr) << why_;
+        SetDefaultButtons();
+        setenv("SWAYSOCK", sway_->SwaySocket().c_str(), 1);
+        MakeForeign("1252");
+    }
+    void TearDown() override {
+        foreign_.reset();
+        if (display_) wl_display_disconnect(display_);
+        display_ = nullptr;
+        if (sway_) sway_->EndClients();
+    }
+
+    void MakeForeign(const char* code_page) {
+        foreign_.reset();
+        if (display_) wl_display_disconnect(display_);
+        display_ = sway_->Connect();
+        ASSERT_NE(display_, nullptr);
+        foreign_ = std::make_unique<wayland::Foreign>(display_, signals_, *FindCodePage(code_page));
+    }
+
+    bool Post(HWND w, const Message& m) { return foreign_->PostForeign(w, WM_CHAR, MPFROMLONG(m.mp1), MPFROMLONG(m.mp2)); }
+    // A press of built-in button n.
+    void Button(HWND w, int n) {
+        const KeyPair p = BuiltinPair(n);
+        Post(w, p.down);
+        Post(w, p.up);
+        foreign_->EndPress();
+    }
+    // A press of a string button: each character's pair, the pause after each.
+    void String(HWND w, const std::string& bytes, ULONG pause = 0) {
+        for (unsigned char c : bytes) {
+            const KeyPair p = StringCharPair(c);
+            Post(w, p.down);
+            Post(w, p.up);
+            if (pause) foreign_->Sleep(pause);
+        }
+        foreign_->EndPress();
+    }
+
+    // The toplevels tile side by side: the first on the left half, the second on the right.
+    HWND Left() { return foreign_->ToplevelAt(300, 400); }
+    HWND Right() { return foreign_->ToplevelAt(980, 400); }
+
+    std::string WaitText(const std::string& name, const std::string& expected) {
+        return sway_->WaitFor(name + ".out", [&](const std::string& t) { return t.size() >= expected.size(); });
+    }
+
+    // The title of the view that has the focus in sway's tree; empty for none.
+    std::string FocusedTitle() {
+        wayland::Json tree;
+        if (!wayland::Json::Parse(sway_->Msg({"-t", "get_tree"}), &tree)) return {};
+        std::vector<const wayland::Json*> todo = {&tree};
+        while (!todo.empty()) {
+            const wayland::Json* n = todo.back();
+            todo.pop_back();
+            if ((*n)["focused"].Bool()) return (*n)["name"].String();
+            for (const char* list : {"nodes", "floating_nodes"})
+                for (const wayland::Json& child : (*n)[list].Elements()) todo.push_back(&child);
+        }
+        return {};
+    }
+
+    static Sway* sway_;
+    static std::string why_;
+    EndSignals signals_;
+    wl_display* display_ = nullptr;
+    std::unique_ptr<wayland::Foreign> foreign_;
+};
+
+Sway* WaylandGroup::sway_ = nullptr;
+std::string WaylandGroup::why_;
+
+// The key events that wev showed: the keysym's name, and whether it went down.
+struct KeyEvent {
+    std::string sym;
+    bool pressed;
+    bool operator==(const KeyEvent& o) const { return sym == o.sym && pressed == o.pressed; }
+};
+std::ostream& operator<<(std::ostream& os, const KeyEvent& e) { return os << e.sym << (e.pressed ? "+" : "-"); }
+
+std::vector<KeyEvent> KeyEvents(const std::string& wev_output) {
+    std::vector<KeyEvent> events;
+    std::istringstream in(wev_output);
+    std::string line;
+    bool pressed = false, pending = false;
+    while (std::getline(in, line)) {
+        if (line.find("wl_keyboard] key:") != std::string::npos) {
+            pressed = line.find("(pressed)") != std::string::npos;
+            pending = true;
+        } else if (pending && line.find("sym:") != std::string::npos) {
+            std::istringstream words(line.substr(line.find("sym:") + 4));
+            std::string sym;
+            words >> sym;
+            events.push_back({sym, pressed});
+            pending = false;
+        }
+    }
+    return events;
+}
+
+// Every key that went down came up again.
+testing::AssertionResult NothingHeld(const std::vector<KeyEvent>& events) {
+    std::vector<std::string> down;
+    for (const KeyEvent& e : events) {
+        if (e.pressed) {
+            down.push_back(e.sym);
+        } else {
+            auto it = std::find(down.begin(), down.end(), e.sym);
+            if (it != down.end()) down.erase(it);
+        }
+    }
+    if (down.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << down.front() << " is still down";
+}
+
+using Text = WaylandGroup;
+using Keys = WaylandGroup;
+using Targets = WaylandGroup;
+using ToplevelAt = WaylandGroup;
+using Faults = WaylandGroup;
+using Signals = WaylandGroup;
+
+// ---- text into a terminal ----------------------------------------------------
+
+// 76 characters of every printable class, and é ß Å ñ € (code page 1252).
+const char kSeventySix[] = "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps QWERTY!\xE9\xDF\xC5\xF1\x80";
+const char kSeventySixUtf8[] = "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps QWERTY!\xC3\xA9\xC3\x9F\xC3\x85\xC3\xB1\xE2\x82\xAC";
+
+TEST_F(Text, AStringOfEveryClassArrivesExactly) {
+    static_assert(sizeof kSeventySix - 1 == 76);
+    struct Case {
+        ULONG pause;  // 0: one burst; else a burst per character
+    } cases[] = {{0}, {3}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "t";
+        name += std::to_string(n++);
+        sway_->Terminal(name);
+        const HWND w = Left();
+        ASSERT_NE(w, 0u);
+        String(w, kSeventySix, c.pause);
+        EXPECT_EQ(WaitText(name, kSeventySixUtf8), kSeventySixUtf8) << "pause " << c.pause;
+        sway_->EndClients();
+    }
+}
+
+// What each built-in button makes a terminal read (xterm's sequences, which foot
+// sends), and the control characters of strings.
+TEST_F(Text, BuiltinKeysAndControlCharactersMakeTheirBytes) {
+    sway_->Terminal("keys");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    const char* const sequences[20] = {
+        "\x1BOP",   "\x1BOQ",   "\x1BOR",   "\x1BOS",   "\x1B[15~", "\x1B[17~", "\x1B[18~",
+        "\x1B[19~", "\x1B[20~", "\x1B[21~", "\x1B[23~", "\x1B[24~", "\x1B",     "\x1B[5~",
+        "\r",       "\x1B[6~",  "\x1B[A",   "\x1B[C",   "\x1B[D",   "\x1B[B",
+    };
+    std::string expected;
+    for (int n = 1; n <= 20; ++n) {
+        Button(w, n);
+        expected += sequences[n - 1];
+    }
+    // Ctrl+A, Tab, Return, and a letter between, through a string button.
+    String(w, "\x01" "a\x09" "b\x0D");
+    expected += "\x01" "a\x09" "b\r";
+    // The modifiers of the flags: Alt with a character, Shift and Ctrl with a virtual key.
+    struct Raw {
+        KeyPair pair;
+        const char* bytes;
+    } raws[] = {
+        {{{0x2D010025, 'x'}, {0x2D010064, 0x2D00 | 'x'}}, "\x1Bx"},                 // KC_ALT + x
+        {{{0x3B01000E, 0x00200000}, {0x3B01004E, 0x00200000}}, "\x1B[1;2P"},       // KC_SHIFT + F1
+        {{{0x48010016, 0x00160000}, {0x48010056, 0x00160000}}, "\x1B[1;5A"},       // KC_CTRL + Up
+    };
+    for (const Raw& r : raws) {
+        Post(w, r.pair.down);
+        Post(w, r.pair.up);
+        foreign_->EndPress();
+        expected += r.bytes;
+    }
+    EXPECT_EQ(WaitText("keys", expected), expected);
+}
+
+// ---- key events -----------------------------------------------------------------
+
+TEST_F(Keys, BuiltinKeysArriveAsTheirKeysymsEachDownThenUp) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    const char* const syms[20] = {"F1",  "F2",     "F3",     "F4",    "F5", "F6",    "F7",
+                                  "F8",  "F9",     "F10",    "F11",   "F12", "Escape", "Prior",
+                                  "Return", "Next", "Up",    "Right", "Left", "Down"};
+    std::vector<KeyEvent> expected;
+    for (int n = 1; n <= 20; ++n) {
+        Button(w, n);
+        expected.push_back({syms[n - 1], true});
+        expected.push_back({syms[n - 1], false});
+    }
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    EXPECT_EQ(KeyEvents(out), expected);
+}
+
+// A key-down without its key-up (a "key" line that stores only the press) comes up at
+// the end of the press, before a pause, and when the delivery ends.
+TEST_F(Keys, NoKeyIsLeftDown) {
+    enum class End { Press, Pause, Destructor, NextKeyDown };
+    const End ends[] = {End::Press, End::Pause, End::Destructor, End::NextKeyDown};
+    for (End end : ends) {
+        if (!foreign_) MakeForeign("1252");
+        sway_->KeyViewer("wev");
+        const HWND w = Left();
+        ASSERT_NE(w, 0u);
+        Post(w, StringCharPair('q').down);
+        switch (end) {
+        case End::Press: foreign_->EndPress(); break;
+        case End::Pause: foreign_->Sleep(1); break;
+        case End::Destructor: foreign_.reset(); break;
+        case End::NextKeyDown:
+            Post(w, StringCharPair('r').down);
+            Post(w, StringCharPair('r').up);
+            foreign_->EndPress();
+            break;
+        }
+        const size_t want = end == End::NextKeyDown ? 4 : 2;
+        const std::string out =
+            sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= want; });
+        const std::vector<KeyEvent> events = KeyEvents(out);
+        ASSERT_GE(events.size(), 2u) << static_cast<int>(end);
+        EXPECT_EQ(events[0], (KeyEvent{"q", true}));
+        EXPECT_EQ(events[1], (KeyEvent{"q", false})) << "the press does not chord";
+        EXPECT_TRUE(NothingHeld(events)) << static_cast<int>(end);
+        sway_->EndClients();
+    }
+}
+
+// Keys that the first keymap lacks (virtual keys beyond the built-in ones, keys named
+// by a scan code alone) take keycodes of characters, which come back when typed again.
+TEST_F(Keys, KeysOutsideTheFirstKeymapTakeKeycodesThatCharactersGetBack) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    struct Extra {
+        uint32_t mp1d, mp2d;  // key-down; the key-up has KC_KEYUP besides
+        const char* sym;
+    } extras[] = {
+        {0x47010006, 0x00000000 | VK_HOME << 16, "Home"},     {0x4F010006, VK_END << 16, "End"},
+        {0x52010006, VK_INSERT << 16, "Insert"},              {0x46010006, VK_SCRLLOCK << 16, "Scroll_Lock"},
+        {0x37010004, 0, "KP_Multiply"},                       {0x4A010004, 0, "KP_Subtract"},
+        {0x4E010004, 0, "KP_Add"},                            {0x47010004, 0, "KP_Home"},
+        {0x48010004, 0, "KP_Up"},                             {0x49010004, 0, "KP_Prior"},
+        {0x4B010004, 0, "KP_Left"},                           {0x4C010004, 0, "KP_Begin"},
+        {0x4D010004, 0, "KP_Right"},                          {0x4F010004, 0, "KP_End"},
+        {0x50010004, 0, "KP_Down"},                           {0x51010004, 0, "KP_Next"},
+        {0x52010004, 0, "KP_Insert"},                         {0x53010004, 0, "KP_Delete"},
+    };
+    std::vector<KeyEvent> expected;
+    for (const Extra& e : extras) {
+        Post(w, {e.mp1d, e.mp2d});
+        Post(w, {e.mp1d | KC_KEYUP, e.mp2d});
+        foreign_->EndPress();
+        expected.push_back({e.sym, true});
+        expected.push_back({e.sym, false});
+    }
+    // The characters given up first come back (code page 1252).
+    const std::string chars = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94";
+    String(w, chars);
+    // By the names that wev gives them: xkbcommon's (U20AC for the euro's Unicode keysym).
+    for (unsigned char c : chars) {
+        char name[64];
+        xkb_keysym_get_name(0x01000000u | CodePointOf(*FindCodePage("1252"), c), name, sizeof name);
+        expected.push_back({name, true});
+        expected.push_back({name, false});
+    }
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    const std::vector<KeyEvent> got = KeyEvents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "event " << i;
+}
+
+// ---- which window gets the keys --------------------------------------------------
+
+TEST_F(Targets, KeysNeverReachTheWindowNotChosen) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    const HWND a = Left(), b = Right();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    ASSERT_NE(a, b);
+    // b has the focus (the last one opened, then handed it); a is typed into all the same.
+    foreign_->FocusForeign(b);
+    String(a, "to a\x0D");
+    EXPECT_EQ(WaitText("a", "to a\r"), "to a\r");
+    String(b, "to b");
+    Button(a, 15);  // Enter
+    EXPECT_EQ(WaitText("b", "to b"), "to b");
+    EXPECT_EQ(WaitText("a", "to a\r\r"), "to a\r\r");
+    EXPECT_EQ(sway_->Read("b.out"), "to b");
+}
+
+TEST_F(Targets, AClosedTargetGetsNothingAndIsToldOnce) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    const HWND a = Left(), b = Right();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    String(a, "x");  // a is bound to its toplevel by a first press
+    ASSERT_EQ(WaitText("a", "x"), "x");
+    sway_->Msg({"[title=^a$]", "kill"});
+    ASSERT_TRUE(sway_->WaitForView("a", false));
+    testing::internal::CaptureStderr();
+    String(a, "lost");
+    Button(a, 15);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the target window has closed"), std::string::npos) << told;
+    EXPECT_EQ(told.find("closed"), told.rfind("closed")) << "said once: " << told;
+    // Only after b has had a press of its own is it certain that nothing else came.
+    String(b, "b");
+    EXPECT_EQ(WaitText("b", "b"), "b");
+    EXPECT_EQ(sway_->Read("a.out"), "x");
+    EXPECT_FALSE(foreign_->PostForeign(a, WM_CHAR, MPFROMLONG(BuiltinPair(1).down.mp1), MPFROMLONG(0)));
+}
+
+// A target that closes between the characters of a string: the rest is dropped.
+TEST_F(Targets, ATargetClosedInTheMiddleOfAStringGetsNoMore) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    const HWND a = Left(), b = Right();
+    ASSERT_NE(a, 0u);
+    String(a, "x");
+    ASSERT_EQ(WaitText("a", "x"), "x");
+    testing::internal::CaptureStderr();
+    const std::string text = "abcdefghij";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const KeyPair p = StringCharPair(static_cast<unsigned char>(text[i]));
+        Post(a, p.down);
+        Post(a, p.up);
+        if (i == 4) {
+            sway_->Msg({"[title=^a$]", "kill"});
+            ASSERT_TRUE(sway_->WaitForView("a", false));
+        }
+        foreign_->Sleep(1);
+    }
+    foreign_->EndPress();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the target window has closed"), std::string::npos) << told;
+    String(b, "b");
+    EXPECT_EQ(WaitText("b", "b"), "b");
+    const std::string got = sway_->Read("a.out");
+    EXPECT_EQ(got, std::string("x") + text.substr(0, got.size() - 1)) << "a prefix of the string";
+}
+
+// ---- the toplevel at a point ------------------------------------------------------
+
+TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    foreign_->FocusForeign(Right());
+    ASSERT_EQ(FocusedTitle(), "b");
+    const HWND a = Left(), b = Right();
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(wayland::Foreign::IsForeign(a));
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10), a) << "the same handle while the view exists";
+    struct Outside {
+        int x, y;
+    } outside[] = {{-1, 10}, {10, -1}, {1280, 10}, {10, 800}, {5000, 5000}};
+    for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y), 0u) << p.x << "," << p.y;
+    EXPECT_EQ(FocusedTitle(), "b") << "asking moved the focus";
+    // A floating view above the tiled ones is found first.
+    sway_->Msg({"[title=^b$]", "floating", "enable,", "resize", "set", "300", "200,", "move", "position", "100", "100"});
+    EXPECT_EQ(foreign_->ToplevelAt(150, 150), b);
+    EXPECT_EQ(foreign_->ToplevelAt(600, 600), a);
+    // The target found so is the one typed into.
+    String(foreign_->ToplevelAt(150, 150), "float");
+    EXPECT_EQ(WaitText("b", "float"), "float");
+    EXPECT_EQ(sway_->Read("a.out"), "");
+}
+
+// Without the compositor's IPC the toplevel that the click activated is the answer.
+TEST_F(ToplevelAt, WithoutIpcTheActiveToplevel) {
+    unsetenv("SWAYSOCK");
+    MakeForeign("1252");
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    for (const char* title : {"a", "b", "a"}) {
+        sway_->Msg({std::string("[title=^") + title + "$]", "focus"});
+        wl_display_roundtrip(display_);  // what the display's loop does: the events come in
+        const HWND w = foreign_->ToplevelAt(640, 400);
+        ASSERT_NE(w, 0u) << title;
+        String(w, title);
+    }
+    EXPECT_EQ(WaitText("a", "aa"), "aa");
+    EXPECT_EQ(WaitText("b", "b"), "b");
+}
+
+// ---- faults -------------------------------------------------------------------------
+
+// A character that no key can type is left out and told once; the rest is typed.
+TEST_F(Faults, ACharacterWithoutAKeyIsLeftOutAndToldOnce) {
+    sway_->Terminal("a");
+    const HWND a = Left();
+    testing::internal::CaptureStderr();
+    String(a, "a\x81" "b\x81" "c");  // 0x81 is no character in code page 1252
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(WaitText("a", "abc"), "abc");
+    EXPECT_NE(told.find("0x81"), std::string::npos) << told;
+    EXPECT_EQ(told.find("0x81"), told.rfind("0x81")) << told;
+}
+
+// Messages that name no key (a repeat count of 0, the null handle) type nothing.
+TEST_F(Faults, MessagesThatNameNoKeyTypeNothing) {
+    sway_->Terminal("a");
+    const HWND a = Left();
+    EXPECT_FALSE(Post(a, {0x000000FF, 5}));  // a string button's raw values as a follow-up
+    EXPECT_FALSE(Post(a, {0, 0}));           // follow-up 0
+    EXPECT_FALSE(Post(0, StringCharPair('z').down));
+    EXPECT_FALSE(foreign_->PostForeign(a, 0x0001, MPFROMLONG(1), MPFROMLONG(2)));  // not WM_CHAR
+    foreign_->EndPress();
+    String(a, "ok");
+    EXPECT_EQ(WaitText("a", "ok"), "ok");
+}
+
+// Every character of the upper half of a code page, twice over, arrives as itself.
+TEST_F(Faults, EveryCharacterOfTheCodePageArrives) {
+    MakeForeign("850");
+    sway_->Terminal("a");
+    const HWND a = Left();
+    std::string sent, expected;
+    for (int round = 0; round < 2; ++round) {
+        std::string bytes;
+        for (int c = 0x80; c <= 0xFF; ++c) bytes += static_cast<char>(c);
+        for (size_t i = 0; i < bytes.size(); i += 64) String(a, bytes.substr(i, 64));
+        sent += bytes;
+    }
+    for (unsigned char c : sent) {
+        const char32_t cp = CodePointOf(*FindCodePage("850"), c);
+        if (cp < 0x800) {
+            expected += static_cast<char>(0xC0 | (cp >> 6));
+            expected += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            expected += static_cast<char>(0xE0 | (cp >> 12));
+            expected += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            expected += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    EXPECT_EQ(WaitText("a", expected), expected);
+}
+
+// The compositor going away under the delivery: nothing crashes, nothing is typed.
+TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
+    sway_->Terminal("a");
+    const HWND a = Left();
+    Post(a, StringCharPair('q').down);  // a key down when the connection goes
+    sway_->Stop();
+    Post(a, StringCharPair('q').up);
+    String(a, "after");
+    foreign_->Sleep(1);
+    foreign_->FocusForeign(a);
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10), 0u);
+    foreign_.reset();
+    // The next group's cases have no compositor: this one is last in its program.
+    delete sway_;
+    sway_ = new Sway;
+    ASSERT_TRUE(sway_->Start(&why_)) << why_;
+}
+
+// ---- XWayland --------------------------------------------------------------------------
+
+// An X11 client reads keycodes of 8 bits through XWayland, with the keymap that XWayland
+// made from the pad's: the built-in keys, a key that changed the keymap, é and €.
+class XWayland : public WaylandGroup {
+protected:
+    static void SetUpTestSuite() {
+        sway_ = new Sway;
+        if (!sway_->Start(&why_, true)) {
+            delete sway_;
+            sway_ = nullptr;
+        }
+    }
+};
+
+// The keysyms that xev showed, one per event, with the event's kind.
+std::vector<KeyEvent> X11KeyEvents(const std::string& xev_output) {
+    std::vector<KeyEvent> events;
+    std::istringstream in(xev_output);
+    std::string line;
+    bool pressed = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("KeyPress event", 0) == 0) pressed = true;
+        if (line.rfind("KeyRelease event", 0) == 0) pressed = false;
+        const size_t at = line.find("(keysym 0x");
+        if (at == std::string::npos) continue;
+        const size_t comma = line.find(", ", at);
+        const size_t end = line.find(')', comma);
+        if (comma == std::string::npos || end == std::string::npos) continue;
+        events.push_back({line.substr(comma + 2, end - comma - 2), pressed});
+    }
+    return events;
+}
+
+TEST_F(XWayland, AnX11ClientReadsThePadsKeys) {
+    if (access("/usr/bin/Xwayland", X_OK) != 0) GTEST_SKIP() << "no XWayland";
+    ASSERT_TRUE(sway_->X11KeyViewer("xev"));
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    // A key outside the first keymap: one change of the keymap, which XWayland passes on.
+    Post(w, {0x47010006, VK_HOME << 16});
+    Post(w, {0x47010046, VK_HOME << 16});
+    foreign_->EndPress();
+    Button(w, 1);
+    Button(w, 17);
+    String(w, "aZ\xE9\x80");  // é €
+    const std::vector<KeyEvent> expected = {
+        {"Home", true}, {"Home", false},
+        {"F1", true}, {"F1", false}, {"Up", true}, {"Up", false}, {"a", true}, {"a", false},
+        {"Z", true}, {"Z", false}, {"eacute", true}, {"eacute", false}, {"EuroSign", true}, {"EuroSign", false},
+    };
+    const std::string out =
+        sway_->WaitFor("xev.out", [&](const std::string& t) { return X11KeyEvents(t).size() >= expected.size(); });
+    std::vector<KeyEvent> got = X11KeyEvents(out);
+    // xev names the Unicode keysym of the euro by its number.
+    for (KeyEvent& e : got)
+        if (e.sym == "U20AC") e.sym = "EuroSign";
+    EXPECT_EQ(got, expected);
+}
+
+// ---- end signals ---------------------------------------------------------------------
+
+// SIGTERM in the middle of a string: the pause ends at once, the key that is down comes
+// up, and nothing more is typed.  The signal stays seen for the rest of the program:
+// this group runs alone.
+TEST_F(Signals, AnEndSignalCutsTheStringShortWithNothingHeld) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    String(w, "a");
+    Post(w, StringCharPair('q').down);
+    raise(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    foreign_->Sleep(600000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "the pause was not cut short";
+    EXPECT_FALSE(Post(w, StringCharPair('z').down));
+    foreign_->EndPress();
+    foreign_.reset();
+    const std::vector<KeyEvent> expected = {{"a", true}, {"a", false}, {"q", true}, {"q", false}};
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    EXPECT_EQ(KeyEvents(out), expected);
+}
+
+}  // namespace
+}  // namespace kf::test
