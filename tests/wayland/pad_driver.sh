@@ -68,26 +68,35 @@ pointer_on_pad() {
 }
 running() { kill -0 "$pad_pid" 2>/dev/null; }
 
-# layers AWK_PROGRAM: runs the program over the pad's requests and events with the
-# layer surfaces made known: l (the layer surface a line is about), surface_of[l], and
-# frame, the surface of the layer surface of pad_w x pad_h (the frame's); t is a
-# line's stamp in microseconds, modulo 2^32, as WAYLAND_DEBUG gives it.
+# layers AWK_PROGRAM: runs the program over the pad's requests and events with its
+# layer surfaces made known: l (the layer surface a line is about), surface_of[l],
+# kind[l] (the namespace the pad gave it: "keyflick" the frame, "keyflick-box" a
+# message box, "keyflick-menu" the system menu, "keyflick-capture" the surface that
+# takes the pointer while the target is chosen), up[l] (made and not destroyed),
+# w[l] and h[l] (its size), and frame and frame_layer (the frame's surface and layer
+# surface); attached[s] and drawn[s]: a buffer attached to surface s, and committed;
+# committed: the surface that a commit line committed a buffer to; t is a line's
+# stamp in microseconds, modulo 2^32, as WAYLAND_DEBUG gives it.
 layers() {
-  protocol | awk -v size="set_size($pad_w, $pad_h)" '
-    { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); sub(/\./, "", t); l = "" }
+  protocol | awk '
+    { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); sub(/\./, "", t); l = ""; committed = "" }
     /zwlr_layer_surface_v1@[0-9]+\./ { l = $0; sub(/.*zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l) }
     /-> zwlr_layer_shell_v1@[0-9]+\.get_layer_surface\(new id / {
       l = $0; sub(/.*new id zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l)
-      s = $0; sub(/.*, wl_surface@/, "", s); sub(/,.*/, "", s); surface_of[l] = s }
-    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { if (index($0, size)) { frame = surface_of[l]; frame_layer = l } }
+      s = $0; sub(/.*, wl_surface@/, "", s); sub(/,.*/, "", s); surface_of[l] = s
+      k = $0; sub(/.*, "/, "", k); sub(/".*/, "", k); kind[l] = k; up[l] = 1; drawn[s] = 0
+      if (k == "keyflick") { frame = s; frame_layer = l } }
+    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { m = $0; sub(/.*set_size\(/, "", m); split(m, v, /, |\)/); w[l] = v[1]; h[l] = v[2] }
+    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { up[l] = 0 }
+    /-> wl_surface@[0-9]+\.(attach|commit)\(/ {
+      s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
+      if (index($0, ".attach(wl_buffer@")) attached[s] = 1
+      else if (index($0, ".commit(") && attached[s]) { drawn[s] = 1; committed = s; attached[s] = 0 } }
     '"$1"
 }
 # frame_commits: the stamps of the pad's commits of a buffer to its frame, one a line.
 frame_commits() {
-  layers '/-> wl_surface@[0-9]+\.(attach|commit)\(/ {
-      s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
-      if (index($0, ".attach(wl_buffer@")) attached[s] = 1
-      else if (index($0, ".commit(") && s == frame && attached[s]) { print t; attached[s] = 0 } }'
+  layers 'committed != "" && committed == frame { print t }'
 }
 # frame_origin: "X Y" of the frame's top-left corner on the output, from the margins it
 # last asked for at the output's top and right edges.
@@ -96,39 +105,34 @@ frame_origin() {
       m = $0; sub(/.*set_margin\(/, "", m); split(m, v, /, /); top = v[1]; right = v[2] }
     END { if (top != "") print '"$out_w"' - right - '"$pad_w"', top }'
 }
-# pad_has_box: the pad shows a message box, a layer surface of its own that takes the
-# keyboard (and has not been destroyed).
+# shown KIND: a layer surface of that kind is up and drawn.
+shown() {
+  layers 'END { for (x in up) if (up[x] && kind[x] == "'"$1"'" && drawn[surface_of[x]]) found = 1; exit !found }'
+}
+# A message box of the pad is up (made, not yet destroyed); box_shown: and drawn.
 pad_has_box() {
-  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[l] = 1 }
-    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { delete box[l] }
-    END { for (b in box) found = 1; exit !found }'
+  layers 'END { for (x in up) if (up[x] && kind[x] == "keyflick-box") found = 1; exit !found }'
 }
 pad_has_no_box() { ! pad_has_box; }
+box_shown() { shown keyflick-box; }
 # box_ok_point: "X Y" on the output of the middle of the OK button of the message box
 # that is up: the box lies in the middle of the output, its OK button 80 x 26 in the
 # middle of its bottom edge, 14 pixels above it (as the Wayland display lays it out).
 box_ok_point() {
-  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[l] = 1 }
-    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { m = $0; sub(/.*set_size\(/, "", m); split(m, v, /, |\)/); w[l] = v[1]; h[l] = v[2] }
-    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { delete box[l] }
-    END { for (b in box) { x = int(('"$out_w"' - w[b]) / 2); y = int(('"$out_h"' - h[b]) / 2)
-                           print x + int(w[b] / 2), y + h[b] - 14 - 13; exit } }'
+  layers 'END { for (b in up) if (up[b] && kind[b] == "keyflick-box") {
+      x = int(('"$out_w"' - w[b]) / 2); y = int(('"$out_h"' - h[b]) / 2)
+      print x + int(w[b] / 2), y + h[b] - 14 - 13; exit } }'
 }
-# menu_shown: the pad's system menu, a popup, is up (made and not destroyed).
-menu_shown() {
-  protocol | awk '/-> xdg_surface@[0-9]+\.get_popup\(new id xdg_popup@/ { p = $0; sub(/.*new id xdg_popup@/, "", p); sub(/[^0-9].*/, "", p); up[p] = 1 }
-    /-> xdg_popup@[0-9]+\.destroy\(/ { p = $0; sub(/.*-> xdg_popup@/, "", p); sub(/[^0-9].*/, "", p); delete up[p] }
-    END { for (p in up) found = 1; exit !found }'
-}
+# The system menu is up and drawn, or not.
+menu_shown() { shown keyflick-menu; }
+menu_gone() { ! menu_shown; }
 # menu_first_item_point: "X Y" on the output of the first item of the open menu, 10
-# pixels below its top: the popup lies where the compositor configured it, from the
-# frame's corner.
+# pixels below its top: the menu lies at the margins it asked for from the output's
+# top-left corner.
 menu_first_item_point() {
-  local fx fy
-  read -r fx fy <<<"$(frame_origin)"
-  protocol | awk -v fx="$fx" -v fy="$fy" '/\] xdg_popup@[0-9]+\.configure\(/ {
-      m = $0; sub(/.*configure\(/, "", m); split(m, v, /, |\)/); x = v[1]; y = v[2]; w = v[3] }
-    END { if (w != "") print fx + x + int(w / 2), fy + y + 10 }'
+  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_margin\(/ && kind[l] == "keyflick-menu" {
+      m = $0; sub(/.*set_margin\(/, "", m); split(m, v, /, |\)/); top = v[1]; left = v[4]; menu = l }
+    END { if (menu != "") print left + int(w[menu] / 2), top + 10 }'
 }
 # open_menu: a right click on the pad's title strip opens its system menu.
 open_menu() {
@@ -137,16 +141,6 @@ open_menu() {
   point_on_frame $((fx + pad_w / 2)) $((fy + frame_border + frame_strip / 2))
   swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3
   wait_until 10 menu_shown || fail "the system menu did not open"
-}
-# box_shown: a message box of the pad is up and drawn: it has committed a buffer.
-box_shown() {
-  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_keyboard_interactivity\([1-9]/ { box[surface_of[l]] = l }
-    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { for (b in box) if (box[b] == l) delete box[b] }
-    /-> wl_surface@[0-9]+\.(attach|commit)\(/ {
-      s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
-      if (index($0, ".attach(wl_buffer@")) attached[s] = 1
-      else if (index($0, ".commit(") && (s in box) && attached[s]) drawn[s] = 1 }
-    END { for (b in box) if (drawn[b]) found = 1; exit !found }'
 }
 # The pad's frame is on the output: it has committed a buffer to it.
 pad_shown() { [ -n "$(frame_commits | head -1)" ]; }

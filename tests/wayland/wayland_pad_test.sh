@@ -147,7 +147,7 @@ case_choose() {
 }
 
 # "Target Another Window" from the system menu (opened by a right click on the title
-# strip) chooses again: the item clicked, and then its mnemonic typed.
+# strip) chooses again: its mnemonic typed, and the item clicked.
 case_menu_target_another() {
   start_key_target one
   start_key_target two
@@ -157,19 +157,18 @@ case_menu_target_another() {
   choose "$one_pid"
   press 1
   wait_until 10 key_seen one x || fail "the first target got no x"
-  menu_gone() { ! menu_shown; }
-  open_menu
-  click $(menu_first_item_point)
-  wait_until 10 menu_gone || fail "the menu stayed open after a click on its first item"
-  choose "$two_pid"
-  press 1
-  wait_until 10 key_seen two x || fail "after Target Another Window (clicked) the new target got: $(keys_pressed two | tr '\n' ' ')"
   open_menu
   wtype -k Shift_L -k t
   wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic t"
+  choose "$two_pid"
+  press 1
+  wait_until 10 key_seen two x || fail "after Target Another Window (t) the new target got: $(keys_pressed two | tr '\n' ' ')"
+  open_menu
+  click $(menu_first_item_point)
+  wait_until 10 menu_gone || fail "the menu stayed open after a click on its first item"
   choose "$one_pid"
   press 1
-  wait_until 10 presses_at_least one 2 x || fail "after Target Another Window (t) the target got: $(keys_pressed one | tr '\n' ' ')"
+  wait_until 10 presses_at_least one 2 x || fail "after Target Another Window (clicked) the target got: $(keys_pressed one | tr '\n' ' ')"
   [ "$(keys_pressed two | tr '\n' ' ')" = "x " ] || fail "the second target got: $(keys_pressed two | tr '\n' ' ')"
   [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
 }
