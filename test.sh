@@ -14,8 +14,8 @@ cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 # The X11 and Wayland tests again on an optimised build: the pad and the tests run
-# several times faster there, and a race that only a fast program loses would hide behind the
-# sanitizers' slowness.  (run.sh's build/release stays as it is.)
+# several times faster there, and a race that only a fast program loses would hide
+# behind the sanitizers' slowness.  (run.sh's build/release stays as it is.)
 cmake -S . -B build/release-test -DCMAKE_BUILD_TYPE=Release -DKEYFLICK_BENCH=OFF
 cmake --build build/release-test -j"$jobs"
 (cd build/release-test && ctest --output-on-failure -L 'x11|wayland' -j"$jobs" --timeout 600)
