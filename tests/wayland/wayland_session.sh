@@ -53,14 +53,19 @@ output=$SESSION_OUTPUT
 session_user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
   session_user=${SESSION_USER:-kf-wayland}
-  if ! id -u "$session_user" >/dev/null 2>&1; then
-    # (two sessions starting at once may both try: the loser finds the user made)
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-      "$session_user" 2>/dev/null || id -u "$session_user" >/dev/null 2>&1 || {
-      echo "wayland_session.sh: could not create the system user $session_user for sway, which refuses to run as root" >&2
-      exit 1
-    }
-  fi
+  # Sessions that start at once would all make it, and useradd run side by side can
+  # overwrite one another's entry: one at a time, under a lock of root's.
+  lock_dir=/run/lock
+  [ -d "$lock_dir" ] || lock_dir=/var/lock
+  id -u "$session_user" >/dev/null 2>&1 ||
+    flock "$lock_dir/keyflick-session-user.lock" sh -c 'id -u "$1" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$1"' sh "$session_user"
+  id -u "$session_user" >/dev/null 2>&1 || {
+    echo "wayland_session.sh: could not create the system user $session_user for sway, which refuses to run as root" >&2
+    exit 1
+  }
+  # Its files are given by number: its group's entry may not be written yet.
+  owner=$(id -u "$session_user"):$(id -g "$session_user")
 fi
 
 # The runtime directory lies in /tmp when root runs the script: a TMPDIR under root's
@@ -74,7 +79,10 @@ export SESSION_AS_USER=$here/as_session_user.sh
 # user's there (libpulse) complains.  It reaches the compositor by the socket's full path.
 mkdir -m 0700 "$work/caller-runtime"
 export XDG_RUNTIME_DIR=$work/caller-runtime
-[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work"
+if [ "$(id -u)" -eq 0 ] && ! chown "$owner" "$work"; then
+  echo "wayland_session.sh: could not give $work to $session_user" >&2
+  exit 1
+fi
 compositor_pid=""
 
 stop() {
@@ -111,7 +119,7 @@ focus_follows_mouse no
 mouse_warping none
 xwayland $xwayland
 CONF
-[ "$(id -u)" -eq 0 ] && chown "$session_user:" "$work/sway.conf"
+[ "$(id -u)" -eq 0 ] && chown "$owner" "$work/sway.conf"
 
 if [ "$compositor" = weston ]; then
   "$SESSION_AS_USER" --no-record weston --backend=headless-backend.so --socket=wayland-kf \
