@@ -56,7 +56,7 @@ if [ "$(id -u)" -eq 0 ]; then
   # Sessions that start at once would all make it, and useradd run side by side can
   # overwrite one another's entry: one at a time, under a lock of root's.
   lock_dir=/run/lock
-  [ -d "$lock_dir" ] || lock_dir=/var/lock
+  [ -d "$lock_dir" ] || lock_dir=/tmp
   id -u "$session_user" >/dev/null 2>&1 ||
     flock "$lock_dir/keyflick-session-user.lock" sh -c 'id -u "$1" >/dev/null 2>&1 ||
       useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$1"' sh "$session_user"
