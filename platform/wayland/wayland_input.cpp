@@ -31,8 +31,13 @@ bool WaylandDisplay::WaitInput(Input* in) {
         menu_.RunTimer();
         if (!queue_.Empty()) continue;
         Present();
-        while (wl_display_prepare_read(d) != 0)
+        // Events already read run first, and then everything above runs again before
+        // the wait: a configure among them (the capture's overlay, a box) must be
+        // answered with a buffer now, not after the next event, which may never come.
+        if (wl_display_prepare_read(d) != 0) {
             if (wl_display_dispatch_pending(d) < 0) c_.Lost();
+            continue;
+        }
         if (!queue_.Empty()) {
             wl_display_cancel_read(d);
             continue;

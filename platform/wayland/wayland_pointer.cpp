@@ -258,7 +258,9 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
         minimize_down_ = 0;
         return;
     }
-    if (over == Over::Frame && down && button == 1) {
+    // The strip's controls work only while nothing holds the capture: while the target
+    // is chosen a press on the pad is a press for the choice, as under a pointer grab.
+    if (over == Over::Frame && down && button == 1 && capture_ == 0 && !move_.on) {
         Box box{};
         switch (ControlAt(*top, lx_, ly_, &box)) {
         case core::Kind::SysMenu: menu_.OpenBelow(top->hwnd, box); return;
@@ -315,8 +317,13 @@ void Pointer::UpdateOverlay() {
     bool wanted = OverlayWanted();
     if (wanted && overlay_ == nullptr) {
         overlay_ = wl_compositor_create_surface(c_.compositor);
+        // Layer top, the pad's frame's own, under the layer of the menu and the boxes:
+        // compositors differ in how they stack the surfaces of one layer (sway 1.7 keeps
+        // the oldest on top), and the menu must take its own clicks over the overlay.
+        // The frame may lie over the overlay or under it: a press on it while the
+        // capture is held goes to the capture all the same (OnButton).
         overlay_layer_ = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, overlay_, c_.output,
-                                                               ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "keyflick-capture");
+                                                               ZWLR_LAYER_SHELL_V1_LAYER_TOP, "keyflick-capture");
         zwlr_layer_surface_v1_add_listener(overlay_layer_, &kOverlayListener, this);
         zwlr_layer_surface_v1_set_anchor(overlay_layer_,
                                          ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
