@@ -1,4 +1,4 @@
-// display_units_test.cpp - the Wayland display's rules that need no compositor.
+// wayland_display_units_test.cpp - the Wayland display's rules that need no compositor.
 #include <gtest/gtest.h>
 
 #include <string>
