@@ -427,7 +427,11 @@ case_screenshot() {
   drawn() { [ "$(pixel_at "$x" "$y")" != "$(pixel_at 10 790)" ]; }
   wait_until 10 drawn || fail "the pad's last button was not drawn"
   grim "$artifacts/wayland-default-pad.png" || fail "no screenshot"
-  echo "screenshots: $artifacts/wayland-prompt.png $artifacts/wayland-default-pad.png"
+  # the terminal chosen, the system menu open below the strip
+  click 320 600
+  open_menu
+  grim "$artifacts/wayland-menu.png" || fail "no screenshot"
+  echo "screenshots: $artifacts/wayland-prompt.png $artifacts/wayland-default-pad.png $artifacts/wayland-menu.png"
 }
 # pixel_at X Y: the colour of one pixel of the output, as #RRGGBB.
 pixel_at() {
