@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # wayland_bench.sh - the pad on Wayland beside the pad on X11 and beside wtype, in one
 # run: medians over RUNS runs (default 7) of
-#   - the start: exec to the first frame of the Wayland pad (its first buffer committed
-#     to its frame, in a headless sway), and exec to the map of the X11 pad's window
-#     (under Xvfb + openbox, as bench/x11-startup measures it);
+#   - the start: exec to the first frame of the Wayland pad (its first buffer, painted,
+#     committed to its frame, in a headless sway), and exec to the map of the X11 pad's
+#     window (under Xvfb + openbox, as bench/x11-startup measures it).  The two are not
+#     the same moment: the X11 pad paints on the Expose that follows the map, so its
+#     figure has no painting in it; the Wayland figure has its painting, and counts from
+#     before the `env` that starts the pad, where map_timer execs the X11 pad itself;
 #   - 76 characters (every class, é ß Å ñ among them) into foot: from the click on the
 #     pad's string button at pause 0, and from the start of `wtype` of the same text,
 #     until the text is in the file that cat writes in foot;

@@ -95,9 +95,9 @@ private:
     int MillisecondsToNextTimer();
     void Present();
 
+    Fonts fonts_;  // first: its fonts are opened while the connection is made
     Connection c_;
     const CodePage& code_page_;
-    Fonts fonts_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
     // The parts, in the order they are made: each is destroyed before those above it

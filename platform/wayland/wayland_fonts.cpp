@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/shared/font_patterns.h"
 
@@ -17,9 +18,23 @@ constexpr double kDpi = 96;  // logical pixels
 }  // namespace
 
 Fonts::Fonts()
-    : scratch_surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), scratch_(cairo_create(scratch_surface_)) {}
+    : scratch_surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), scratch_(cairo_create(scratch_surface_)) {
+    try {
+        opening_ = std::thread([this] {
+            Find(kDialogFont);
+            Find(kDefaultFont);
+        });
+    } catch (const std::system_error&) {
+        // no thread to be had: the fonts are opened at their first use
+    }
+}
+
+void Fonts::AwaitOpening() {
+    if (opening_.joinable()) opening_.join();
+}
 
 Fonts::~Fonts() {
+    AwaitOpening();
     for (auto& entry : open_) {
         if (entry.second == nullptr) continue;
         cairo_font_face_destroy(entry.second->face);
@@ -30,6 +45,11 @@ Fonts::~Fonts() {
 }
 
 const Font* Fonts::Get(const char* text) {
+    AwaitOpening();
+    return Find(text);
+}
+
+const Font* Fonts::Find(const char* text) {
     std::string key = (text == nullptr || text[0] == '\0') ? kDefaultFont : text;
     auto it = open_.find(key);
     if (it != open_.end()) return it->second;
@@ -80,6 +100,7 @@ Font* Fonts::Open(const std::string& text) {
 }
 
 int Fonts::TextWidth(const Font* font, const std::string& utf8) {
+    AwaitOpening();
     if (font == nullptr || utf8.empty()) return 0;
     cairo_set_font_face(scratch_, font->face);
     cairo_set_font_size(scratch_, font->size);

@@ -141,15 +141,26 @@ Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_
     static const wl_registry_listener registry_listener = {State::OnGlobal, OnGlobalRemove};
     wl_registry_add_listener(s.registry, &registry_listener, &s);
     s.RoundTrip();  // the globals
-    s.delivery = std::make_unique<KeyDelivery>(display, s.keyboards, s.seat, code_page);
-    // The toplevels that exist, the keyboard made; then the keyboard on the seat,
-    // which the seat's capabilities tell (clients make their wl_keyboard only then).
+    s.RoundTrip();  // the toplevels that exist
+}
+
+// The keyboard made and its keymap uploaded; then the keyboard on the seat, which the
+// seat's capabilities tell (clients make their wl_keyboard only then).  The compositor
+// compiles the keymap before it handles anything that comes after it, some milliseconds
+// that the pad's first frame need not wait for: the display starts the keyboard once
+// that frame is committed, and the first key posted starts it if nothing did before.
+void Foreign::StartKeyboard() {
+    State& s = *state_;
+    if (s.delivery) return;
+    s.delivery = std::make_unique<KeyDelivery>(s.display, s.keyboards, s.seat, s.code_page);
     s.RoundTrip();
     const auto until = Clock::now() + kKeyboardTimeout;
     while (s.keyboards && s.seat && !(s.seat_caps & WL_SEAT_CAPABILITY_KEYBOARD) && Clock::now() < until)
         if (!s.WaitStep()) break;
     s.keyboard_at = Clock::now();
 }
+
+bool Foreign::KeyboardStarted() const { return state_->delivery != nullptr; }
 
 Foreign::~Foreign() {
     State& s = *state_;
@@ -201,6 +212,7 @@ bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         s.told_no_keyboard = true;
         return false;
     }
+    StartKeyboard();
     return s.delivery->Post(LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 

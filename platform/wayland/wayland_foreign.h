@@ -2,7 +2,8 @@
 // toplevels that foreign-toplevel management reports (each a handle of ours, never
 // reused), the toplevel at a point of the screen (through the compositor's IPC where
 // it has one), the activation that makes a toplevel take the keys, the key delivery
-// through one virtual keyboard made at start-up, and the kernel's sleep and beep.
+// through one virtual keyboard made once the pad's first frame is up, and the
+// kernel's sleep and beep.
 //
 // It binds the globals it needs (the seat, the foreign-toplevel manager, the virtual
 // keyboard manager) from a registry of its own, and keeps its proxies on an event
@@ -26,6 +27,11 @@ public:
     ~Foreign();  // releases every key that is still down
     Foreign(const Foreign&) = delete;
     Foreign& operator=(const Foreign&) = delete;
+
+    // Makes the virtual keyboard, uploads its keymap and waits until the seat has it
+    // (at most a second); once only.  Every key posted before it starts it first.
+    void StartKeyboard();
+    bool KeyboardStarted() const;
 
     // Handles of other clients' toplevels: nonzero, top bit clear (ours have it set).
     static bool IsForeign(HWND hwnd);

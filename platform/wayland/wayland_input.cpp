@@ -31,6 +31,9 @@ bool WaylandDisplay::WaitInput(Input* in) {
         menu_.RunTimer();
         if (!queue_.Empty()) continue;
         Present();
+        // The virtual keyboard once the first frame is committed: the compositor
+        // compiles its keymap before it handles what comes after it.
+        if (!foreign_.KeyboardStarted() && windows_.Settled()) foreign_.StartKeyboard();
         // Events already read run first, and then everything above runs again before
         // the wait: a configure among them (the capture's overlay, a box) must be
         // answered with a buffer now, not after the next event, which may never come.

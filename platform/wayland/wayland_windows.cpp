@@ -256,6 +256,15 @@ void Windows::Present() {
     }
 }
 
+bool Windows::Settled() const {
+    for (const auto& entry : tops_) {
+        const Top& top = entry.second;
+        if (top.surface != nullptr && (!top.configured || top.awaiting || top.repaint || top.canvas.Dirty()))
+            return false;
+    }
+    return true;
+}
+
 void Windows::MoveTo(Top& top, int x, int y) {
     KeepOnScreen(c_.screen, top.w, top.shown_h, &x, &y);
     if (x == top.x && y == top.y) return;

@@ -70,6 +70,9 @@ public:
     void SyncFrames();
     // The frames whose canvas changed, committed with a new buffer.
     void Present();
+    // Every frame that is up has its first configure and the buffer of its drawing
+    // committed: nothing of ours waits for the compositor.
+    bool Settled() const;
     void ScreenChanged();  // the output's size or scale changed
 
     Top* Find(HWND hwnd);
