@@ -166,6 +166,10 @@ pid_t Sway::Launch(const std::string& name, const std::vector<std::string>& argv
         if (getuid() != uid_) {
             if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) _exit(126);
         }
+        // The test's own directory may be closed to the unprivileged user (a checkout
+        // under root's home): a shell started there could not run, so the clients start
+        // in the runtime directory, which is theirs.
+        if (chdir(dir_.c_str()) != 0) _exit(126);
         std::vector<char*> args, envp;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
