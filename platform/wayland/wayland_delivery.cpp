@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_delivery.h"
 
 #include "platform/pm.h"
+#include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
@@ -33,27 +34,6 @@ constexpr size_t kBurstLimit = 512;
 // change of the keymap comes no sooner than this after the one before; text never
 // changes it (wayland_keymap.h), so only runs of other keys wait.
 constexpr auto kKeymapSpacing = std::chrono::milliseconds(100);
-
-// The parts of a WM_CHAR message that decide the key.
-struct CharMessage {
-    USHORT flags;
-    uint8_t scan;
-    USHORT character;  // character field
-    USHORT vk;
-    uint8_t repeat;  // the repeat count: 0 for values that no keystroke gives
-
-    CharMessage(uint32_t mp1, uint32_t mp2)
-        : flags(static_cast<USHORT>(mp1 & 0xFFFF)), scan(static_cast<uint8_t>(mp1 >> 24)),
-          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)),
-          repeat(static_cast<uint8_t>(mp1 >> 16)) {}
-    bool Has(USHORT flag) const { return (flags & flag) != 0; }
-    uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
-    // A repeat count of 0 is no keystroke: the raw values of a string button that
-    // another string names as its follow-up come so, (0x000000FF, g) and then the count
-    // and the follow-up, and pressing them would type control characters nobody asked
-    // for, or hold a key with no key-up to come.
-    bool NamesKey() const { return repeat != 0 && (Has(KC_CHAR) || Has(KC_VIRTUALKEY) || Has(KC_SCANCODE)); }
-};
 
 }  // namespace
 

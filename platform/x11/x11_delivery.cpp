@@ -1,6 +1,7 @@
 #include "platform/x11/x11_delivery.h"
 
 #include "platform/pm.h"
+#include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_keymap.h"
@@ -33,22 +34,6 @@ const ModeName mode_names[] = {
     {"auto",      DeliveryMode::Auto},
     {"sendevent", DeliveryMode::SendEvent},
     {"xtest",     DeliveryMode::XTest},
-};
-
-// The parts of a WM_CHAR message that decide the key.
-struct CharMessage {
-    USHORT flags;
-    uint8_t scan;
-    USHORT character;  // character field
-    USHORT vk;
-    uint8_t repeat;  // the repeat count: 0 for values that no keystroke gives
-
-    CharMessage(uint32_t mp1, uint32_t mp2)
-        : flags(static_cast<USHORT>(mp1 & 0xFFFF)), scan(static_cast<uint8_t>(mp1 >> 24)),
-          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)),
-          repeat(static_cast<uint8_t>(mp1 >> 16)) {}
-    bool Has(USHORT flag) const { return (flags & flag) != 0; }
-    uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }
 };
 
 // More messages than this in one burst are sent without waiting for its end (a press
@@ -217,11 +202,6 @@ Bool IsDeliveryEvent(::Display*, XEvent* ev, XPointer arg) {
     return (xkb >= 0 && ev->type == xkb) || ev->type == DestroyNotify;
 }
 
-// Whether a message names a key at all (the route and the keymap aside).
-bool NamesKey(const CharMessage& msg) {
-    return msg.repeat != 0 && (msg.Has(KC_CHAR) || msg.Has(KC_VIRTUALKEY) || msg.Has(KC_SCANCODE));
-}
-
 }  // namespace
 
 // What has come in already, without asking the server: after a round trip, every
@@ -264,7 +244,7 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     state_->in_press = true;
     state_->burst.push_back({target, mp1, mp2});
     if (state_->burst.size() >= kBurstLimit) SendBurst();
-    return target != None && NamesKey(CharMessage(mp1, mp2)) && !state_->watch.Gone(target);
+    return target != None && CharMessage(mp1, mp2).NamesKey() && !state_->watch.Gone(target);
 }
 
 void KeyDelivery::Flush() { SendBurst(); }
@@ -329,7 +309,7 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
     size_t end = from;
     for (; end < messages.size(); ++end) {
         const CharMessage msg(messages[end].mp1, messages[end].mp2);
-        if (messages[end].target == None || msg.Has(KC_KEYUP) || !NamesKey(msg) ||
+        if (messages[end].target == None || msg.Has(KC_KEYUP) || !msg.NamesKey() ||
             state_->watch.Gone(messages[end].target))
             continue;
         KeySym ks = NoSymbol;
@@ -357,7 +337,7 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
     // come so, (0x000000FF, g) and then the count and the follow-up, and pressing them
     // would type control characters nobody asked for, or hold a key with no key-up to
     // come): nothing is typed, and whatever is down is released.
-    if (m.target == None || !NamesKey(msg)) {
+    if (m.target == None || !msg.NamesKey()) {
         ReleaseAllHeld();
         return Step::Done;
     }
