@@ -19,6 +19,7 @@
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
 #include "platform/wayland/wayland_foreign.h"
+#include "tests/support/escapes.h"
 #include "tests/x11-delivery/pad_messages.h"
 
 #include <wayland-client.h>
@@ -31,19 +32,7 @@
 
 namespace {
 
-std::string Unescaped(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (p[0] == '\\' && p[1] == 'x' && p[2] && p[3]) {
-            const char hex[3] = {p[2], p[3], 0};
-            out += static_cast<char>(std::strtoul(hex, nullptr, 16));
-            p += 3;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
+using kf::test::Unescaped;
 
 int failures = 0;
 void Post(kf::wayland::Foreign& f, HWND w, uint32_t mp1, uint32_t mp2) {

@@ -12,6 +12,7 @@
 //   WINDOW is an X window id (0x... or decimal).  Prints one line per failed post and
 //   exits 1 if there was any.
 #include "model/pad_model.h"
+#include "tests/support/escapes.h"
 #include "tests/x11-delivery/pad_messages.h"
 #include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_focus.h"
@@ -28,19 +29,7 @@ namespace {
 
 using kf::x11::KeyDelivery;
 
-std::string Unescaped(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (p[0] == '\\' && p[1] == 'x' && p[2] && p[3]) {
-            const char hex[3] = {p[2], p[3], 0};
-            out += static_cast<char>(std::strtoul(hex, nullptr, 16));
-            p += 3;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
+using kf::test::Unescaped;
 
 int failures = 0;
 void Post(KeyDelivery& d, Window w, uint32_t mp1, uint32_t mp2) {
