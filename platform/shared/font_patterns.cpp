@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -122,6 +123,16 @@ bool ParseFontName(const char* text, FontName* out) {
     out->points = points;
     out->face = p + 1;
     return true;
+}
+
+FontName FontNameOrDefault(const std::string& text) {
+    FontName name;
+    if (!ParseFontName(text.c_str(), &name)) {
+        std::fprintf(stderr, "keyflick: font \"%s\" is not of the form SIZE.FACE; using \"%s\"\n", text.c_str(),
+                     kDefaultFont);
+        ParseFontName(kDefaultFont, &name);
+    }
+    return name;
 }
 
 }  // namespace kf

@@ -22,6 +22,10 @@ bool ParseFontName(const char* text, FontName* out);
 constexpr const char* kDefaultFont = "12.System Proportional";
 constexpr const char* kDialogFont = "10.System Proportional";
 
+// The parts of a font text that a window asks for: those of the default font, with one
+// line on standard error, for a text of another form.
+FontName FontNameOrDefault(const std::string& text);
+
 struct FacePattern {
     std::string resource;  // the setting that replaces the pattern: "face.Helv"
     std::string pattern;   // the fontconfig pattern of the table (the face name itself

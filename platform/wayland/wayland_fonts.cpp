@@ -59,12 +59,7 @@ const Font* Fonts::Find(const char* text) {
 }
 
 Font* Fonts::Open(const std::string& text) {
-    FontName name;
-    if (!ParseFontName(text.c_str(), &name)) {
-        std::fprintf(stderr, "keyflick: font \"%s\" is not of the form SIZE.FACE; using \"%s\"\n", text.c_str(),
-                     kDefaultFont);
-        ParseFontName(kDefaultFont, &name);
-    }
+    const FontName name = FontNameOrDefault(text);
     const FacePattern face = PatternOfFace(name.face);
     FcPattern* asked = AskedPattern(face.pattern, name.points, kDpi);
     FcPattern* substituted = FcPatternDuplicate(asked);

@@ -39,12 +39,7 @@ XftFont* Fonts::Get(const char* text) {
 }
 
 XftFont* Fonts::Open(const std::string& text) {
-    FontName name;
-    if (!ParseFontName(text.c_str(), &name)) {
-        std::fprintf(stderr, "keyflick: font \"%s\" is not of the form SIZE.FACE; using \"%s\"\n", text.c_str(),
-                     kDefaultFont);
-        ParseFontName(kDefaultFont, &name);
-    }
+    const FontName name = FontNameOrDefault(text);
     const FacePattern face = PatternOfFace(name.face);
     const std::string& resource = face.resource;
     std::string pattern_text = settings_.Text(resource.c_str(), face.pattern.c_str());

@@ -20,6 +20,7 @@ namespace kf::x11 {
 
 // The font texts and their patterns: platform/shared/font_patterns.h.
 using kf::FontName;
+using kf::FontNameOrDefault;
 using kf::kDefaultFont;
 using kf::kDialogFont;
 using kf::ParseFontName;
