@@ -89,6 +89,12 @@ HWND FrameOfClient(HWND client) {
     return w != nullptr && w->kind == Kind::Client ? w->parent : 0;
 }
 
+HWND FrameAround(HWND hwnd) {
+    for (Window* w = Find(hwnd); w != nullptr; w = Find(w->parent))
+        if (w->kind == Kind::Frame) return w->hwnd;
+    return 0;
+}
+
 HWND ClientOfFrame(HWND frame) {
     Window* w = Find(frame);
     return w != nullptr && w->kind == Kind::Frame ? ChildWithId(frame, FID_CLIENT) : 0;

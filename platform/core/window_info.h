@@ -71,6 +71,7 @@ HWND Capture();
 HWND Focus();
 HWND ActiveMessageBox();    // the innermost message box that is up, 0 when none
 HWND FrameOfClient(HWND client);
+HWND FrameAround(HWND hwnd);  // the frame a window lies in (a frame: itself), 0 for none
 HWND ClientOfFrame(HWND frame);
 
 // ---- pointers ----

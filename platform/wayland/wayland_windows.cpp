@@ -71,14 +71,7 @@ Top* Windows::OfSurface(wl_surface* surface) {
     return nullptr;
 }
 
-HWND Windows::FrameOf(HWND hwnd) const {
-    core::WindowView v;
-    while (core::View(hwnd, &v)) {
-        if (v.kind == core::Kind::Frame) return hwnd;
-        hwnd = v.parent;
-    }
-    return 0;
-}
+HWND Windows::FrameOf(HWND hwnd) const { return core::FrameAround(hwnd); }
 
 Top* Windows::TopOf(HWND hwnd) { return Find(FrameOf(hwnd)); }
 

@@ -64,14 +64,7 @@ HWND Windows::HandleOf(::Window xid) const {
     return it == by_xid_.end() ? 0 : it->second;
 }
 
-HWND Windows::FrameOf(HWND hwnd) const {
-    core::WindowView v;
-    while (core::View(hwnd, &v)) {
-        if (v.kind == core::Kind::Frame) return hwnd;
-        hwnd = v.parent;
-    }
-    return 0;
-}
+HWND Windows::FrameOf(HWND hwnd) const { return core::FrameAround(hwnd); }
 
 // The X geometry of a window: relative to its parent's top-left corner, y down.
 Box Windows::GeometryOf(const core::WindowView& v) const {
