@@ -117,7 +117,7 @@ void Windows::PushConfigure(const Top& top) {
     in.kind = InputKind::Configure;
     in.hwnd = top.hwnd;
     in.x = top.x;
-    in.y = c_.screen.PlatformY(top.y + top.h);
+    in.y = c_.screen.PlatformEdge(top.y + top.h);
     in.w = top.w;
     in.h = top.h;
     queue_.Push(in);
@@ -136,7 +136,7 @@ void Windows::Show(Top& top, const core::WindowView& v) {
         PushConfigure(top);
     } else {
         top.x = static_cast<int>(v.rect.xLeft);
-        top.y = c_.screen.RowOf(static_cast<int>(v.rect.yTop));
+        top.y = c_.screen.EdgeOf(static_cast<int>(v.rect.yTop));
     }
     top.shown_x = top.x;
     top.shown_y = top.y;
@@ -221,7 +221,7 @@ void Windows::SyncFrames() {
             top.awaiting = true;
             commit = true;
         }
-        int x = static_cast<int>(v.rect.xLeft), y = c_.screen.RowOf(static_cast<int>(v.rect.yTop));
+        int x = static_cast<int>(v.rect.xLeft), y = c_.screen.EdgeOf(static_cast<int>(v.rect.yTop));
         if (x != top.x || y != top.y || commit) {
             top.x = x;
             top.y = y;

@@ -112,13 +112,27 @@ TEST(WaylandGlobals, TheMissingOnesAreNamedInOrder) {
     EXPECT_EQ(wayland::JoinNames({"a", "b", "c"}), "a, b and c");
 }
 
-TEST(WaylandScreen, RowsRunDownFromTheTopEdgeAndPointsUpFromTheBottom) {
+// A window that lies from row 100 down to row 129 (its edges 100 and 130 from the top)
+// holds the pointer on its top and bottom rows, not on the rows outside them: the core
+// takes a window to hold yBottom <= y < yTop.
+TEST(WaylandScreen, APointerOnAWindowsEdgeRowsIsInsideIt) {
     wayland::Screen screen;
     screen.width = 1280;
     screen.height = 800;
-    EXPECT_EQ(screen.PlatformY(0), 800);
-    EXPECT_EQ(screen.PlatformY(800), 0);
+    const int top = screen.PlatformEdge(100), bottom = screen.PlatformEdge(130);
+    auto inside = [&](int row) {
+        const int y = screen.PlatformY(row);
+        return bottom <= y && y < top;
+    };
+    EXPECT_FALSE(inside(99));
+    EXPECT_TRUE(inside(100));
+    EXPECT_TRUE(inside(129));
+    EXPECT_FALSE(inside(130));
+    // the output's own rows: the top one is the highest point, the bottom one 0
+    EXPECT_EQ(screen.PlatformY(0), 799);
+    EXPECT_EQ(screen.PlatformY(799), 0);
     EXPECT_EQ(screen.RowOf(screen.PlatformY(123)), 123);
+    EXPECT_EQ(screen.EdgeOf(screen.PlatformEdge(123)), 123);
 }
 
 TEST(WaylandFrame, AMovedFrameStaysOnTheOutput) {
