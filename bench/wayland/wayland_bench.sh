@@ -21,10 +21,13 @@
 # empty.  A peer that is missing (no wtype, no Xvfb or map_timer) leaves its row empty
 # too.  BENCH_SMOKE=1 takes any number of runs and any build (the test suite runs the
 # script once that way, so that it keeps working); its figures mean nothing.  The
-# Wayland pad runs with WAYLAND_DEBUG=client, which stamps the frame's commit; the
-# stamps cost it a little time.  wtype begins each run with a Shift (a client may miss
-# the first key of a fresh virtual keyboard), so it types 77 keys to the pad's 76.
+# Wayland pad runs with its debug trace on (KEYFLICK_TRACE), whose line for the frame's
+# first buffer stamps the first frame; writing the trace costs it a little time.  wtype
+# begins each run with a Shift (a client may miss the first key of a fresh virtual
+# keyboard), so it types 77 keys to the pad's 76.
 set -uo pipefail
+# The text is compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$here/../../tests
 
@@ -33,7 +36,7 @@ if [ "${1:-}" = --inside ]; then
   keyflick=$2 runs=$3 out=$4
   work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-bench.XXXXXX")
   pad_pid=""
-  fail() { echo "wayland_bench.sh: $*" >&2; [ -s "$work/stderr" ] && pad_said | head -5 >&2; exit 1; }
+  fail() { echo "wayland_bench.sh: $*" >&2; pad_said 2>/dev/null | head -5 >&2; exit 1; }
   trap '[ -n "$pad_pid" ] && end_pid "$pad_pid"; end_targets; rm -rf "$work"' EXIT
   # shellcheck source=../../tests/wayland/targets.sh
   . "$tests/wayland/targets.sh"
@@ -69,8 +72,7 @@ if [ "${1:-}" = --inside ]; then
       start_pad "$profile"
       wait_pad
       first=$(frame_commits | head -1)
-      # (the stamps are microseconds modulo 2^32)
-      echo "wayland start $((((first - pad_started_us % 4294967296) + 4294967296) % 4294967296))" >>"$out"
+      echo "wayland start $((first - pad_started_us))" >>"$out"
       # the peak a second after the first frame, as the X11 pad's is taken
       sleep 1
       echo "wayland rss $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
@@ -84,7 +86,7 @@ if [ "${1:-}" = --inside ]; then
       echo "wayland type $(since_us "$t0")" >>"$out"
       echo "wayland rss_typed $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
       stop_pad
-      : >"$work/stderr"
+      said_ok
     done
   fi
   exit 0

@@ -6,12 +6,14 @@
 #   wayland_session.sh wayland_pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
 # The pad runs as the caller with KEYFLICK_DISPLAY=wayland (one case leaves it out) and
-# WAYLAND_DEBUG=client: what the compositor tells the pad (a pointer entering one of its
-# surfaces) is how the test knows that the pad is ready for the click that chooses the
-# target.  Those protocol lines are set apart from what the pad itself says on standard
-# error.  Every wait is a poll with a deadline; a check that something did not happen
-# comes only after a later event has been seen to arrive.
+# its debug trace on (KEYFLICK_TRACE): the trace tells where the pad has drawn its
+# surfaces and where it has seen the pointer, which is how the test knows that the pad
+# is ready for the click that chooses the target.  What the targets received is read
+# from the targets themselves.  Every wait is a poll with a deadline; a check that
+# something did not happen comes only after a later event has been seen to arrive.
 set -uo pipefail
+# Characters are counted and compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 keyflick=$1
 artifacts=$2
@@ -28,9 +30,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "--- keyflick's standard error (the protocol lines left out):" >&2
-    pad_said >&2
+  if [ -s "${said:-/nonexistent}" ]; then
+    echo "--- keyflick's standard error:" >&2
+    cat "$said" >&2
   fi
   exit 1
 }
@@ -236,8 +238,7 @@ case_target_closed() {
   keys_pressed stays | grep -qx z && fail "the rest of the string reached another window"
   running || fail "the pad ended"
   [ -z "$(keys_left_down stays)" ] || fail "keys left down: $(keys_left_down stays)"
-  pad_said >"$work/said"  # the lines about the closed target are expected here
-  : >"$work/stderr"
+  said_ok  # the lines about the closed target are expected here
 }
 # No key stays down after a press: the follow-up of a string button that names a string
 # button (itself) posts that record's raw values, a key line may store two key-downs
@@ -306,7 +307,7 @@ case_compositor_gone() {
   [ "$status" -eq 1 ] || fail "status $status after the compositor went away"
   [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line, the pad said: $(pad_said)"
   echo "said: $(pad_said)"
-  : >"$work/stderr"
+  said_ok
 }
 
 # Without KEYFLICK_DISPLAY, a WAYLAND_DISPLAY (and no DISPLAY) means Wayland: the pad
@@ -316,9 +317,10 @@ case_wayland_chosen() {
   start_text_target text
   start_pointer
   pad_w=300 pad_h=200 pad_rows=1 pad_cols=1
-  env --default-signal=INT -u KEYFLICK_DISPLAY -u DISPLAY WAYLAND_DEBUG=client \
+  pad_files
+  env --default-signal=INT -u KEYFLICK_DISPLAY -u DISPLAY KEYFLICK_TRACE="$trace_file" \
     "$keyflick" "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string w 1 0 wayland')" \
-    >"$work/stdout" 2>"$work/stderr" &
+    >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_pad
   choose "$text_pid"
@@ -326,12 +328,13 @@ case_wayland_chosen() {
   press 1
   wait_until 10 text_is text wayland || fail "got '$(text_of text)'"
   stop_pad
-  env -u DISPLAY KEYFLICK_DISPLAY=x11 "$keyflick" "$(profile 'noprompt ')" >"$work/stdout" 2>"$work/stderr" &
+  pad_files
+  env -u DISPLAY KEYFLICK_DISPLAY=x11 "$keyflick" "$(profile 'noprompt ')" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_exit
   [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: status $status"
-  grep -q 'DISPLAY' "$work/stderr" || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: $(cat "$work/stderr")"
-  : >"$work/stderr"
+  pad_said | grep -q 'DISPLAY' || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: $(pad_said)"
+  said_ok
 }
 
 # On a compositor without the protocols that the pad needs (a headless weston here, as
@@ -343,25 +346,28 @@ case_no_protocols() {
     fail "run this case with SESSION_COMPOSITOR=weston inside tests/x11/session.sh"
   local pro line
   pro=$(profile 'noprompt ')
-  env KEYFLICK_DISPLAY=wayland "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  pad_files
+  env KEYFLICK_DISPLAY=wayland "$keyflick" "$pro" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_exit
   [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=wayland: status $status"
   names_missing() {
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qi 'layer.shell' "$work/stderr" &&
-      grep -qi 'foreign.toplevel' "$work/stderr" && grep -qi 'virtual.keyboard' "$work/stderr"
+    [ "$(pad_said | wc -l)" -eq 1 ] && pad_said | grep -qi 'layer.shell' &&
+      pad_said | grep -qi 'foreign.toplevel' && pad_said | grep -qi 'virtual.keyboard'
   }
-  names_missing || fail "KEYFLICK_DISPLAY=wayland: not one line that names the three protocols: $(cat "$work/stderr")"
-  echo "forced: $(cat "$work/stderr")"
-  env -u KEYFLICK_DISPLAY "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  names_missing || fail "KEYFLICK_DISPLAY=wayland: not one line that names the three protocols: $(pad_said)"
+  echo "forced: $(pad_said)"
+  said_ok
+  pad_files
+  env -u KEYFLICK_DISPLAY "$keyflick" "$pro" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   x11_pad_up() { [ -n "$(xdotool search --onlyvisible --class '^Keyflick$' 2>/dev/null)" ]; }
   wait_until 20 x11_pad_up || fail "the pad did not come up on the X display $DISPLAY"
   running || fail "the pad ended"
-  names_missing || fail "on X: not one line that names the three protocols: $(cat "$work/stderr")"
-  echo "on X: $(cat "$work/stderr")"
+  names_missing || fail "on X: not one line that names the three protocols: $(pad_said)"
+  echo "on X: $(pad_said)"
   stop_pad
-  : >"$work/stderr"
+  said_ok
 }
 
 # The seat has no pointer when the pad starts (the pad's own virtual keyboard is its
@@ -439,7 +445,7 @@ pixel_at() {
 }
 
 # A case ends the test with its own status (run_case), and a passing one fails still
-# if the pad wrote to standard error (the protocol lines aside).
+# if the pad wrote to standard error what the case did not look at.
 # shellcheck source=../run_case.sh
 . "$here/../run_case.sh"
 run_case "$case_name"
