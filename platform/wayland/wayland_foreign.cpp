@@ -4,6 +4,7 @@
 #include "platform/wayland/wayland_foreign.h"
 
 #include "platform/pm.h"
+#include "platform/shared/debug_trace.h"
 #include "platform/shared/sound_tone.h"
 #include "platform/wayland/wayland_delivery.h"
 #include "platform/wayland/wayland_sway_ipc.h"
@@ -12,6 +13,8 @@
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -45,6 +48,13 @@ const char kTargetGone[] =
     "\"Target Another Window\" in the pad's menu\n";
 const char kTargetNotActive[] =
     "keyflick: the target window did not become the active window, so the pad typed nothing into it\n";
+const char kLayoutChanged[] =
+    "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
+    "target as other keys; it types with its own keymap again from the next key\n";
+
+// The beep that comes with each of these lines.
+constexpr int kWarnHz = 880;
+constexpr int kWarnMs = 120;
 
 }  // namespace
 
@@ -59,6 +69,14 @@ struct Foreign::State {
     wl_registry* registry = nullptr;
     wl_seat* seat = nullptr;
     uint32_t seat_caps = 0;
+    // The seat's keyboard, for the keymaps that the compositor announces on it (the
+    // pad's own surfaces never have its focus: it gets no keys).
+    wl_keyboard* seat_keyboard = nullptr;
+    // A burst's keys are followed by a sync: a keymap not ours announced after the
+    // burst left and before the sync came back was put on the pad's keyboard while its
+    // keys were on their way (the check before the burst came too early to see it).
+    wl_callback* burst_sync = nullptr;
+    bool announced_since_burst = false;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     Toplevels toplevels;
     SwayIpc ipc;
@@ -73,6 +91,10 @@ struct Foreign::State {
 
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void OnSeatCaps(void* data, wl_seat* seat, uint32_t caps);
+    static void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size);
+    static void OnBurstSynced(void* data, wl_callback* callback, uint32_t);
+    void ListenToSeatKeyboard();
+    void Warn(const char* line);
     bool RoundTrip();
     bool WaitStep();
     void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
@@ -88,14 +110,63 @@ void Foreign::State::OnGlobal(void* data, wl_registry* registry, uint32_t name, 
     static_cast<State*>(data)->Bind(registry, name, interface, version);
 }
 
-void Foreign::State::OnSeatCaps(void* data, wl_seat*, uint32_t caps) { static_cast<State*>(data)->seat_caps = caps; }
+void Foreign::State::OnSeatCaps(void* data, wl_seat*, uint32_t caps) {
+    State* s = static_cast<State*>(data);
+    s->seat_caps = caps;
+    s->ListenToSeatKeyboard();
+}
 
 namespace {
 
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 void OnSeatName(void*, wl_seat*, const char*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void OnKeyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnKeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnKeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 
 }  // namespace
+
+// A keyboard asked for while the seat has none is inert for good (wlroots): it is made
+// once the pad's own keyboard is on the seat, and then lasts, since that one does.
+void Foreign::State::ListenToSeatKeyboard() {
+    if (seat_keyboard || !delivery || !(seat_caps & WL_SEAT_CAPABILITY_KEYBOARD)) return;
+    static const wl_keyboard_listener listener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKeyboardKey,
+                                                  OnKeyboardModifiers, OnKeyboardRepeat};
+    seat_keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(seat_keyboard, &listener, this);
+}
+
+void Foreign::State::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    State* s = static_cast<State*>(data);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && s->delivery && size > 0) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            if (!s->delivery->SeatKeymap(static_cast<const char*>(text), size) && s->burst_sync)
+                s->announced_since_burst = true;
+            munmap(text, size);
+        }
+    }
+    close(fd);
+}
+
+void Foreign::State::OnBurstSynced(void* data, wl_callback* callback, uint32_t) {
+    State* s = static_cast<State*>(data);
+    wl_callback_destroy(callback);
+    s->burst_sync = nullptr;
+    // Only when the keymap not ours is still the last word: a keyboard of the user's
+    // that took over the seat for a moment is followed by ours at our next key.
+    if (s->announced_since_burst && s->delivery && s->delivery->KeymapReplaced()) s->Warn(kLayoutChanged);
+    s->announced_since_burst = false;
+}
+
+// One line on standard error and a beep, for every fault that the user must hear of.
+void Foreign::State::Warn(const char* line) {
+    std::fputs(line, stderr);
+    TraceLine("told %.*s", static_cast<int>(std::strcspn(line, "\n")), line);
+    if (!signals.Ended()) PlayTone(kWarnHz, kWarnMs);
+}
 
 // The first seat, and the two managers at the versions that the pad speaks.
 void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface, uint32_t version) {
@@ -158,6 +229,8 @@ void Foreign::StartKeyboard() {
     while (s.keyboards && s.seat && !(s.seat_caps & WL_SEAT_CAPABILITY_KEYBOARD) && Clock::now() < until)
         if (!s.WaitStep()) break;
     s.keyboard_at = Clock::now();
+    s.ListenToSeatKeyboard();
+    s.RoundTrip();  // the keymap that the seat has now
 }
 
 bool Foreign::KeyboardStarted() const { return state_->delivery != nullptr; }
@@ -167,6 +240,11 @@ Foreign::~Foreign() {
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
     s.RoundTrip();  // the compositor has handled every key before the keyboard goes
+    if (s.burst_sync) wl_callback_destroy(s.burst_sync);
+    if (s.seat_keyboard && wl_keyboard_get_version(s.seat_keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(s.seat_keyboard);
+    else if (s.seat_keyboard)
+        wl_keyboard_destroy(s.seat_keyboard);
     s.delivery.reset();
     s.toplevels.Destroy();
     if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
@@ -238,6 +316,7 @@ void Foreign::EndPress() {
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
+    if (s.burst_sync) s.RoundTrip();  // a layout changed under the press is told now, not at the next
     if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
     s.burst_target = 0;
     s.press_dropped = false;
@@ -282,7 +361,7 @@ bool Foreign::State::Gate(HWND hwnd) {
         return false;
     }
     if (t->activated || Activate(t)) return true;
-    if (!t->closed && !told_not_active) std::fputs(kTargetNotActive, stderr);
+    if (!t->closed && !told_not_active) Warn(kTargetNotActive);
     told_not_active = true;
     if (t->closed) TellClosed(t);
     return false;
@@ -330,12 +409,20 @@ void Foreign::State::SendBurst() {
     if (!typed) PauseUntil(keyboard_at + kNewKeyboardGrace);  // an end signal cuts it short
     typed = true;
     delivery->Send();
+    if (!lost) {
+        // One sync answers for every burst sent before it.
+        static const wl_callback_listener listener = {OnBurstSynced};
+        if (burst_sync) wl_callback_destroy(burst_sync);
+        burst_sync = wl_display_sync(wrapper);
+        wl_callback_add_listener(burst_sync, &listener, this);
+        wl_display_flush(display);
+    }
 }
 
 void Foreign::State::TellClosed(Toplevel* t) {
     if (t->told_closed) return;
     t->told_closed = true;
-    std::fputs(kTargetGone, stderr);
+    Warn(kTargetGone);
 }
 
 }  // namespace kf::wayland

@@ -158,19 +158,20 @@ HWND Pointer::FrameAt(int x, int y) {
 }
 
 // "pointer enter|motion KIND X Y": the pointer on one of the pad's surfaces (frame,
-// box, menu, capture) at X Y of that surface; "pointer leave": on none of them.
-void Pointer::TracePointer(const char* what) {
+// box, menu, capture) at X Y of that surface, as the compositor gave it (a fraction of
+// a pixel too: 149.99 is in pixel 149); "pointer leave": on none of them.
+void Pointer::TracePointer(const char* what, double sx, double sy) {
     if (!TraceOn()) return;
     Top* top = nullptr;
     static const char* const kinds[] = {"other", "frame", "box", "menu", "capture"};
-    TraceLine("pointer %s %s %d %d", what, kinds[static_cast<int>(Classify(focus_, &top))], lx_, ly_);
+    TraceLine("pointer %s %s %.2f %.2f", what, kinds[static_cast<int>(Classify(focus_, &top))], sx, sy);
 }
 
 void Pointer::OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy) {
     focus_ = surface;
     enter_serial_ = serial;
     Locate(sx, sy);
-    TracePointer("enter");
+    TracePointer("enter", sx, sy);
     ApplyCursor();
 }
 
@@ -182,7 +183,7 @@ void Pointer::OnLeave(wl_surface* surface) {
 
 void Pointer::OnMotion(uint32_t time, double sx, double sy) {
     Locate(sx, sy);
-    TracePointer("motion");
+    TracePointer("motion", sx, sy);
     if (move_.on) {
         Top* top = windows_.Find(move_.frame);
         if (top == nullptr) return;

@@ -4,6 +4,7 @@
 #include "model/pad_model.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
 #include "platform/wayland/wayland_json.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
@@ -510,6 +511,99 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     delete sway_;
     sway_ = new Sway;
     ASSERT_TRUE(sway_->Start(&why_)) << why_;
+}
+
+// ---- the user's keyboard layout changing ----------------------------------------------
+
+// A layout switch (what a user's switch of layouts does) may put the user's layout on
+// the pad's keyboard too (sway 1.7 does so with every keyboard of the seat): every key
+// after it would be another key.  The pad sees the compositor announce a keymap that is
+// not its own and uploads its own again before its next key: a switch between two
+// presses and one between two characters of a string change no character, in a
+// terminal (the text) and in wev (the keysyms), with de and fr.
+class Layouts : public WaylandGroup {
+protected:
+    void TearDown() override {
+        if (sway_) sway_->Msg({"input", "type:keyboard", "xkb_layout", "us"});
+        WaylandGroup::TearDown();
+    }
+    void Switch(const char* layout) {
+        ASSERT_NE(sway_->Msg({"input", "type:keyboard", "xkb_layout", layout}), "") << layout;
+    }
+    // A string button's press at a pause of 1 ms, the layout switched to `layout` after
+    // the character at index `at`.
+    void StringSwitchingAt(HWND w, const std::string& bytes, size_t at, const char* layout) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const KeyPair p = StringCharPair(static_cast<unsigned char>(bytes[i]));
+            Post(w, p.down);
+            Post(w, p.up);
+            foreign_->Sleep(1);
+            if (i == at) Switch(layout);
+        }
+        foreign_->EndPress();
+    }
+};
+
+// eésßyzYZ@;:<>|~{}[]\ äöü end, in code page 1252: letters that de and fr move, the
+// characters that their AltGr level holds, and some that they lack.
+const char kLayoutText[] = "e\xE9s\xDFyzYZ@;:<>|~{}[]\\ \xE4\xF6\xFC end";
+const char kLayoutTextUtf8[] = "e\xC3\xA9s\xC3\x9FyzYZ@;:<>|~{}[]\\ \xC3\xA4\xC3\xB6\xC3\xBC end";
+
+TEST_F(Layouts, ASwitchBetweenOrDuringPressesChangesNoCharacter) {
+    for (const char* layout : {"de", "fr"}) {
+        const std::string name = std::string("t") + layout;
+        sway_->Terminal(name);
+        const HWND w = Left();
+        ASSERT_NE(w, 0u);
+        std::string expected;
+        String(w, kLayoutText);  // typed once, so that the pad's keyboard is the seat's
+        expected += kLayoutTextUtf8;
+        ASSERT_EQ(WaitText(name, expected), expected) << layout << ": before any switch";
+        Switch(layout);
+        String(w, kLayoutText);  // between presses
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch between presses";
+        StringSwitchingAt(w, kLayoutText, 6, "us");  // back, in the middle of a string
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch in the middle of a string";
+        StringSwitchingAt(w, kLayoutText, 12, layout);  // and there again
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch in the middle of a string";
+        Switch("us");
+        sway_->EndClients();
+    }
+}
+
+TEST_F(Layouts, TheKeysymsOfEveryKeyStayTheirsInAKeyViewer) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    // The keysyms of the text, each down then up, by the names that wev gives them.
+    std::vector<KeyEvent> once;
+    for (unsigned char c : std::string(kLayoutText)) {
+        char name[64];
+        const uint32_t ks = KeysymOfCharacter(*FindCodePage("1252"), c).keysym;
+        ASSERT_GT(xkb_keysym_get_name(ks, name, sizeof name), 0) << static_cast<int>(c);
+        once.push_back({name, true});
+        once.push_back({name, false});
+    }
+    std::vector<KeyEvent> expected;
+    auto typed = [&] { expected.insert(expected.end(), once.begin(), once.end()); };
+    String(w, kLayoutText);
+    typed();
+    Switch("de");
+    String(w, kLayoutText);
+    typed();
+    StringSwitchingAt(w, kLayoutText, 3, "fr");
+    typed();
+    Button(w, 1);  // and a built-in key after it all
+    expected.push_back({"F1", true});
+    expected.push_back({"F1", false});
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    const std::vector<KeyEvent> got = KeyEvents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "event " << i;
 }
 
 // ---- XWayland --------------------------------------------------------------------------

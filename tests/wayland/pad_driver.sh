@@ -149,8 +149,12 @@ button_point() {
 }
 
 # pointer_seen_at X Y: the last pointer event that the pad got since the mark (an enter
-# or a move) puts the pointer at X Y of its frame.
-pointer_seen_at() { last_pointer | grep -qE "^pointer (enter|motion) frame $1 $2\$"; }
+# or a move) puts the pointer at X Y of its frame, within a pixel (a compositor that
+# computes the point in floating point may give 149.996 for 150).
+pointer_seen_at() {
+  last_pointer | awk -v x="$1" -v y="$2" '$2 ~ /^(enter|motion)$/ && $3 == "frame" {
+      dx = $4 - x; dy = $5 - y; ok = dx > -1 && dx < 1 && dy > -1 && dy < 1 } END { exit !ok }'
+}
 # point_on_frame X Y: moves the pointer to X Y of the output, over the pad's frame, and
 # waits until the pad has seen it there on the frame's surface (not on the surface it
 # covers the output with while it chooses its target).

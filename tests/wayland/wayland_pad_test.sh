@@ -34,6 +34,10 @@ fail() {
     echo "--- keyflick's standard error:" >&2
     cat "$said" >&2
   fi
+  if [ -s "${trace_file:-/nonexistent}" ]; then
+    echo "--- the end of keyflick's trace:" >&2
+    tail -n 12 "$trace_file" >&2
+  fi
   exit 1
 }
 # shellcheck source=targets.sh
