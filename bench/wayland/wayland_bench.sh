@@ -11,9 +11,12 @@
 #     pad's string button at pause 0, and from the start of `wtype` of the same text,
 #     until the text is in the file that cat writes in foot;
 #   - the peak RSS of each pad a second after its window came up, and of the Wayland
-#     pad after typing.
-# Targets: the Wayland pad starts no slower than the X11 pad, and types the 76
-# characters at least as fast as wtype.
+#     pad after typing;
+#   - the end of the Wayland pad in the middle of a string at pause 500: from SIGTERM,
+#     and from the compositor's exit (`swaymsg exit`, a sway of its own each run), to
+#     the pad's exit.
+# Targets: the Wayland pad starts no slower than the X11 pad, types the 76 characters
+# at least as fast as wtype, and ends within 100 ms of either end.
 #
 #   bench/wayland/wayland_bench.sh KEYFLICK VIRTUAL_POINTER [MAP_TIMER|-] [RUNS]
 #
@@ -31,9 +34,9 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$here/../../tests
 
-if [ "${1:-}" = --inside ]; then
-  # ---- inside the Wayland session ------------------------------------------------
-  keyflick=$2 runs=$3 out=$4
+if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
+  # ---- inside a Wayland session ------------------------------------------------
+  mode=$1 keyflick=$2 runs=$3 out=$4
   work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-bench.XXXXXX")
   pad_pid=""
   fail() { echo "wayland_bench.sh: $*" >&2; pad_said 2>/dev/null | head -5 >&2; exit 1; }
@@ -47,6 +50,31 @@ if [ "${1:-}" = --inside ]; then
   bytes=$(printf '%s' "$text76_utf8" | wc -c)
   # since_us START_US: microseconds from START_US to now.
   since_us() { echo $(($(now_us) - $1)); }
+  # in_long_string: a pad typing a string of 40 characters at pause 500 into the
+  # terminal, two of them arrived.
+  in_long_string() {
+    start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+      'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
+    wait_pad
+    choose "$text_pid"
+    text_mark text
+    press 1
+    wait_until 10 text_has text b || fail "the long string did not begin"
+  }
+  # ended_since START_US WHAT: waits for the pad (our child) to end; the time since START_US.
+  ended_since() {
+    wait "$pad_pid"
+    echo "wayland $2 $(since_us "$1")" >>"$out"
+    pad_pid=""
+    said_ok
+  }
+  if [ "$mode" = --gone ]; then
+    in_long_string
+    t0=$(now_us)
+    swaymsg -q exit 2>/dev/null  # (sway may go before it answers)
+    ended_since "$t0" gone
+    exit 0
+  fi
   # typed_in TEXT: waits until the terminal's file has the text after the mark.
   typed_in() {
     full() { [ "$(stat -c %s "$SESSION_DIR/text.text")" -ge $((${text_marks[text]} + bytes)) ]; }
@@ -88,6 +116,12 @@ if [ "${1:-}" = --inside ]; then
       stop_pad
       said_ok
     done
+    for _ in $(seq "$runs"); do
+      in_long_string
+      t0=$(now_us)
+      kill -TERM "$pad_pid"
+      ended_since "$t0" signal
+    done
   fi
   exit 0
 fi
@@ -126,6 +160,14 @@ samples_in=$bench_dir/wayland-samples
 KF_VIRTUAL_POINTER=$pointer "$tests/wayland/wayland_session.sh" "$0" --inside "$keyflick" "$runs" "$samples_in" ||
   { echo "wayland_bench.sh: the Wayland runs failed" >&2; exit 1; }
 cat "$samples_in" >>"$samples" 2>/dev/null
+# The compositor's exit, a session each run (the Wayland pad's rows only).
+if [ "${WAYLAND_PAD:-1}" = 1 ]; then
+  for run in $(seq "$runs"); do
+    KF_VIRTUAL_POINTER=$pointer "$tests/wayland/wayland_session.sh" "$0" --gone "$keyflick" 1 "$bench_dir/gone-$run" ||
+      { echo "wayland_bench.sh: a run of the compositor's exit failed" >&2; exit 1; }
+    cat "$bench_dir/gone-$run" >>"$samples"
+  done
+fi
 
 median() {  # median of the numbers on standard input
   sort -n | awk '{v[NR]=$1} END{ if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2 }'
@@ -139,6 +181,8 @@ printf '%-34s %14s %14s %10s\n' "start to first frame / map, ms" "$(ms wayland s
 printf '%-34s %14s %14s %10s\n' "76 characters into foot, ms" "$(ms wayland type)" - "$(ms wtype type)"
 printf '%-34s %14s %14s %10s\n' "peak RSS 1 s after start, MB" "$(mb wayland rss)" "$(mb x11 rss)" -
 printf '%-34s %14s %14s %10s\n' "peak RSS after typing, MB" "$(mb wayland rss_typed)" - -
+printf '%-34s %14s %14s %10s\n' "SIGTERM in a string to exit, ms" "$(ms wayland signal)" - -
+printf '%-34s %14s %14s %10s\n' "compositor gone to exit, ms" "$(ms wayland gone)" - -
 echo
 if [ "${BENCH_SMOKE:-0}" = 1 ]; then
   echo "BENCH_SMOKE: $runs run(s) of this build, not measured against the targets"
@@ -150,3 +194,5 @@ target() {  # TEXT A B: met when A <= B
 }
 target "start no slower than the X11 pad" "$(m wayland start)" "$(m x11 start)"
 target "76 characters at least as fast as wtype" "$(m wayland type)" "$(m wtype type)"
+target "the end within 100 ms of SIGTERM" "$(m wayland signal)" 100000
+target "the end within 100 ms of the compositor's" "$(m wayland gone)" 100000

@@ -18,6 +18,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,8 @@ struct Foreign::State {
     void Warn(const char* line);
     bool RoundTrip();
     bool WaitStep();
+    void WaitConnection(int timeout_ms);
+    void MarkLost();
     void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     bool Gate(HWND hwnd);
     void BindContainer(Toplevel* container);
@@ -188,9 +191,39 @@ void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface
 bool Foreign::State::RoundTrip() {
     if (lost) return false;
     if (wl_display_roundtrip_queue(display, queue) >= 0) return true;
+    MarkLost();
+    return false;
+}
+
+void Foreign::State::MarkLost() {
+    if (!lost) TraceLine("connection lost");
     lost = true;
     if (delivery) delivery->Lost();
-    return false;
+}
+
+// Waits up to timeout_ms for an end signal or for the compositor.  What the compositor
+// sends meanwhile is read into its queues (the display's own events wait there for its
+// loop); a connection that has gone is known at once, so that a string stops then and
+// not after its pauses.
+void Foreign::State::WaitConnection(int timeout_ms) {
+    while (wl_display_prepare_read_queue(display, queue) != 0) {
+        if (wl_display_dispatch_queue_pending(display, queue) < 0) {
+            MarkLost();
+            return;
+        }
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        MarkLost();
+        return;
+    }
+    pollfd p[] = {{wl_display_get_fd(display), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
+    const int ready = poll(p, signals.Fd() >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_queue_pending(display, queue) < 0) MarkLost();
+    } else {
+        wl_display_cancel_read(display);
+    }
 }
 
 // One step of a bounded wait: a short pause that an end signal cuts short (false), then
@@ -323,19 +356,19 @@ void Foreign::EndPress() {
     s.told_not_active = false;
 }
 
-// No key is held through a pause, and an end signal cuts the pause short (and with it
-// the string: nothing more is posted once the pad is ending).
+// No key is held through a pause, and an end signal or the compositor going away cuts
+// the pause short (and with it the string: nothing more is posted once the pad is
+// ending or has no compositor).
 void Foreign::Sleep(ULONG ms) {
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
-    if (s.signals.Ended()) return;
+    if (s.signals.Ended() || s.lost) return;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!s.signals.Check()) {
+    while (!s.signals.Check() && !s.lost) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) return;
-        pollfd p{s.signals.Fd(), POLLIN, 0};
-        poll(&p, s.signals.Fd() >= 0 ? 1 : 0, static_cast<int>(left.count()));
+        s.WaitConnection(static_cast<int>(left.count()));
     }
 }
 

@@ -495,12 +495,16 @@ TEST_F(Faults, EveryCharacterOfTheCodePageArrives) {
     EXPECT_EQ(WaitText("a", expected), expected);
 }
 
-// The compositor going away under the delivery: nothing crashes, nothing is typed.
+// The compositor going away under the delivery: nothing crashes, nothing is typed, and
+// a pause (the rest of a string) ends at once.
 TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     sway_->Terminal("a");
     const HWND a = Left();
     Post(a, StringCharPair('q').down);  // a key down when the connection goes
     sway_->Stop();
+    const auto start = std::chrono::steady_clock::now();
+    foreign_->Sleep(600000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "the pause was not cut short";
     Post(a, StringCharPair('q').up);
     String(a, "after");
     foreign_->Sleep(1);

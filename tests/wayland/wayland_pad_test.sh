@@ -314,6 +314,27 @@ case_compositor_gone() {
   said_ok
 }
 
+# The compositor going away in the middle of a long string (40 characters at pause
+# 500: 20 s) ends the pad at once, as an end signal does, with one line and status 1.
+case_compositor_gone_in_string() {
+  start_text_target text
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
+  wait_pad
+  choose "$text_pid"
+  text_mark text
+  press 1
+  wait_until 10 text_has text b || fail "the string did not begin: '$(text_of text)'"
+  swaymsg -q exit
+  wait_until 5 bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "the pad was still typing 5 s after the compositor went"
+  wait_exit
+  [ "$status" -eq 1 ] || fail "status $status after the compositor went away"
+  [ "$(pad_said | wc -l)" -eq 1 ] && pad_said | grep -q 'compositor has gone away' ||
+    fail "expected one line about the compositor, the pad said: $(pad_said)"
+  said_ok
+}
+
 # Without KEYFLICK_DISPLAY, a WAYLAND_DISPLAY (and no DISPLAY) means Wayland: the pad
 # comes up there and types into a Wayland terminal.  KEYFLICK_DISPLAY=x11 without a
 # DISPLAY says so and ends with status 1.
