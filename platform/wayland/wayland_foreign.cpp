@@ -49,6 +49,9 @@ const char kTargetGone[] =
     "\"Target Another Window\" in the pad's menu\n";
 const char kTargetNotActive[] =
     "keyflick: the target window did not become the active window, so the pad typed nothing into it\n";
+const char kTargetHidden[] =
+    "keyflick: the target window is minimized or hidden, so the pad types nothing into it until it is shown "
+    "again\n";
 const char kLayoutChanged[] =
     "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
     "target as other keys; it types with its own keymap again from the next key\n";
@@ -102,6 +105,7 @@ struct Foreign::State {
     void MarkLost();
     void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     bool Gate(HWND hwnd);
+    bool Hidden(HWND hwnd, const Toplevel* t);
     void BindContainer(Toplevel* container);
     bool Activate(Toplevel* t);
     void SendBurst();
@@ -332,7 +336,7 @@ void Foreign::FocusForeign(HWND hwnd) {
     s.SendBurst();  // the keys posted so far go to the window they were posted to
     if (s.lost || !s.RoundTrip()) return;
     Toplevel* t = s.toplevels.Find(hwnd);
-    if (!t || t->closed) return;
+    if (!t || t->closed || s.Hidden(hwnd, t)) return;
     if (t->con_id && !t->bound) {
         s.BindContainer(t);  // which focuses it
         return;
@@ -384,7 +388,14 @@ void Foreign::Beep(USHORT hz, ULONG ms) {
 bool Foreign::State::Gate(HWND hwnd) {
     if (!RoundTrip()) return false;  // the closed and activated states as they are now
     Toplevel* t = toplevels.Find(hwnd);
+    Toplevel* record = toplevels.Record(hwnd);  // the handle's own: what was told stays told
     if (!t) return false;
+    if (!t->closed && Hidden(hwnd, t)) {  // before the binding, which would show it
+        if (!record->told_hidden) Warn(kTargetHidden);
+        record->told_hidden = true;
+        return false;
+    }
+    record->told_hidden = false;
     if (t->con_id && !t->bound && !t->closed) {
         BindContainer(t);
         t = toplevels.Find(hwnd);
@@ -398,6 +409,17 @@ bool Foreign::State::Gate(HWND hwnd) {
     told_not_active = true;
     if (t->closed) TellClosed(t);
     return false;
+}
+
+// A target that the compositor reports minimized, or that sway keeps hidden in its
+// scratchpad (which it does not report), is not brought back for the keys: activating
+// it would show again what the user has just put away.  It gets nothing until the user
+// shows it.
+bool Foreign::State::Hidden(HWND hwnd, const Toplevel* t) {
+    if (t->minimized) return true;
+    if (t->activated || !ipc.Available()) return false;
+    const Toplevel* record = toplevels.Record(hwnd);
+    return record && record->con_id && ipc.Hidden(record->con_id);
 }
 
 // A container that the IPC found is bound to its handle by focusing it: once sway has

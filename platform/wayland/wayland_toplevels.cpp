@@ -25,11 +25,13 @@ void OnOutputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
 void OnState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
     Toplevel* t = static_cast<Toplevel*>(data);
     t->activated = false;
+    t->minimized = false;
     const size_t n = states->size / sizeof(uint32_t);
     for (size_t i = 0; i < n; ++i) {
         uint32_t state = 0;
         std::memcpy(&state, static_cast<const char*>(states->data) + i * sizeof state, sizeof state);
         if (state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED) t->activated = true;
+        if (state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_MINIMIZED) t->minimized = true;
     }
 }
 
@@ -93,6 +95,11 @@ Toplevel* Toplevels::Find(HWND hwnd) {
     const auto it = by_hwnd_.find(hwnd);
     if (it == by_hwnd_.end()) return nullptr;
     return it->second->bound ? it->second->bound : it->second;
+}
+
+Toplevel* Toplevels::Record(HWND hwnd) {
+    const auto it = by_hwnd_.find(hwnd);
+    return it == by_hwnd_.end() ? nullptr : it->second;
 }
 
 HWND Toplevels::OfContainer(int64_t con_id, const std::string& app_id) {

@@ -28,8 +28,10 @@ struct Toplevel {
     Toplevel* bound = nullptr;   // a container's record: the handle's record, once known
     std::string title, app_id;
     bool activated = false;
+    bool minimized = false;      // as the compositor reports it (sway never does)
     bool closed = false;
     bool told_closed = false;    // the loss has been reported
+    bool told_hidden = false;    // that it is minimized, since it last was not
 };
 
 class Toplevels {
@@ -49,6 +51,8 @@ public:
     // The record of a handle of ours; a container's record that is bound answers for
     // its handle.  Null for a handle that was never given.
     Toplevel* Find(HWND hwnd);
+    // The record of a handle of ours itself (a container's, though it is bound).
+    Toplevel* Record(HWND hwnd);
     // The handle of a container of the IPC: the same one while it exists.
     HWND OfContainer(int64_t con_id, const std::string& app_id);
     // The toplevel that the compositor reports activated now; null for none.

@@ -120,5 +120,28 @@ TEST(SwayViewAt, AFullscreenViewCoversTheOutput) {
     }
 }
 
+// The scratchpad is the workspace __i3_scratch of the output __i3; a view that it shows
+// lies on a workspace of a real output, floating.
+TEST(SwayHidden, OnlyAViewInTheScratchpadIsHidden) {
+    Json tree;
+    ASSERT_TRUE(Json::Parse(R"({"id": 1, "type": "root", "nodes": [
+        {"id": 2, "type": "output", "name": "__i3", "nodes": [
+          {"id": 3, "type": "workspace", "name": "__i3_scratch", "nodes": [],
+           "floating_nodes": [{"id": 10, "type": "floating_con", "pid": 1, "name": "put away", "nodes": []}]}]},
+        {"id": 4, "type": "output", "name": "HEADLESS-1", "nodes": [
+          {"id": 5, "type": "workspace", "name": "1", "nodes": [
+            {"id": 11, "type": "con", "pid": 2, "name": "tiled", "nodes": []}],
+           "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "name": "shown again", "nodes": []}]},
+          {"id": 6, "type": "workspace", "name": "2", "nodes": [
+            {"id": 13, "type": "con", "pid": 4, "name": "elsewhere", "nodes": []}]}]}]})", &tree));
+    struct Case {
+        int64_t con_id;
+        bool hidden;
+    } cases[] = {{10, true}, {11, false}, {12, false}, {13, false}, {99, false}, {0, false}, {3, true}};
+    for (const Case& c : cases) EXPECT_EQ(SwayHidden(tree, c.con_id), c.hidden) << c.con_id;
+    ASSERT_TRUE(Json::Parse("{}", &tree));
+    EXPECT_FALSE(SwayHidden(tree, 10));
+}
+
 }  // namespace
 }  // namespace kf::wayland

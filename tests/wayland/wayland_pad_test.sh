@@ -244,6 +244,42 @@ case_target_closed() {
   [ -z "$(keys_left_down stays)" ] || fail "keys left down: $(keys_left_down stays)"
   said_ok  # the lines about the closed target are expected here
 }
+# The target hidden in the middle of a string (sway's scratchpad, its way of minimizing,
+# which sway does not report as minimized): the rest of the string is dropped, nothing
+# reaches the window that has the focus then, and the pad says so once; a press while
+# it is hidden types nothing and does not show it.  Shown again, the next press types
+# the whole string into it.
+case_target_hidden() {
+  start_text_target target
+  start_key_target other
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 100' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghijklmnopqrstuvwxyz')"
+  wait_pad
+  choose "$target_pid"
+  text_mark target
+  press 1
+  wait_until 10 text_has target c || fail "the string did not begin: '$(text_of target)'"
+  swaymsg -q "[pid=$target_pid] move scratchpad"
+  said_hidden() { pad_said | grep -q 'minimized or hidden'; }
+  wait_until 10 said_hidden || fail "the pad said nothing about the hidden target: $(pad_said)"
+  local typed
+  typed=$(text_of target)
+  case abcdefghijklmnopqrstuvwxyz in "$typed"*) ;; *) fail "the target got '$typed', not the string's beginning" ;; esac
+  [ "$typed" != abcdefghijklmnopqrstuvwxyz ] || fail "the whole string was typed into the hidden target"
+  press 1  # while it is hidden: nothing, and nothing more said
+  wait_until 10 has_focus "$other_pid" || fail "the other window does not have the focus"
+  mapped "$target_pid" && fail "a press while the target was hidden showed it again"
+  swaymsg -q "[pid=$target_pid] scratchpad show"
+  wait_until 10 mapped "$target_pid" || fail "the scratchpad did not show the target again"
+  text_mark target
+  press 1
+  wait_until 20 text_is target abcdefghijklmnopqrstuvwxyz || fail "shown again, the target got '$(text_of target)'"
+  [ -z "$(keys_pressed other)" ] || fail "the window that was not the target got: $(keys_pressed other | tr '\n' ' ')"
+  [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line about the hidden target, the pad said: $(pad_said)"
+  said_ok
+}
+
 # No key stays down after a press: the follow-up of a string button that names a string
 # button (itself) posts that record's raw values, a key line may store two key-downs
 # and no key-up.  Every press that wev saw has its release, as a key typed afterwards
