@@ -24,7 +24,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
-  if [ -s "$work/stderr" ]; then echo "--- keyflick's standard error:" >&2; cat "$work/stderr" >&2; fi
+  if [ -s "$pad_stderr" ]; then echo "--- keyflick's standard error:" >&2; cat "$pad_stderr" >&2; fi
   exit 1
 }
 
@@ -39,8 +39,15 @@ wait_until() {
   return 1
 }
 
+# Each pad that a case starts writes its standard error into a file of its own
+# ($pad_stderr, made by next_stderr): a file truncated while an earlier pad may still
+# write to it would get a hole of NUL bytes there, which reads as output.
+pad_stderr=$work/stderr.0 stderr_n=0
+next_stderr() { stderr_n=$((stderr_n + 1)); pad_stderr=$work/stderr.$stderr_n; }
+
 # start_pad [PROFILE_TEXT]: runs the pad, with a profile holding the text if given.
 start_pad() {
+  next_stderr
   local args=()
   if [ $# -gt 0 ]; then
     printf '%b' "$1" >"$work/pad.kfp"
@@ -48,7 +55,7 @@ start_pad() {
   fi
   # SIGINT in force, as for a pad started from a terminal (a script's background job
   # would start with it ignored, and the pad keeps a signal ignored).
-  env --default-signal=INT "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT "$keyflick" "${args[@]}" >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
 }
 
@@ -351,7 +358,7 @@ case_end_signals() {
     kill -"$sig" "$pad_pid"
     wait_exit
     [ "$status" -eq 0 ] || fail "status $status after SIG$sig"
-    [ -s "$work/stderr" ] && fail "SIG$sig: standard error not empty"
+    [ -s "$pad_stderr" ] && fail "SIG$sig: standard error not empty"
     wait_until 10 none_of frame || fail "the window stayed after SIG$sig"
   done
   start_pad
@@ -368,7 +375,7 @@ case_lost_connection() {
   xkill -id "$frame" >/dev/null
   wait_exit
   [ "$status" -ne 0 ] || fail "status 0 after losing the display"
-  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "lost the connection to the X display" "$work/stderr" ||
+  [ "$(wc -l <"$pad_stderr")" -eq 1 ] && grep -q "lost the connection to the X display" "$pad_stderr" ||
     fail "expected one line about the lost connection"
 }
 
@@ -526,7 +533,8 @@ case_box_flood_ended() {
   stdbuf -oL xev -root -event substructure >"$work/root-events" 2>/dev/null &
   local watcher=$!
   helper_pids+=" $watcher"
-  "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_until 20 one_of dialog || fail "no first box"
   first=$(windows_of dialog)
@@ -555,5 +563,5 @@ case_box_flood_ended() {
 # shellcheck source=../run_case.sh
 . "$(dirname "$0")/../run_case.sh"
 run_case "$case_name"
-[ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
+[ -s "$pad_stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
 exit 0
