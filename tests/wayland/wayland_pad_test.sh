@@ -280,6 +280,51 @@ case_target_hidden() {
   said_ok
 }
 
+# A switch of the keyboard layout (what a user's switch does: sway 1.7 puts the layout
+# on the pad's keyboard too) between presses and in the middle of a string changes no
+# character: in a terminal, every character; in wev, every keysym.  With de and fr.
+layout_text_utf8='eésßyzYZ@;:<>|~{}[]\ äöü end'
+layout_keysyms="e eacute s ssharp y z Y Z at semicolon colon less greater bar asciitilde braceleft braceright \
+bracketleft bracketright backslash space adiaeresis odiaeresis udiaeresis space e n d"
+case_layout_change() {
+  start_text_target text
+  start_key_target keys
+  start_pointer
+  local text layout
+  text=$(printf '%s' "$layout_text_utf8" | iconv -f UTF-8 -t CP850)
+  start_pad "$(profile 'noprompt ' 'pause 100' 'numb 1' 'rows 2' 'width 300' 'height 200' "string L 1 0 $text")"
+  wait_pad
+  choose "$text_pid"
+  typed() {  # what the terminal got since the mark is the text, after a press
+    wait_until 20 text_is text "$layout_text_utf8" || fail "$1: the terminal got '$(text_of text)'"
+  }
+  text_mark text
+  press 1
+  typed "before any switch"
+  for layout in de fr; do
+    swaymsg -q input type:keyboard xkb_layout "$layout" || fail "sway did not take the layout $layout"
+    text_mark text
+    press 1
+    typed "after a switch to $layout"
+    text_mark text
+    press 1
+    wait_until 10 text_has text 'eés' || fail "the string did not begin: '$(text_of text)'"
+    swaymsg -q input type:keyboard xkb_layout us  # a pause after the third character
+    typed "a switch from $layout in the middle of a string"
+    swaymsg -q input type:keyboard xkb_layout "$layout"
+  done
+  choose_again
+  choose "$keys_pid"
+  press 1
+  wait_until 20 presses_at_least keys 28 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
+  swaymsg -q input type:keyboard xkb_layout us
+  press 1
+  wait_until 20 presses_at_least keys 56 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
+  [ "$(keys_pressed keys | tr '\n' ' ')" = "$layout_keysyms $layout_keysyms " ] ||
+    fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
+  [ -z "$(keys_left_down keys)" ] || fail "keys left down: $(keys_left_down keys)"
+}
+
 # No key stays down after a press: the follow-up of a string button that names a string
 # button (itself) posts that record's raw values, a key line may store two key-downs
 # and no key-up.  Every press that wev saw has its release, as a key typed afterwards
