@@ -7,6 +7,8 @@
 #
 #   tests/wayland/wayland_session_test.sh    (KF_VIRTUAL_POINTER names the virtual_pointer tool)
 set -uo pipefail
+# The texts are compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
