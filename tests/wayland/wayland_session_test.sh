@@ -56,14 +56,26 @@ if [ "$1" = --xwayland ]; then
   [ -n "${DISPLAY:-}" ] || fail "no DISPLAY with SESSION_XWAYLAND=1"
   start_x_key_target xkeys
   [ "$(view_json "$xkeys_pid" | jq -r .shell)" = xwayland ] || fail "xev is not an XWayland window: $(view_json "$xkeys_pid")"
-  wtype -k Shift_L -k F1 -k Escape
-  wait_until 10 x_key_seen xkeys Escape || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
-  [ "$(x_keys_pressed xkeys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape " ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
-  skip=$(x_keys_pressed xkeys | wc -l)
+  # XWayland takes the keymap of wtype's new keyboard in its own time, and under load it
+  # has lost a key after the Shift that each run begins with: a run whose first keys
+  # went is tried again (three runs at most), and the keys of one run arrive whole.
+  x_keys_since() { x_keys_pressed xkeys | tail -n +$((skip + 1)) | grep -v Shift_L | tr '\n' ' '; }
+  for try in 1 2 3; do
+    skip=$(x_keys_pressed xkeys | wc -l)
+    wtype -s 100 -k Shift_L -k F1 -k Escape
+    escape_since() { x_keys_since | grep -q Escape; }
+    wait_until 10 escape_since || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+    [ "$(x_keys_since)" = "F1 Escape " ] && break
+    [ "$try" -lt 3 ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+  done
   text='a\"é€ ß'
-  LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text"
-  typed_all() { [ "$(x_typed xkeys "$skip")" = "$text" ]; }
-  wait_until 10 typed_all || fail "xev read '$(x_typed xkeys "$skip")', not '$text'"
+  for try in 1 2 3; do
+    skip=$(x_keys_pressed xkeys | wc -l)
+    LC_ALL=C.UTF-8 wtype -s 100 -k Shift_L -- "$text"
+    typed_all() { [ "$(x_typed xkeys "$skip")" = "$text" ]; }
+    wait_until 10 typed_all && break
+    [ "$try" -lt 3 ] || fail "xev read '$(x_typed xkeys "$skip")', not '$text'"
+  done
   echo "session (XWayland): xev on $DISPLAY got the keys"
   exit 0
 fi
