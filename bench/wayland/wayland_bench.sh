@@ -50,17 +50,6 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
   bytes=$(printf '%s' "$text76_utf8" | wc -c)
   # since_us START_US: microseconds from START_US to now.
   since_us() { echo $(($(now_us) - $1)); }
-  # in_long_string: a pad typing a string of 40 characters at pause 500 into the
-  # terminal, two of them arrived.
-  in_long_string() {
-    start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
-      'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
-    wait_pad
-    choose "$text_pid"
-    text_mark text
-    press 1
-    wait_until 10 text_has text b || fail "the long string did not begin"
-  }
   # ended_since START_US WHAT: waits for the pad (our child) to end; the time since START_US.
   ended_since() {
     wait "$pad_pid"
@@ -69,7 +58,7 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
     said_ok
   }
   if [ "$mode" = --gone ]; then
-    in_long_string
+    in_long_string text
     t0=$(now_us)
     swaymsg -q exit 2>/dev/null  # (sway may go before it answers)
     ended_since "$t0" gone
@@ -117,7 +106,7 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
       said_ok
     done
     for _ in $(seq "$runs"); do
-      in_long_string
+      in_long_string text
       t0=$(now_us)
       kill -TERM "$pad_pid"
       ended_since "$t0" signal

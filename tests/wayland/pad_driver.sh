@@ -205,6 +205,19 @@ choose_again() {
     swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3
 }
 
+# in_long_string NAME: a pad typing a string of 40 characters at pause 500 (20 s) into
+# the terminal NAME (start_text_target), two of them arrived.
+in_long_string() {
+  local pid_var=${1}_pid
+  start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
+  wait_pad
+  choose "${!pid_var}"
+  text_mark "$1"
+  press 1
+  wait_until 10 text_has "$1" b || fail "the long string did not begin: '$(text_of "$1")'"
+}
+
 # dismiss_box: Enter for the message box that is up (a fresh keyboard of wtype's may
 # lose its first key: a Shift first).
 dismiss_box() { wtype -k Shift_L -k Return; }

@@ -400,13 +400,7 @@ case_compositor_gone() {
 case_compositor_gone_in_string() {
   start_text_target text
   start_pointer
-  start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
-    'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
-  wait_pad
-  choose "$text_pid"
-  text_mark text
-  press 1
-  wait_until 10 text_has text b || fail "the string did not begin: '$(text_of text)'"
+  in_long_string text
   swaymsg -q exit
   wait_until 5 bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "the pad was still typing 5 s after the compositor went"
   wait_exit
