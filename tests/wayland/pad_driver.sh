@@ -218,9 +218,8 @@ in_long_string() {
   wait_until 10 text_has "$1" b || fail "the long string did not begin: '$(text_of "$1")'"
 }
 
-# dismiss_box: Enter for the message box that is up (a fresh keyboard of wtype's may
-# lose its first key: a Shift first).
-dismiss_box() { wtype -k Shift_L -k Return; }
+# dismiss_box: Enter for the message box that is up, until it goes.
+dismiss_box() { user_keys_until pad_has_no_box Return || fail "the prompt box did not go away with Enter"; }
 
 # wait_exit: waits for the pad to end; its status in $status.
 wait_exit() {

@@ -146,6 +146,26 @@ click_view() {
   click "$x" "$y"
 }
 
+# ---- a user's own keys -----------------------------------------------------------
+
+# user_keys_until CHECK KEY...: the keys (keysym names) typed by wtype, as a user types
+# them, until CHECK (a command) holds: three runs at most, each waiting 5 s for it;
+# fails when it never does.  wtype makes a new keyboard for every run, and a client
+# that is told of a new keyboard makes its own keyboard for it only then: keys that come
+# first are lost to it, the first one or, under load, two (seen with wev and XWayland).
+# So each run waits 200 ms after its keyboard is made and begins with a Shift, and a run
+# whose keys did not all arrive is typed again.
+user_keys_until() {
+  local check=$1 try args=()
+  shift
+  for key in "$@"; do args+=(-k "$key"); done
+  for try in 1 2 3; do
+    wtype -s 200 -k Shift_L "${args[@]}"
+    wait_until 5 "$check" && return 0
+  done
+  return 1
+}
+
 # ---- what the targets received -------------------------------------------------
 
 # The terminal's file is never truncated under cat (its next write would leave a hole

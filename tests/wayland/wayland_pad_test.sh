@@ -164,8 +164,7 @@ case_menu_target_another() {
   press 1
   wait_until 10 key_seen one x || fail "the first target got no x"
   open_menu
-  wtype -k Shift_L -k t
-  wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic t"
+  user_keys_until menu_gone t || fail "the menu stayed open after its mnemonic t"
   choose "$two_pid"
   press 1
   wait_until 10 key_seen two x || fail "after Target Another Window (t) the new target got: $(keys_pressed two | tr '\n' ' ')"
@@ -340,8 +339,8 @@ case_no_key_left_down() {
   while read -r n want marker; do
     press "$n"
     wait_until 10 key_seen keys "$want" || fail "button $n: no $want; wev saw $(keys_pressed keys | tr '\n' ' ')"
-    wtype -k Shift_L -k "$marker"
-    wait_until 10 key_seen keys "$marker" || fail "button $n: wtype's $marker did not arrive"
+    marker_seen() { key_seen keys "$marker"; }
+    user_keys_until marker_seen "$marker" || fail "button $n: wtype's $marker did not arrive"
     [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "button $n: keys left down: $(keys_left_down keys)"
   done <<'CASES'
 1 c F11
@@ -374,8 +373,8 @@ case_end_in_string() {
     [ "$status" -eq 0 ] || fail "SIG$sig: status $status"
     # a later key, seen to arrive, before looking at what came and what is left down
     swaymsg -q "[pid=$keys_pid] focus"
-    wtype -k Shift_L -k "F$n"
-    wait_until 10 key_seen keys "F$n" || fail "SIG$sig: wtype's key did not arrive"
+    later_seen() { key_seen keys "F$n"; }
+    user_keys_until later_seen "F$n" || fail "SIG$sig: wtype's key did not arrive"
     [ "$(keys_pressed keys | grep -cx '[a-z]')" -lt $((before + 40)) ] || fail "SIG$sig: the whole string was typed"
     [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "SIG$sig: keys left down: $(keys_left_down keys)"
     [ -z "$(pad_said)" ] || fail "SIG$sig: the pad said: $(pad_said)"
