@@ -106,7 +106,7 @@ uint32_t KeyDelivery::KeysymOf(const Message& m, bool* from_char) {
 
 // One upload before the burst's first key when it needs keysyms that the keymap
 // lacks; then every message in order, and one flush.
-void KeyDelivery::Send() {
+void KeyDelivery::Send(bool flush) {
     if (burst_.empty()) return;
     std::vector<Message> burst;
     burst.swap(burst_);
@@ -135,7 +135,7 @@ void KeyDelivery::Send() {
             Press(m);
         }
     }
-    wl_display_flush(display_);
+    if (flush) wl_display_flush(display_);
 }
 
 bool KeyDelivery::Resolve(const Message& m, Key* key) {

@@ -48,8 +48,10 @@ public:
     // message names no key.
     bool Post(uint32_t mp1, uint32_t mp2);
     bool Pending() const { return !burst_.empty(); }
-    // Sends the burst posted so far in one flush (the keys still down stay down).
-    void Send();
+    // Sends the burst posted so far in one flush (the keys still down stay down); with
+    // flush false the caller flushes, after requests of its own that must travel with
+    // the keys.
+    void Send(bool flush = true);
     // Forgets the burst posted so far, sending nothing.
     void Drop() { burst_.clear(); }
     // Releases every key that is down, and flushes.

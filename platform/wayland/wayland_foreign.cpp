@@ -54,7 +54,10 @@ const char kTargetHidden[] =
     "again\n";
 const char kLayoutChanged[] =
     "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
-    "target as other keys; it types with its own keymap again from the next key\n";
+    "target as other keys; the pad typed no more of that press\n";
+const char kFocusLeft[] =
+    "keyflick: the target window lost the focus while the pad was typing, so some of its keys may have reached "
+    "another window; the pad typed no more of that press\n";
 
 // The beep that comes with each of these lines.
 constexpr int kWarnHz = 880;
@@ -76,10 +79,13 @@ struct Foreign::State {
     // The seat's keyboard, for the keymaps that the compositor announces on it (the
     // pad's own surfaces never have its focus: it gets no keys).
     wl_keyboard* seat_keyboard = nullptr;
-    // A burst's keys are followed by a sync: a keymap not ours announced after the
+    // A burst's keys are followed by a sync.  A keymap not ours announced after the
     // burst left and before the sync came back was put on the pad's keyboard while its
-    // keys were on their way (the check before the burst came too early to see it).
+    // keys were on their way, and a target that is no longer active when it comes back
+    // lost the focus meanwhile (the check before the burst came too early to see
+    // either): its keys may have gone wrong, and the rest of the press is dropped.
     wl_callback* burst_sync = nullptr;
+    HWND synced_target = 0;
     bool announced_since_burst = false;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     Toplevels toplevels;
@@ -164,8 +170,16 @@ void Foreign::State::OnBurstSynced(void* data, wl_callback* callback, uint32_t) 
     s->burst_sync = nullptr;
     // Only when the keymap not ours is still the last word: a keyboard of the user's
     // that took over the seat for a moment is followed by ours at our next key.
-    if (s->announced_since_burst && s->delivery && s->delivery->KeymapReplaced()) s->Warn(kLayoutChanged);
+    if (s->announced_since_burst && s->delivery && s->delivery->KeymapReplaced()) {
+        s->Warn(kLayoutChanged);
+        s->press_dropped = true;
+    }
     s->announced_since_burst = false;
+    const Toplevel* t = s->toplevels.Find(s->synced_target);
+    if (t && !t->activated && !s->press_dropped) {
+        s->Warn(kFocusLeft);
+        s->press_dropped = true;
+    }
 }
 
 // One line on standard error and a beep, for every fault that the user must hear of.
@@ -386,7 +400,9 @@ void Foreign::Beep(USHORT hz, ULONG ms) {
 // if it is not, also under nofocus: the compositor gives keys only to the active
 // window), or the burst and the rest of the press are dropped.
 bool Foreign::State::Gate(HWND hwnd) {
-    if (!RoundTrip()) return false;  // the closed and activated states as they are now
+    // The closed and activated states as they are now, and the answer to the sync of
+    // the burst before, which may drop the rest of the press.
+    if (!RoundTrip() || press_dropped) return false;
     Toplevel* t = toplevels.Find(hwnd);
     Toplevel* record = toplevels.Record(hwnd);  // the handle's own: what was told stays told
     if (!t) return false;
@@ -422,10 +438,14 @@ bool Foreign::State::Hidden(HWND hwnd, const Toplevel* t) {
     return record && record->con_id && ipc.Hidden(record->con_id);
 }
 
-// A container that the IPC found is bound to its handle by focusing it: once sway has
-// answered, the handle that reports "activated" at the next round trip is its view's
-// (sway sends the state before it handles any later request).  One with an app_id
-// must match it; a container that sway no longer has has closed.
+// A container that the IPC found is bound to its handle by focusing it, and then by
+// seeing the same handle activated before and after sway says that the container has
+// the focus, with no change of the activated toplevel in between: another client that
+// moves the focus meanwhile (a click, a key binding) must not make the pad take the
+// other window for the target.  One with an app_id must match it too; a container that
+// sway no longer has has closed.  A binding that cannot be made sure of within the
+// activation's time is not made: the target then does not become active, and the pad
+// types nothing and says so.
 void Foreign::State::BindContainer(Toplevel* container) {
     if (!ipc.Focus(container->con_id)) {
         container->closed = true;
@@ -434,9 +454,19 @@ void Foreign::State::BindContainer(Toplevel* container) {
     const auto until = Clock::now() + kActivateTimeout;
     while (RoundTrip()) {
         Toplevel* active = toplevels.Activated();
+        const unsigned long changes = toplevels.ActivationChanges();
         if (active && (container->app_id.empty() || active->app_id == container->app_id)) {
-            Toplevels::Bind(container, active);
-            return;
+            const int64_t focused = ipc.Focused();
+            if (!RoundTrip()) return;
+            if (focused == container->con_id && toplevels.ActivationChanges() == changes &&
+                toplevels.Activated() == active) {
+                Toplevels::Bind(container, active);
+                return;
+            }
+            if (focused != container->con_id && !ipc.Focus(container->con_id)) {
+                container->closed = true;
+                return;
+            }
         }
         if (Clock::now() >= until || !WaitStep()) return;
     }
@@ -463,12 +493,15 @@ void Foreign::State::SendBurst() {
     }
     if (!typed) PauseUntil(keyboard_at + kNewKeyboardGrace);  // an end signal cuts it short
     typed = true;
-    delivery->Send();
+    delivery->Send(false);
     if (!lost) {
-        // One sync answers for every burst sent before it.
+        // One sync answers for every burst sent before it; it goes in the same flush as
+        // the keys, which the compositor then handles together, with no other client's
+        // request between them.
         static const wl_callback_listener listener = {OnBurstSynced};
         if (burst_sync) wl_callback_destroy(burst_sync);
         burst_sync = wl_display_sync(wrapper);
+        synced_target = burst_target;
         wl_callback_add_listener(burst_sync, &listener, this);
         wl_display_flush(display);
     }

@@ -102,6 +102,14 @@ const std::string* WorkspaceOf(const Json& node, int64_t con_id, const std::stri
 
 }  // namespace
 
+int64_t SwayFocused(const Json& tree) {
+    if (tree["focused"].Bool()) return IsView(tree) ? tree["id"].Int() : 0;
+    for (const char* list : {"nodes", "floating_nodes"})
+        for (const Json& child : tree[list].Elements())
+            if (const int64_t id = SwayFocused(child)) return id;
+    return 0;
+}
+
 bool SwayHidden(const Json& tree, int64_t con_id) {
     const std::string* workspace = con_id > 0 ? WorkspaceOf(tree, con_id, nullptr) : nullptr;
     return workspace != nullptr && *workspace == "__i3_scratch";
@@ -216,6 +224,12 @@ bool SwayIpc::Hidden(int64_t con_id) {
     std::string reply;
     Json tree;
     return Ask(kGetTree, {}, &reply) && Json::Parse(reply, &tree) && SwayHidden(tree, con_id);
+}
+
+int64_t SwayIpc::Focused() {
+    std::string reply;
+    Json tree;
+    return Ask(kGetTree, {}, &reply) && Json::Parse(reply, &tree) ? SwayFocused(tree) : 0;
 }
 
 bool SwayIpc::Focus(int64_t con_id) {

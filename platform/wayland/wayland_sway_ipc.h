@@ -31,6 +31,8 @@ SwayView SwayViewAt(const Json& tree, int x, int y_down);
 // Whether the container lies in sway's scratchpad, hidden (the workspace
 // "__i3_scratch"); one that the scratchpad shows lies on a workspace of an output.
 bool SwayHidden(const Json& tree, int64_t con_id);
+// The container id of the view that has the focus (sway's "focused"), 0 for none.
+int64_t SwayFocused(const Json& tree);
 
 class SwayIpc {
 public:
@@ -47,8 +49,9 @@ public:
     // Gives the view of the container the focus ("[con_id=N] focus"); false when sway
     // says it could not (the container has gone) or cannot be asked.
     bool Focus(int64_t con_id);
-    // SwayHidden over a fresh tree; false when sway cannot be asked.
+    // SwayHidden and SwayFocused over a fresh tree; false and 0 when sway cannot be asked.
     bool Hidden(int64_t con_id);
+    int64_t Focused();
 
 private:
     enum : uint32_t { kRunCommand = 0, kGetTree = 4 };

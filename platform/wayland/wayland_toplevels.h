@@ -21,7 +21,10 @@ struct zwlr_foreign_toplevel_handle_v1;
 
 namespace kf::wayland {
 
+class Toplevels;
+
 struct Toplevel {
+    Toplevels* list = nullptr;  // the list it belongs to
     HWND hwnd = 0;
     zwlr_foreign_toplevel_handle_v1* handle = nullptr;  // null once closed, or while unbound
     int64_t con_id = 0;          // the IPC's container id, 0 for none
@@ -57,6 +60,10 @@ public:
     HWND OfContainer(int64_t con_id, const std::string& app_id);
     // The toplevel that the compositor reports activated now; null for none.
     Toplevel* Activated();
+    // How many times a toplevel's activated state has changed: the same count at two
+    // moments means that the activated toplevel stayed the same in between.
+    unsigned long ActivationChanges() const { return activation_changes_; }
+    void ActivationChanged() { ++activation_changes_; }
     // Binds a container's record to the record of a handle.
     static void Bind(Toplevel* container, Toplevel* toplevel) { container->bound = toplevel; }
 
@@ -72,6 +79,7 @@ private:
     // The first handle given: above the special values of platform/pm.h (HWND_DESKTOP
     // to HWND_BOTTOM), so that none is ever taken for one of them.
     HWND next_ = 0x100;
+    unsigned long activation_changes_ = 0;
 };
 
 }  // namespace kf::wayland

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <string>
 
 namespace kf::wayland {
@@ -141,6 +144,24 @@ TEST(SwayHidden, OnlyAViewInTheScratchpadIsHidden) {
     for (const Case& c : cases) EXPECT_EQ(SwayHidden(tree, c.con_id), c.hidden) << c.con_id;
     ASSERT_TRUE(Json::Parse("{}", &tree));
     EXPECT_FALSE(SwayHidden(tree, 10));
+}
+
+// The view that has the focus, floating or tiled; a focused workspace is no view.
+TEST(SwayFocused, TheFocusedViewOrNone) {
+    Json tree;
+    ASSERT_TRUE(Json::Parse(kTree, &tree));
+    EXPECT_EQ(SwayFocused(tree), 0) << "no node of the tree has the focus";
+    for (const auto& [text, id] : std::vector<std::pair<const char*, int64_t>>{
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
+                  {"id": 11, "type": "con", "pid": 2, "focused": false, "nodes": []}],
+                  "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "focused": true}]}]})", 12},
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
+                  {"id": 11, "type": "con", "pid": 2, "focused": true, "nodes": []}]}]})", 11},
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "focused": true, "nodes": []}]})", 0},
+             {"[]", 0}}) {
+        ASSERT_TRUE(Json::Parse(text, &tree)) << text;
+        EXPECT_EQ(SwayFocused(tree), id) << text;
+    }
 }
 
 }  // namespace

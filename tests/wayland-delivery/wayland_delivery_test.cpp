@@ -16,11 +16,13 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kf::test {
@@ -395,6 +397,62 @@ TEST_F(Targets, ATargetClosedInTheMiddleOfAStringGetsNoMore) {
     EXPECT_EQ(WaitText("b", "b"), "b");
     const std::string got = sway_->Read("a.out");
     EXPECT_EQ(got, std::string("x") + text.substr(0, got.size() - 1)) << "a prefix of the string";
+}
+
+// Wayland gives a key to the window that has the focus when the key arrives: a window
+// that takes the focus while a burst is on its way gets what is left of it.  The pad
+// cannot stop that, but it never lets it pass in silence: it says so and types no more
+// of that press, so that each such press cost the target exactly one character, the
+// one that the other window got.  Here another client takes the focus to the other
+// window again and again while strings are typed into the target, each character a
+// burst of its own (the same client's moves must not make the pad take the other
+// window for the target, either, when it first finds which window the target is).
+TEST_F(Targets, KeysThatAFocusChangeTookElsewhereAreToldAndEndThePress) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    const HWND a = Left();
+    ASSERT_NE(a, 0u);
+    struct Thief {
+        Sway* sway;
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        explicit Thief(Sway* s) : sway(s), thread([this] {
+            while (!stop) {
+                sway->Msg({"[title=^b$]", "focus"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(7));
+            }
+        }) {}
+        ~Thief() {
+            stop = true;
+            thread.join();
+        }
+    };
+    const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+    size_t told = 0, typed_whole = 0;
+    {
+        Thief thief(sway_);
+        for (int press = 0; press < 12; ++press) {
+            testing::internal::CaptureStderr();
+            String(a, text, 1);
+            const std::string said = testing::internal::GetCapturedStderr();
+            // (A target that the other client's moves never let stay active long enough is
+            // not typed into, and that is said too: a third outcome, which costs the
+            // other window nothing.)
+            if (said.find("lost the focus") != std::string::npos) ++told;
+            else if (said.empty()) ++typed_whole;
+            else if (said.find("did not become the active window") == std::string::npos)
+                ADD_FAILURE() << "press " << press << ": " << said;
+        }
+    }
+    // Each press typed its string whole into the target, or was told and cost it one
+    // character, which the other window got.
+    const size_t expected_a = typed_whole * text.size();
+    const std::string got_b = sway_->WaitFor("b.out", [&](const std::string& t) { return t.size() >= told; });
+    EXPECT_EQ(got_b.size(), told) << "the other window got '" << got_b << "'";
+    const std::string got_a = sway_->Read("a.out");
+    EXPECT_GE(got_a.size(), expected_a);
+    std::printf("presses told of a focus taken in flight: %zu, typed whole: %zu; the other window got %zu bytes\n",
+                told, typed_whole, got_b.size());
 }
 
 // ---- the toplevel at a point ------------------------------------------------------

@@ -248,12 +248,18 @@ case_target_closed() {
 # reaches the window that has the focus then, and the pad says so once; a press while
 # it is hidden types nothing and does not show it.  Shown again, the next press types
 # the whole string into it.
+#
+# A window that takes the focus while a burst of keys is on its way would get them
+# (Wayland gives keys to the window focused when they arrive); the pad then says so
+# and types no more of the press (a case of the delivery tests).  Here the pause of
+# 300 ms keeps the hiding, which comes right after a character arrived, well away from
+# the next burst.
 case_target_hidden() {
   start_text_target target
   start_key_target other
   start_pointer
-  start_pad "$(profile 'noprompt ' 'pause 100' 'numb 1' 'rows 1' 'width 300' 'height 200' \
-    'string Long 1 0 abcdefghijklmnopqrstuvwxyz')"
+  start_pad "$(profile 'noprompt ' 'pause 300' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghij')"
   wait_pad
   choose "$target_pid"
   text_mark target
@@ -264,8 +270,8 @@ case_target_hidden() {
   wait_until 10 said_hidden || fail "the pad said nothing about the hidden target: $(pad_said)"
   local typed
   typed=$(text_of target)
-  case abcdefghijklmnopqrstuvwxyz in "$typed"*) ;; *) fail "the target got '$typed', not the string's beginning" ;; esac
-  [ "$typed" != abcdefghijklmnopqrstuvwxyz ] || fail "the whole string was typed into the hidden target"
+  case abcdefghij in "$typed"*) ;; *) fail "the target got '$typed', not the string's beginning" ;; esac
+  [ "$typed" != abcdefghij ] || fail "the whole string was typed into the hidden target"
   press 1  # while it is hidden: nothing, and nothing more said
   wait_until 10 has_focus "$other_pid" || fail "the other window does not have the focus"
   mapped "$target_pid" && fail "a press while the target was hidden showed it again"
@@ -273,7 +279,7 @@ case_target_hidden() {
   wait_until 10 mapped "$target_pid" || fail "the scratchpad did not show the target again"
   text_mark target
   press 1
-  wait_until 20 text_is target abcdefghijklmnopqrstuvwxyz || fail "shown again, the target got '$(text_of target)'"
+  wait_until 20 text_is target abcdefghij || fail "shown again, the target got '$(text_of target)'"
   [ -z "$(keys_pressed other)" ] || fail "the window that was not the target got: $(keys_pressed other | tr '\n' ' ')"
   [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line about the hidden target, the pad said: $(pad_said)"
   said_ok
@@ -281,17 +287,20 @@ case_target_hidden() {
 
 # A switch of the keyboard layout (what a user's switch does: sway 1.7 puts the layout
 # on the pad's keyboard too) between presses and in the middle of a string changes no
-# character: in a terminal, every character; in wev, every keysym.  With de and fr.
+# character: in a terminal, every character; in wev, every keysym.  With de and fr, a
+# case each.  (A switch that comes while a burst of keys is on its way is told and ends
+# the press: a case of the delivery tests.  Here the pause of 150 ms keeps the switch,
+# which comes right after a character arrived, well away from the next burst.)
 layout_text_utf8='eésßyzYZ@;:<>|~{}[]\ äöü end'
 layout_keysyms="e eacute s ssharp y z Y Z at semicolon colon less greater bar asciitilde braceleft braceright \
 bracketleft bracketright backslash space adiaeresis odiaeresis udiaeresis space e n d"
-case_layout_change() {
+layout_change() {
+  local layout=$1 text
   start_text_target text
   start_key_target keys
   start_pointer
-  local text layout
   text=$(printf '%s' "$layout_text_utf8" | iconv -f UTF-8 -t CP850)
-  start_pad "$(profile 'noprompt ' 'pause 100' 'numb 1' 'rows 2' 'width 300' 'height 200' "string L 1 0 $text")"
+  start_pad "$(profile 'noprompt ' 'pause 150' 'numb 1' 'rows 2' 'width 300' 'height 200' "string L 1 0 $text")"
   wait_pad
   choose "$text_pid"
   typed() {  # what the terminal got since the mark is the text, after a press
@@ -300,29 +309,28 @@ case_layout_change() {
   text_mark text
   press 1
   typed "before any switch"
-  for layout in de fr; do
-    swaymsg -q input type:keyboard xkb_layout "$layout" || fail "sway did not take the layout $layout"
-    text_mark text
-    press 1
-    typed "after a switch to $layout"
-    text_mark text
-    press 1
-    wait_until 10 text_has text 'eés' || fail "the string did not begin: '$(text_of text)'"
-    swaymsg -q input type:keyboard xkb_layout us  # a pause after the third character
-    typed "a switch from $layout in the middle of a string"
-    swaymsg -q input type:keyboard xkb_layout "$layout"
-  done
+  swaymsg -q input type:keyboard xkb_layout "$layout" || fail "sway did not take the layout $layout"
+  text_mark text
+  press 1
+  typed "after a switch to $layout"
+  text_mark text
+  press 1
+  wait_until 10 text_has text 'eé' || fail "the string did not begin: '$(text_of text)'"
+  swaymsg -q input type:keyboard xkb_layout us  # in the pause after the second character
+  typed "a switch from $layout in the middle of a string"
   choose_again
   choose "$keys_pid"
   press 1
   wait_until 20 presses_at_least keys 28 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
-  swaymsg -q input type:keyboard xkb_layout us
+  swaymsg -q input type:keyboard xkb_layout "$layout"
   press 1
   wait_until 20 presses_at_least keys 56 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
   [ "$(keys_pressed keys | tr '\n' ' ')" = "$layout_keysyms $layout_keysyms " ] ||
     fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
   [ -z "$(keys_left_down keys)" ] || fail "keys left down: $(keys_left_down keys)"
 }
+case_layout_change_de() { layout_change de; }
+case_layout_change_fr() { layout_change fr; }
 
 # No key stays down after a press: the follow-up of a string button that names a string
 # button (itself) posts that record's raw values, a key line may store two key-downs
