@@ -1,6 +1,6 @@
 // x11_frame.cpp - the frame as a top-level window: its class, title, process, icon, the
-// close protocol, no maximize, and no keyboard focus of its own (the pad must leave
-// the focus with the window it types into).  Part of the windows (x11_windows.h); the
+// close protocol, no maximize, above other windows, and no keyboard focus of its own
+// (the pad must leave the focus with the window it types into).  Part of the windows (x11_windows.h); the
 // pointer's shape over the frame is the pointer's part's (x11_pointer.h).
 #include "platform/x11/x11_windows.h"
 
@@ -55,5 +55,14 @@ void Windows::SetTitle(XWin& w, const char* text) {
 }
 
 void Windows::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, xid, w, h, false); }
+
+// Above other windows (X resource Keyflick.keepAbove, true unless set false): the pad
+// hands the focus to its target after every press, the window manager raises the
+// target, and a pad that it covered would have to be found again for the next press.
+void Windows::SetStates(::Window xid) {
+    std::vector<Atom> states;
+    if (keep_above_) states.push_back(c_.atoms._NET_WM_STATE_ABOVE);
+    SetAtomsProperty(c_, xid, c_.atoms._NET_WM_STATE, states);
+}
 
 }  // namespace kf::x11

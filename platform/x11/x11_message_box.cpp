@@ -24,7 +24,7 @@ int MaxTextWidth(const Connection& c) { return std::max(kMinTextW, std::min(420,
 }  // namespace
 
 BoxWindow::BoxWindow(const Connection& c, Painter& painter, Fonts& fonts, const std::string& caption,
-                     const std::string& text, ::Window transient_for)
+                     const std::string& text, ::Window transient_for, bool above)
     : c_(c), painter_(painter), font_(fonts.Get(kDialogFont)) {
     lines_ = WrapText(text, MaxTextWidth(c), [this](const std::string& s) { return painter_.TextWidth(font_, s); });
     int line_h = font_ != nullptr ? font_->ascent + font_->descent + 2 : 16;
@@ -47,14 +47,16 @@ BoxWindow::BoxWindow(const Connection& c, Painter& painter, Fonts& fonts, const 
     SetTitleProperties(c, xid_, caption);
     SetSizeProperties(c, xid_, width_, height_, true);
     SetAtomsProperty(c, xid_, c.atoms._NET_WM_WINDOW_TYPE, {c.atoms._NET_WM_WINDOW_TYPE_DIALOG});
-    SetAtomsProperty(c, xid_, c.atoms._NET_WM_STATE, {c.atoms._NET_WM_STATE_MODAL});
+    std::vector<Atom> states{c.atoms._NET_WM_STATE_MODAL};
+    if (above) states.push_back(c.atoms._NET_WM_STATE_ABOVE);
+    SetAtomsProperty(c, xid_, c.atoms._NET_WM_STATE, states);
     XSetTransientForHint(c.dpy, xid_, transient_for != None ? transient_for : c.root);
     XMapRaised(c.dpy, xid_);
 }
 
 BoxWindow::~BoxWindow() {
     painter_.Forget(xid_);
-    XDestroyWindow(c_.dpy, xid_);
+    if (!gone_) XDestroyWindow(c_.dpy, xid_);
     XFlush(c_.dpy);
 }
 
@@ -130,6 +132,9 @@ bool BoxWindow::Handle(const XEvent& ev) {
     case ClientMessage:
         return ev.xclient.message_type == c_.atoms.WM_PROTOCOLS &&
                static_cast<Atom>(ev.xclient.data.l[0]) == c_.atoms.WM_DELETE_WINDOW;
+    case DestroyNotify:  // another client destroyed the box: it is dismissed
+        gone_ = ev.xdestroywindow.window == xid_;
+        return gone_;
     default: return false;
     }
 }

@@ -46,12 +46,13 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 }  // namespace
 
 Windows::Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
-                 InputQueue& queue)
-    : c_(c), painter_(painter), code_page_(code_page), icon_(std::move(icon)), queue_(queue) {}
+                 bool keep_above, InputQueue& queue)
+    : c_(c), painter_(painter), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
+      queue_(queue) {}
 
 Windows::~Windows() {
     for (auto& entry : windows_)
-        if (entry.second.kind == core::Kind::Frame) XDestroyWindow(c_.dpy, entry.second.xid);
+        if (entry.second.kind == core::Kind::Frame && !entry.second.gone) XDestroyWindow(c_.dpy, entry.second.xid);
 }
 
 XWin* Windows::Find(HWND hwnd) {
@@ -114,7 +115,7 @@ void Windows::Destroy(HWND hwnd) {
     XWin* w = Find(hwnd);
     if (w == nullptr) return;
     painter_.Forget(w->xid);
-    XDestroyWindow(c_.dpy, w->xid);
+    if (!w->gone) XDestroyWindow(c_.dpy, w->xid);
     by_xid_.erase(w->xid);
     windows_.erase(hwnd);
 }
@@ -124,7 +125,7 @@ void Windows::Changed(HWND hwnd) {
     core::WindowView v;
     if (w == nullptr || !core::View(hwnd, &v)) return;
     if (w->kind == core::Kind::Frame) {
-        if (w->mapped) SyncFrame(*w, v);  // else at the next wait for input
+        if (w->mapped && !w->gone) SyncFrame(*w, v);  // else at the next wait for input
     } else {
         SyncChild(*w, v);
     }
@@ -169,10 +170,12 @@ void Windows::WithdrawFrame(XWin& w) {
 }
 
 // First shown (or shown again): the size is the program's, the place the window
-// manager's; a frame minimized before it is shown starts as an icon.
+// manager's; a frame minimized before it is shown starts as an icon.  The states asked
+// for go in before each map: a window manager forgets them when it withdraws a window.
 void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
     XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
     SetSizeHints(w.xid, g.w, g.h);
+    SetStates(w.xid);
     w.asked = g;
     if (iconic) {
         XWMHints hints{};
@@ -226,7 +229,7 @@ void Windows::SyncFrames() {
     for (auto& entry : windows_) {
         XWin& w = entry.second;
         core::WindowView v;
-        if (w.kind == core::Kind::Frame && core::View(w.hwnd, &v)) SyncFrame(w, v);
+        if (w.kind == core::Kind::Frame && !w.gone && core::View(w.hwnd, &v)) SyncFrame(w, v);
     }
 }
 
@@ -276,6 +279,29 @@ void Windows::OnClientMessage(const XClientMessageEvent& ev) {
     in.kind = InputKind::CloseRequest;
     in.hwnd = hwnd;
     queue_.Push(in);
+}
+
+// The frame's X window and its children are gone for good: nothing more is asked of
+// them, and the pad closes as it does on the close request (capture released, keycodes
+// given back, status 0).
+void Windows::OnDestroy(const XDestroyWindowEvent& ev) {
+    XWin* w = Find(HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame || w->gone) return;
+    w->gone = true;
+    w->mapped = false;
+    Input in;
+    in.kind = InputKind::CloseRequest;
+    in.hwnd = w->hwnd;
+    queue_.Push(in);
+}
+
+bool Windows::EndsAFrame(const XEvent& ev) const {
+    bool close = ev.type == ClientMessage && ev.xclient.message_type == c_.atoms.WM_PROTOCOLS &&
+                 static_cast<Atom>(ev.xclient.data.l[0]) == c_.atoms.WM_DELETE_WINDOW;
+    bool destroyed = ev.type == DestroyNotify;
+    if (!close && !destroyed) return false;
+    auto it = windows_.find(HandleOf(ev.xany.window));
+    return it != windows_.end() && it->second.kind == core::Kind::Frame;
 }
 
 // A frame that the window manager maps again after iconifying it is restored; one it
