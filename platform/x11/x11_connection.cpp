@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_scale.h"
+#include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 namespace {
@@ -49,6 +51,7 @@ Connection OpenConnection() {
     c.depth = DefaultDepth(c.dpy, c.screen);
     c.width = DisplayWidth(c.dpy, c.screen);
     c.height = DisplayHeight(c.dpy, c.screen);
+    c.scale = DesktopResolution(c.dpy, c.screen, Settings(c.dpy)).scale;
     XInternAtoms(c.dpy, const_cast<char**>(kAtomNames), static_cast<int>(std::size(kAtomNames)), False,
                  reinterpret_cast<Atom*>(&c.atoms));
     return c;

@@ -12,14 +12,19 @@
 namespace kf::x11 {
 namespace {
 
+// In the pad's pixels, which the desktop's scale multiplies.
 constexpr int kMargin = 14;    // blank around the content
 constexpr int kIcon = 32;      // the icon's square
 constexpr int kGap = 12;       // between icon and text, and above the button
 constexpr int kOkW = 80;       // the OK button
 constexpr int kOkH = 26;
 constexpr int kMinTextW = 160;
+constexpr int kMaxTextW = 420;
+constexpr int kScreenRoom = 120;  // left on the screen beside the widest text
 
-int MaxTextWidth(const Connection& c) { return std::max(kMinTextW, std::min(420, c.width - 120)); }
+int MaxTextWidth(const Connection& c) {
+    return std::max(c.Px(kMinTextW), std::min(c.Px(kMaxTextW), c.width - c.Px(kScreenRoom)));
+}
 
 }  // namespace
 
@@ -27,13 +32,13 @@ BoxWindow::BoxWindow(const Connection& c, Painter& painter, Fonts& fonts, const 
                      const std::string& text, ::Window transient_for, bool above)
     : c_(c), painter_(painter), font_(fonts.Get(kDialogFont)) {
     lines_ = WrapText(text, MaxTextWidth(c), [this](const std::string& s) { return painter_.TextWidth(font_, s); });
-    int line_h = font_ != nullptr ? font_->ascent + font_->descent + 2 : 16;
-    int text_w = kMinTextW;
+    int text_w = c.Px(kMinTextW);
     for (const std::string& line : lines_) text_w = std::max(text_w, painter_.TextWidth(font_, line));
-    int text_h = static_cast<int>(lines_.size()) * line_h;
-    width_ = kMargin + kIcon + kGap + text_w + kMargin;
-    height_ = kMargin + std::max(kIcon, text_h) + kGap + kOkH + kMargin;
-    ok_ = Box{(width_ - kOkW) / 2, height_ - kMargin - kOkH, kOkW, kOkH};
+    int text_h = static_cast<int>(lines_.size()) * LineHeight();
+    const int margin = c.Px(kMargin), icon = c.Px(kIcon), gap = c.Px(kGap), ok_w = c.Px(kOkW), ok_h = c.Px(kOkH);
+    width_ = margin + icon + gap + text_w + margin;
+    height_ = margin + std::max(icon, text_h) + gap + ok_h + margin;
+    ok_ = Box{(width_ - ok_w) / 2, height_ - margin - ok_h, ok_w, ok_h};
 
     // Centred on the screen; the window manager may place it over its owner instead.
     XSetWindowAttributes attrs{};
@@ -64,34 +69,39 @@ bool BoxWindow::OnOk(int x, int y) const {
     return x >= ok_.x && x < ok_.x + ok_.w && y >= ok_.y && y < ok_.y + ok_.h;
 }
 
+int BoxWindow::LineHeight() const {
+    return font_ != nullptr ? font_->ascent + font_->descent + c_.Px(2) : c_.Px(16);
+}
+
 void BoxWindow::PaintIcon() {
-    // a yellow warning triangle with a black exclamation mark
-    int x = kMargin, y = kMargin;
-    XPoint corners[] = {{static_cast<short>(x + kIcon / 2), static_cast<short>(y)},
-                        {static_cast<short>(x + kIcon - 1), static_cast<short>(y + kIcon - 2)},
-                        {static_cast<short>(x), static_cast<short>(y + kIcon - 2)}};
+    // a yellow warning triangle with a black exclamation mark, drawn in the pad's
+    // pixels at the desktop's scale
+    const Connection& c = c_;
+    int x = c.Px(kMargin), y = c.Px(kMargin), icon = c.Px(kIcon), mid = x + icon / 2;
+    XPoint corners[] = {{static_cast<short>(mid), static_cast<short>(y)},
+                        {static_cast<short>(x + icon - 1), static_cast<short>(y + icon - c.Px(2))},
+                        {static_cast<short>(x), static_cast<short>(y + icon - c.Px(2))}};
     painter_.Polygon(xid_, corners, 3, Shade::Warning, Shade::Dark);
     unsigned long ink = painter_.PixelOf(Shade::Dark);
-    painter_.Fill(xid_, Box{x + kIcon / 2 - 2, y + 9, 4, 12}, ink);
-    painter_.Fill(xid_, Box{x + kIcon / 2 - 2, y + 24, 4, 4}, ink);
+    painter_.Fill(xid_, Box{mid - c.Px(2), y + c.Px(9), c.Px(4), c.Px(12)}, ink);
+    painter_.Fill(xid_, Box{mid - c.Px(2), y + c.Px(24), c.Px(4), c.Px(4)}, ink);
 }
 
 void BoxWindow::Paint() {
     painter_.Fill(xid_, Box{0, 0, width_, height_}, painter_.PixelOf(Shade::Face));
     PaintIcon();
-    int line_h = font_ != nullptr ? font_->ascent + font_->descent + 2 : 16;
-    int x = kMargin + kIcon + kGap;
-    int y = kMargin + (font_ != nullptr ? font_->ascent : 12);
+    int x = c_.Px(kMargin + kIcon + kGap);
+    int y = c_.Px(kMargin) + (font_ != nullptr ? font_->ascent : c_.Px(12));
     for (const std::string& line : lines_) {
         painter_.Text(xid_, font_, line, x, y, Shade::Text);
-        y += line_h;
+        y += LineHeight();
     }
     bool down = pressed_ && over_ok_;
     painter_.Bevel(xid_, ok_, down);
     Box label = ok_;
     if (down) {
-        label.x += 1;
-        label.y += 1;
+        label.x += c_.Px(1);
+        label.y += c_.Px(1);
     }
     painter_.CentredText(xid_, font_, "OK", label, Shade::Text);
 }

@@ -34,6 +34,7 @@ public:
 private:
     void Paint();
     void PaintIcon();
+    int LineHeight() const;
     bool OnOk(int x, int y) const;
 
     const Connection& c_;

@@ -7,6 +7,12 @@
 // Geometry goes from the core to X at once for children.  A frame's changes wait for
 // the next wait for input, so that the frame first appears at the size the program
 // gives it right after creating it, not at the size of its creation.
+//
+// The core's geometry is in the pad's pixels, the server's is in its own: the desktop's
+// scale (x11_connection.h) multiplies every edge, so that neighbouring buttons meet
+// without a gap at any scale.  A frame's geometry is kept in the pad's pixels (asked,
+// known) and compared there, so that the rounding between the two never starts a
+// request.
 #include "platform/x11/x11_windows.h"
 
 #include <algorithm>
@@ -67,15 +73,19 @@ HWND Windows::HandleOf(::Window xid) const {
 
 HWND Windows::FrameOf(HWND hwnd) const { return core::FrameAround(hwnd); }
 
-// The X geometry of a window: relative to its parent's top-left corner, y down.
-Box Windows::GeometryOf(const core::WindowView& v) const {
+// The geometry of a window in the pad's pixels: relative to its parent's top-left
+// corner, y down.
+Box Windows::LogicalGeometryOf(const core::WindowView& v) const {
     LONG w = v.rect.xRight - v.rect.xLeft, h = v.rect.yTop - v.rect.yBottom;
-    LONG parent_h = c_.height;
+    LONG parent_h = c_.LogicalHeight();
     core::WindowView parent;
     if (v.parent != HWND_DESKTOP && core::View(v.parent, &parent)) parent_h = parent.rect.yTop - parent.rect.yBottom;
     return Box{static_cast<int>(v.rect.xLeft), static_cast<int>(parent_h - v.rect.yTop), static_cast<int>(w),
                static_cast<int>(h)};
 }
+
+// The same in the server's pixels.
+Box Windows::GeometryOf(const core::WindowView& v) const { return c_.PxBox(LogicalGeometryOf(v)); }
 
 ::Window Windows::Create(HWND hwnd) {
     core::WindowView v;
@@ -148,7 +158,7 @@ void Windows::SyncChild(XWin& w, const core::WindowView& v) {
 // first time, the size to map it at; when shown already, the changes of place and size
 // to ask for; and last whether it is minimized.
 void Windows::SyncFrame(XWin& w, const core::WindowView& v) {
-    const Box g = FrameBox(GeometryOf(v));
+    const Box g = FrameBox(LogicalGeometryOf(v));
     if (v.text != w.title) SetTitle(w, v.text);
     if (!v.visible) {
         WithdrawFrame(w);
@@ -173,8 +183,9 @@ void Windows::WithdrawFrame(XWin& w) {
 // manager's; a frame minimized before it is shown starts as an icon.  The states asked
 // for go in before each map: a window manager forgets them when it withdraws a window.
 void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
-    XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
-    SetSizeHints(w.xid, g.w, g.h);
+    const Box px = c_.PxBox(g);
+    XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(px.w), static_cast<unsigned>(px.h));
+    SetSizeHints(w.xid, px.w, px.h);
     SetStates(w.xid);
     w.asked = g;
     if (iconic) {
@@ -197,11 +208,12 @@ unsigned FrameChangesToAsk(const XWin& w, const Box& g) {
 
 void Windows::AskFor(XWin& w, const Box& g, unsigned changes) {
     if (changes == 0) return;
+    const Box px = c_.PxBox(g);
     XWindowChanges values{};
-    values.x = g.x;
-    values.y = g.y;
-    values.width = g.w;
-    values.height = g.h;
+    values.x = px.x;
+    values.y = px.y;
+    values.width = px.w;
+    values.height = px.h;
     XConfigureWindow(c_.dpy, w.xid, changes, &values);
     if (changes & CWWidth) {
         w.asked.w = g.w;
@@ -236,7 +248,7 @@ void Windows::SyncFrames() {
 POINTL Windows::PlaceFrame(LONG, LONG h) const {
     // The window manager places the frame; until it says where, the core holds the
     // top-left corner of the screen.
-    return POINTL{0, c_.height - h};
+    return POINTL{0, c_.LogicalHeight() - h};
 }
 
 void Windows::OnExpose(const XExposeEvent& ev) {
@@ -258,15 +270,15 @@ void Windows::OnConfigure(const XConfigureEvent& ev) {
     int x = 0, y = 0;
     ::Window child = None;
     if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return;
-    w->known = Box{x, y, ev.width, ev.height};
+    w->known = c_.LogicalBox(Box{x, y, ev.width, ev.height});
     w->known_valid = true;
     Input in;
     in.kind = InputKind::Configure;
     in.hwnd = hwnd;
-    in.x = x;
-    in.y = c_.height - (y + ev.height);
-    in.w = ev.width;
-    in.h = ev.height;
+    in.x = w->known.x;
+    in.y = c_.LogicalHeight() - (w->known.y + w->known.h);
+    in.w = w->known.w;
+    in.h = w->known.h;
     queue_.Push(in);
 }
 

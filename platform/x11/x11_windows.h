@@ -25,8 +25,8 @@ struct XWin {
     HWND hwnd = 0;
     core::Kind kind{};
     ::Window xid = None;
-    Box asked{0, 0, 0, 0};  // the geometry last requested
-    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server
+    Box asked{0, 0, 0, 0};  // the geometry last requested: a frame's in the pad's pixels, a child's in the server's
+    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server, in the pad's pixels
     bool known_valid = false;
     bool mapped = false;
     bool iconic = false;      // frames: iconified by us or by the window manager
@@ -75,6 +75,7 @@ public:
     bool EndsAFrame(const XEvent& ev) const;
 
 private:
+    Box LogicalGeometryOf(const core::WindowView& view) const;
     Box GeometryOf(const core::WindowView& view) const;
     void SyncChild(XWin& w, const core::WindowView& view);
     void SyncFrame(XWin& w, const core::WindowView& view);
