@@ -46,7 +46,7 @@ X11Display::X11Display()
       fonts_(c_, settings_),
       painter_(c_),
       pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
-      windows_(c_, painter_, code_page_, LoadIcon(), settings_.Flag("keepAbove", true), queue_),
+      windows_(c_, painter_, fonts_, code_page_, LoadIcon(), settings_.Flag("keepAbove", true), queue_),
       boxes_(c_, painter_, fonts_, code_page_, windows_, settings_.Flag("keepAbove", true), signals_, queue_),
       menu_(c_, painter_, fonts_, code_page_, double_click_time_, windows_, pointer_, queue_),
       drawing_(c_, painter_, fonts_, code_page_, windows_),

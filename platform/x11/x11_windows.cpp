@@ -51,9 +51,9 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 
 }  // namespace
 
-Windows::Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
-                 bool keep_above, InputQueue& queue)
-    : c_(c), painter_(painter), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
+Windows::Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
+                 std::vector<long> icon, bool keep_above, InputQueue& queue)
+    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
       queue_(queue) {}
 
 Windows::~Windows() {
@@ -159,7 +159,7 @@ void Windows::SyncChild(XWin& w, const core::WindowView& v) {
 // to ask for; and last whether it is minimized.
 void Windows::SyncFrame(XWin& w, const core::WindowView& v) {
     const Box g = FrameBox(LogicalGeometryOf(v));
-    if (v.text != w.title) SetTitle(w, v.text);
+    if (!w.titled || v.text != w.title) SetTitle(w, v.text);
     if (!v.visible) {
         WithdrawFrame(w);
         return;
@@ -182,8 +182,11 @@ void Windows::WithdrawFrame(XWin& w) {
 // First shown (or shown again): the size is the program's, the place the window
 // manager's; a frame minimized before it is shown starts as an icon.  The states asked
 // for go in before each map: a window manager forgets them when it withdraws a window.
+// A frame too narrow for its title in the window manager's title bar is shown as wide
+// as the title needs (x11_frame.cpp: TitleRoom); the user may make it narrower again.
 void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
-    const Box px = c_.PxBox(g);
+    Box px = c_.PxBox(g);
+    px.w = std::max(px.w, TitleRoom(w.title));
     XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(px.w), static_cast<unsigned>(px.h));
     SetSizeHints(w.xid, px.w, px.h);
     SetStates(w.xid);

@@ -16,6 +16,7 @@
 
 #include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_paint.h"
 
 namespace kf::x11 {
@@ -32,13 +33,14 @@ struct XWin {
     bool iconic = false;      // frames: iconified by us or by the window manager
     bool gone = false;        // frames: destroyed by another client, children and all
     std::string title;        // frames: the title last set
+    bool titled = false;      // frames: a title has been set (an empty one too)
 };
 
 class Windows {
 public:
     // icon: _NET_WM_ICON of the frames, empty for none; keep_above: the frames ask the
-    // window manager to keep them above other windows.
-    Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
+    // window manager to keep them above other windows; fonts: to measure the titles.
+    Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, std::vector<long> icon,
             bool keep_above, InputQueue& queue);
     ~Windows();  // destroys the frames, and with them every child
     Windows(const Windows&) = delete;
@@ -88,9 +90,11 @@ private:
     void SetTitle(XWin& w, const char* text);
     void SetSizeHints(::Window xid, int w, int h);
     void SetStates(::Window xid);
+    int TitleRoom(const std::string& title);
 
     const Connection& c_;
     Painter& painter_;
+    Fonts& fonts_;
     const CodePage& code_page_;
     std::vector<long> icon_;
     bool keep_above_;
