@@ -7,11 +7,10 @@
 // meant is decided here.
 #include "cli/profile_checker.h"
 
-#include <cctype>
-
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +28,9 @@
 namespace kf::cli {
 namespace {
 
-constexpr size_t kMaxText = 76;    // characters that a string types
-constexpr size_t kMaxTitle = 39;   // characters of the title
-constexpr size_t kChunk = 255;     // characters the reader takes as one line
+constexpr size_t kMaxText = 76;                      // characters that a string types (its LF makes 77 stored)
+constexpr size_t kMaxTitle = sizeof szTitle - 1;     // characters of the title
+constexpr size_t kChunk = kLineBuffer - 1;           // characters the reader takes as one line
 constexpr SHORT kNoFollowUp = 0;   // the follow-up that presses nothing
 constexpr const char kCountMessage[] = "Invalid number of parms";
 
