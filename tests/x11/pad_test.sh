@@ -44,6 +44,9 @@ wait_until() {
 # write to it would get a hole of NUL bytes there, which reads as output.
 pad_stderr=$work/stderr.0 stderr_n=0
 next_stderr() { stderr_n=$((stderr_n + 1)); pad_stderr=$work/stderr.$stderr_n; }
+# stderr_looked_at: the case has looked at what the pads said, and it was expected: the
+# check at the end looks at a file of its own, which no pad writes to.
+stderr_looked_at() { next_stderr; }
 
 # start_pad [PROFILE_TEXT]: runs the pad, with a profile holding the text if given.
 start_pad() {
@@ -690,7 +693,8 @@ case_scale() {
       if [ "$profile" = builtin ]; then
         printf 'noprompt \n' >"$work/builtin.kfp"; profile=$work/builtin.kfp; w=""; h=280
       fi
-      GDK_SCALE=$gdk env --default-signal=INT "$keyflick" "$profile" >"$work/stdout" 2>"$work/stderr" &
+      next_stderr
+      GDK_SCALE=$gdk env --default-signal=INT "$keyflick" "$profile" >"$work/stdout" 2>"$pad_stderr" &
       pad_pid=$!
       if grep -q '^noprompt' "$profile"; then :; else
         wait_until 20 focused_one_of dialog || fail "$profile: no prompt"
@@ -723,7 +727,7 @@ case_scale() {
       fi
       [ "${profile##*/}" = terminal.kfp ] && import -window root "$artifacts/x11-scale-$scale${gdk:+-gdk}.png"
       kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
-      [ -s "$work/stderr" ] && fail "${profile##*/}: the pad wrote to standard error: $(cat "$work/stderr")"
+      [ -s "$pad_stderr" ] && fail "${profile##*/}: the pad wrote to standard error: $(cat "$pad_stderr")"
       wait_until 10 none_of frame || fail "the ended pad's window stayed"
     done
   done
@@ -780,14 +784,16 @@ case_window_close() {
 case_options() {
   cd "$work" || fail "no work directory"
   printf 'noprompt \ntitlebar Dash pad\n' >"$work/-x"
-  "$keyflick" -- -x >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  "$keyflick" -- -x >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_frame
   xprop -id "$frame" _NET_WM_NAME | grep -qF '= "Dash pad"' || fail "-- -x: title $(xprop -id "$frame" _NET_WM_NAME)"
   kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
   wait_until 10 none_of frame || fail "the ended pad's window stayed"
 
-  printf 'noprompt \ntitlebar From stdin\n' | "$keyflick" - >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  printf 'noprompt \ntitlebar From stdin\n' | "$keyflick" - >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_frame
   xprop -id "$frame" _NET_WM_NAME | grep -qF '= "From stdin"' || fail "-: title $(xprop -id "$frame" _NET_WM_NAME)"
@@ -797,13 +803,14 @@ case_options() {
   mkdir "$work/adir"
   local name want
   while IFS='|' read -r name want; do
-    "$keyflick" "$name" >"$work/stdout" 2>"$work/stderr" &
+    next_stderr
+    "$keyflick" "$name" >"$work/stdout" 2>"$pad_stderr" &
     pad_pid=$!
     wait_until 20 focused_one_of dialog || fail "$name: no box"
     local first
     first=$(windows_of dialog)
     xprop -id "$first" WM_NAME >/dev/null
-    [ "$(cat "$work/stderr")" = "$want" ] || fail "$name: standard error: $(cat "$work/stderr")"
+    [ "$(cat "$pad_stderr")" = "$want" ] || fail "$name: standard error: $(cat "$pad_stderr")"
     xdotool key Return
     prompt_up() { focused_one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
     wait_until 20 prompt_up || fail "$name: no target prompt after the box"
@@ -816,7 +823,7 @@ case_options() {
 missing.kfp|keyflick: cannot read the profile "missing.kfp": no such file in the current directory, along DPATH or along PATH
 ./adir|keyflick: cannot read the profile "./adir": it is a directory
 CASES
-  : >"$work/stderr"  # said, and looked at
+  stderr_looked_at
 }
 
 # A case ends the test with its own status (run_case), and a passing one fails still
