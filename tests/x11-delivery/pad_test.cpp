@@ -484,6 +484,34 @@ private:
 
 void Xdotool(const std::vector<std::string>& args) { Pointer(args); }
 
+// The pad's requests to activate a window (_NET_ACTIVE_WINDOW, sent to the root window,
+// which a client that selects SubstructureNotify on it sees too).  The hand-off that
+// ends a choice comes a moment after the pointer grab ends: a test that hides the
+// target must wait for it, or the window manager may show the target again after.
+class Activations {
+public:
+    Activations() : active_(XInternAtom(c_, "_NET_ACTIVE_WINDOW", False)) {
+        XSelectInput(c_, DefaultRootWindow(c_.dpy()), SubstructureNotifyMask);
+        XSync(c_, False);
+    }
+    bool WaitFor(::Window toplevel, size_t count) {
+        return kf::test::WaitFor([&] {
+            while (XPending(c_)) {
+                XEvent ev;
+                XNextEvent(c_, &ev);
+                if (ev.type == ClientMessage && ev.xclient.message_type == active_ && ev.xclient.window == toplevel)
+                    ++seen_;
+            }
+            return seen_ >= count;
+        });
+    }
+
+private:
+    Connection c_;
+    Atom active_;
+    size_t seen_ = 0;
+};
+
 std::string Hex(::Window w) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
@@ -586,6 +614,7 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         NoticeBeeps beeps;
+        Activations activations;
         Xev other(100, 450);
         Xev xev(600, 100);
         Pad pad(dpy_, std::string("noprompt \n") + (c.nofocus ? "nofocus \n" : "") +
@@ -593,6 +622,9 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
                 1);
         ASSERT_TRUE(pad.Up());
         pad.Choose(xev.Window());
+        if (!c.nofocus) {
+            ASSERT_TRUE(activations.WaitFor(xev.Window(), 1)) << "the hand-off that ends the choice";
+        }
         WaitForWindowManager(dpy_);
         auto with_window = [&](std::vector<std::string> args) {
             if (args.size() > 1 && args[1].empty()) {
@@ -723,13 +755,23 @@ TEST_F(PadWindowManagerTest, EveryPressTypesWhileWindowManagersComeAndGo) {
         XSync(dpy_, False);
         EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
     };
+    // The focus given to another window, and kept there: the hand-off that ends the
+    // press before comes a moment after its keys, and may take it back once.
+    auto focus_elsewhere = [&] {
+        for (int tries = 0; tries < 5; ++tries) {
+            ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (FocusedToplevel(dpy_) == other.Window()) return;
+        }
+        FAIL() << "the focus did not stay with the other window";
+    };
     press_and_check("no window manager");
-    ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+    focus_elsewhere();
     press_and_check("no window manager, the focus elsewhere");
     {
         WindowManager first;
         press_and_check("openbox has started");
-        ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+        focus_elsewhere();
         press_and_check("openbox, the focus elsewhere");
         WindowManager second(true);
         EXPECT_EQ(first.WaitExit(), 0) << "replaced";
@@ -738,7 +780,7 @@ TEST_F(PadWindowManagerTest, EveryPressTypesWhileWindowManagersComeAndGo) {
         second.Kill();
         for (const char* when : {"after the crash", "the second after it", "the third after it"})
             press_and_check(when);
-        ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+        focus_elsewhere();
         press_and_check("after the crash, the focus elsewhere");
     }
     EXPECT_EQ(pad.ErrorOutput(), "");
