@@ -393,7 +393,10 @@ void Pointer::ApplyCursor() {
         view.image != nullptr && view.image->width > 0 && view.image->height > 0) {
         auto it = images_.find(shape);
         if (it == images_.end()) {
-            ShmBuffer buffer;
+            // Made in its place in the map, whose nodes stay put: the buffer's release
+            // writes into it.
+            it = images_.try_emplace(shape).first;
+            ShmBuffer& buffer = it->second;
             std::vector<uint32_t> pixels = CursorPixels(*view.image);
             if (pixels.size() == static_cast<size_t>(view.image->width) * static_cast<size_t>(view.image->height) &&
                 MakeShmBuffer(c_.shm, view.image->width, view.image->height, &buffer)) {
@@ -401,7 +404,9 @@ void Pointer::ApplyCursor() {
                 int hx = 0, hy = 0;
                 CursorHotSpot(*view.image, &hx, &hy);
                 hot_spots_[shape] = {hx, hy};
-                it = images_.emplace(shape, buffer).first;
+            } else {
+                images_.erase(it);
+                it = images_.end();
             }
         }
         if (it != images_.end()) {
