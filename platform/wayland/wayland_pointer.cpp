@@ -45,8 +45,16 @@ void AxisSource(void*, wl_pointer*, uint32_t) {}
 void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+// Every event that this libwayland knows has its entry, those of versions later than
+// the seat's too: libwayland 1.22 added axis_relative_direction.
+#ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
+void AxisRelativeDirection(void*, wl_pointer*, uint32_t, uint32_t) {}
+const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
+                                              AxisDiscrete, AxisValue120, AxisRelativeDirection};
+#else
 const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
                                               AxisDiscrete, AxisValue120};
+#endif
 
 }  // namespace
 
