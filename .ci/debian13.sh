@@ -5,7 +5,9 @@
 # and Wayland tests included.  .ci/run runs it after the suite on the machine itself; a
 # developer runs it by hand as root:
 #
-#   sudo .ci/debian13.sh
+#   sudo .ci/debian13.sh             make or refresh the root, set it up, run the suite
+#   sudo .ci/debian13.sh --prepare   only make or refresh the root and set it up (.ci/run
+#                                    does that while the first stage runs)
 #
 # It tests what is committed at HEAD (a clone), not changes left uncommitted.
 #
@@ -24,6 +26,13 @@ cache=${KEYFLICK_DEBIAN13_CACHE:-/var/cache/keyflick-ci/$suite}
 root=$cache/root
 clone=/root/keyflick  # inside the root
 fuzz_seconds=${FUZZ_SECONDS:-15}
+
+prepare_only=0
+case ${1:-} in
+  "") ;;
+  --prepare) prepare_only=1 ;;
+  *) echo "usage: $0 [--prepare]" >&2; exit 2 ;;
+esac
 
 say() { echo "debian13: $*"; }
 fail() {
@@ -168,6 +177,7 @@ in_root bash -c "cd $clone && ./setup-debian.sh test" >"$cache/setup.log" 2>&1 |
   { tail -30 "$cache/setup.log" >&2; fail "./setup-debian.sh test failed in the Debian 13 root (its log: $cache/setup.log)"; }
 echo "$stamp_wanted" >"$cache/stamp"
 say "set up ($(elapsed))"
+[ "$prepare_only" = 0 ] || exit 0
 
 say "./test.sh in the root (FUZZ_SECONDS=$fuzz_seconds)"
 status=0
