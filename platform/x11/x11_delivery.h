@@ -12,6 +12,10 @@
 // the burst ends (a pause, the end of the press, a change of the focus), and then the
 // characters that the keymap lacks are put on spare keycodes in one change of the
 // keymap, and the whole burst is sent.
+//
+// Before every key-down the server is asked where the key would go (x11_key_route.h):
+// a target that is no longer shown, or an XTest key that another client's keyboard
+// grab would take, stops the press: nothing more of it is typed.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -33,6 +37,7 @@ enum class DeliveryMode { Auto, SendEvent, XTest };
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode);
 
 class Keymap;
+class Notices;
 
 class KeyDelivery {
 public:
@@ -51,9 +56,19 @@ public:
 
     // Sends the burst posted so far (the keys still down stay down).
     void Flush();
-    // The end of a press, and the start of any pause: the burst is sent, every key
-    // that is still down is released, and the server has handled every request.
+    // The start of a pause: the burst is sent, every key that is still down is
+    // released, and the server has handled every request.
+    void Pause();
+    // The end of a press: as a pause, and a press that was stopped is over.
     void EndPress();
+
+    // Nothing more of this press is typed: what is posted until EndPress is dropped.
+    // The delivery stops a press itself when its target is hidden in the middle, or
+    // another client grabs the keyboard (said once on standard error, with a beep).
+    void StopPress();
+    bool Stopped() const;
+    // What the user is told (x11_notices.h), for the callers' causes too.
+    Notices& Told();
 
     // A window of another client that the display has just found under the pointer:
     // the id stands for this window until its destruction is seen (x11_targets.h).
@@ -83,6 +98,7 @@ private:
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     void NoteFirstKey(::Window target);
     void Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    bool Refused(bool by_xtest);
     struct Locks {
         bool caps = false;  // Caps Lock is on
         int group = 0;      // the locked layout group, 0 the first
@@ -90,7 +106,7 @@ private:
     void PressByXTest(const Key& key);
     Locks CurrentLocks();
     bool TargetHasFocus(::Window target);
-    ::Window QueryFocus();
+    void AskRoute(::Window target);
     void TakeQueuedEvents();
     void RefreshKeymap();
     void TargetGone(::Window target);
