@@ -3,6 +3,7 @@
 #include "platform/pm.h"
 #include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
+#include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_targets.h"
@@ -75,6 +76,20 @@ const char kTargetGone[] =
     "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
     "\"Target Another Window\" in the pad's menu\n";
 
+// What the user reads when a press finds no keycode for its characters; said once until
+// a press gets its keycodes again.
+const char kKeycodesHeld[] =
+    "keyflick: other programs (another pad?) hold every spare keycode that the characters outside the keyboard "
+    "layout need, so the pad typed nothing; press again once the other pad has finished typing (it gives them "
+    "back when idle), or close it\n";
+const char kNoSpareKeycode[] =
+    "keyflick: the keyboard map has no spare keycode for the characters outside the keyboard layout, so the pad "
+    "typed nothing; use a keyboard layout that has them\n";
+
+// The tone of a press that typed nothing: low and short, unlike the two high ones
+// that confirm a choice of target.
+constexpr int kRefusalHz = 330, kRefusalMs = 120;
+
 }  // namespace
 
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
@@ -127,6 +142,10 @@ struct KeyDelivery::State {
     std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
+    bool press_refused = false;    // a burst of this press found no keycode: the rest is dropped
+    Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
+    Keymap::Borrowing said = Keymap::Borrowing::Placed;
+    Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back  // the cause said last (Placed: none since a success)
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
@@ -255,6 +274,7 @@ void KeyDelivery::EndPress() {
     SendBurst();
     ReleaseAllHeld();
     state_->press_synthetic = false;
+    state_->press_refused = false;
     // The server has handled the press before a pause begins.
     XSync(dpy_, False);
 }
@@ -272,6 +292,10 @@ void KeyDelivery::SendBurst() {
     std::vector<Message>& messages = state_->sending;
     messages.clear();
     messages.swap(state_->burst);
+    if (state_->press_refused) {  // the rest of a press that typed nothing
+        messages.clear();
+        return;
+    }
     ++state_->bursts;
     QueryFocus();
     TakeQueuedEvents();
@@ -280,8 +304,12 @@ void KeyDelivery::SendBurst() {
     size_t i = 0;
     while (i < messages.size()) {
         RefreshKeymap();
-        bool changed = false;
-        const size_t end = PlanSegment(i, &changed);
+        bool changed = false, placed = true;
+        const size_t end = PlanSegment(i, &changed, &placed);
+        if (!placed) {  // nothing more of this press: a string with a hole is worse than none
+            Refuse();
+            break;
+        }
         if (changed) {
             TakeQueuedEvents();  // the change's round trip brought another client's news too
             if (state_->keymap_stale && state_->replans_left > 0) {
@@ -302,7 +330,7 @@ void KeyDelivery::SendBurst() {
 // The messages from `from` on that fit one change of the keymap: the keysyms of their
 // key-downs that the keymap lacks, and those of them on borrowed keycodes, no more
 // than the borrowed keycodes there can be.  Makes that change.
-size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
+size_t KeyDelivery::PlanSegment(size_t from, bool* changed, bool* placed) {
     const std::vector<Message>& messages = state_->sending;
     std::vector<KeySym> wanted, keep;
     const size_t capacity = keymap_->Capacity();
@@ -326,8 +354,46 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
         if (add_keep) keep.push_back(ks);
     }
     *changed = !wanted.empty();
-    if (*changed) keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+    *placed = true;
+    if (*changed) {
+        const Keymap::Borrowing got = keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+        *placed = got == Keymap::Borrowing::Placed;
+        state_->borrowing = got;
+        if (*placed) state_->said = got;  // the cause has gone: said again if it comes back
+    }
     return end;
+}
+
+// A burst that found no keycode for some character: it and the rest of the press are
+// dropped, whatever is down is released, and the user is told (a beep for the press,
+// the line once for its cause).  An end signal while waiting says nothing: the pad
+// is ending.
+void KeyDelivery::Refuse() {
+    ReleaseAllHeld();
+    state_->press_refused = true;
+    const Keymap::Borrowing cause = state_->borrowing;
+    if (cause == Keymap::Borrowing::Ending) return;
+    if (state_->said != cause) {
+        state_->said = cause;
+        std::fputs(cause == Keymap::Borrowing::NoSpare ? kNoSpareKeycode : kKeycodesHeld, stderr);
+    }
+    XFlush(dpy_);
+    Beep(dpy_, kRefusalHz, kRefusalMs);
+}
+
+// A keycode that the server would not take back (said once by the Keymap) is tried
+// again only after a later use, not in a loop.
+std::chrono::steady_clock::time_point KeyDelivery::GiveBackAt() const {
+    if (keymap_->BorrowedCount() == 0 || keymap_->LastBorrowedUse() == state_->given_back_after)
+        return std::chrono::steady_clock::time_point::max();
+    return keymap_->LastBorrowedUse() + Keymap::kGiveBackAfter;
+}
+
+void KeyDelivery::GiveBackIfIdle() {
+    if (!state_->burst.empty() || !state_->held.empty()) return;
+    if (std::chrono::steady_clock::now() < GiveBackAt()) return;
+    state_->given_back_after = keymap_->LastBorrowedUse();
+    keymap_->GiveBack();
 }
 
 KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {

@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 
 #include "platform/shared/code_page.h"
@@ -38,6 +39,9 @@ public:
 
     KeyDelivery& Delivery();  // made at first use
     void EndPress();  // asking for input again: the press has ended
+    // The display's timer: borrowed keycodes are given back once the pad is idle.
+    std::chrono::steady_clock::time_point NextDeadline() const;
+    void RunTimer();
     void OnMapping(XMappingEvent& ev);
     void HandleEvent(const XEvent& ev);  // XKB notifications, DestroyNotify
 
