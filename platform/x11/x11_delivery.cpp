@@ -333,7 +333,9 @@ void KeyDelivery::SendBurst() {
 size_t KeyDelivery::PlanSegment(size_t from, bool* changed, bool* placed) {
     const std::vector<Message>& messages = state_->sending;
     std::vector<KeySym> wanted, keep;
-    const size_t capacity = keymap_->Capacity();
+    // At least one: with no keycode to be had now, the first character that needs one
+    // asks for it before anything of the burst is sent (and may wait for other pads).
+    const size_t capacity = std::max<size_t>(keymap_->Capacity(), 1);
     size_t end = from;
     for (; end < messages.size(); ++end) {
         const CharMessage msg(messages[end].mp1, messages[end].mp2);

@@ -256,21 +256,20 @@ TEST_F(PadTest, BorrowedKeycodesAreGivenBackWhenThePadEnds) {
     };
     for (const Ending ending : {Ending{"closed", 0}, Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP}}) {
         SCOPED_TRACE(ending.how);
-        const std::vector<KeySym> before = CoreKeymap(dpy_);
+        const std::string before = WholeKeymapText(dpy_);
         Xev xev(600, 100);
         Pad pad(dpy_, true);
         ASSERT_TRUE(pad.Up());
         pad.Choose(xev.Window());
         pad.Press(22);  // é ß Å ñ: four borrowed keycodes
         ASSERT_EQ(Xev::Typed(xev.WaitKeys(8)), Utf8Of("IBM850", kCp850));
-        EXPECT_NE(CoreKeymap(dpy_), before);
         if (ending.signal_number) {
             pad.Signal(ending.signal_number);
         } else {
             pad.CloseRequest();
         }
         ASSERT_EQ(pad.WaitExit(), 0);
-        EXPECT_TRUE(WaitFor([&] { return CoreKeymap(dpy_) == before; }));
+        EXPECT_TRUE(WaitFor([&] { return WholeKeymapText(dpy_) == before; }));
     }
 }
 
@@ -443,6 +442,110 @@ TEST_F(PadTest, TwoPadsBorrowKeycodesWithoutClobberingEachOther) {
         b.Press(1);
         EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 6)), Utf8Of("IBM850", "\xE1\xE1\x8F"));
     }
+}
+
+// Characters of code page 850 that the US keymap lacks: 0x80 to 0xA7 (Ç ü é ... ª º),
+// 40 of them, more than the 19 spare keycodes of Xvfb's keymap; 0xE0 to 0xE5 (Ó ß Ô Ò õ
+// Õ) are none of those.
+std::string ForeignRun(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>(0x80 + i % 40);
+    return text;
+}
+const std::string kOthers = "ab\xE0\xE1\xE2" "cd";
+
+// The X bells rung since the last call, as XKB reports them (pitch and duration).
+class Bells {
+public:
+    explicit Bells(::Display* dpy) : dpy_(dpy) {
+        int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        XkbQueryExtension(dpy_, &opcode, &event_base_, &error_base, &major, &minor);
+        XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+        XSync(dpy_, False);
+    }
+    ~Bells() { XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, 0); }
+    std::vector<std::pair<int, int>> Rung() {
+        std::vector<std::pair<int, int>> bells;
+        XSync(dpy_, False);
+        while (XPending(dpy_)) {
+            XkbEvent ev{};
+            XNextEvent(dpy_, &ev.core);
+            if (ev.type == event_base_ && ev.any.xkb_type == XkbBellNotify) bells.emplace_back(ev.bell.pitch, ev.bell.duration);
+        }
+        return bells;
+    }
+
+private:
+    ::Display* dpy_;
+    int event_base_ = 0;
+};
+
+// Pad A types more characters outside the keymap than there are spare keycodes, and
+// holds every one of them for its press; pad B's press right after it gets all of its
+// characters: A gives its keycodes back once it is idle, and B waits for that.
+TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
+    const std::string text = ForeignRun(40);
+    const std::string profile = "noprompt \npause 0\nnumb 1\nrows 1\nstring Foreign 1 0 " + text + "\n";
+    Xev xev_a(600, 100), xev_b(600, 420);
+    Pad a(dpy_, profile, 1);
+    ASSERT_TRUE(a.Up());
+    a.Place(20, 20);
+    a.Choose(xev_a.Window());
+    Pad b(dpy_, profile, 1);
+    ASSERT_TRUE(b.Up());
+    b.Place(20, 400);
+    b.Choose(xev_b.Window());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t mark_a = xev_a.Mark(), mark_b = xev_b.Mark();
+        a.Press(1);
+        EXPECT_EQ(Xev::Typed(xev_a.WaitKeysAfter(mark_a, 2 * text.size())), Utf8Of("IBM850", text));
+        b.Press(1);
+        EXPECT_EQ(Xev::Typed(xev_b.WaitKeysAfter(mark_b, 2 * text.size())), Utf8Of("IBM850", text));
+    }
+    EXPECT_EQ(a.ErrorOutput(), "");
+    EXPECT_EQ(b.ErrorOutput(), "");
+}
+
+// While pad A types a long string it holds every spare keycode; pad B's press of
+// characters that A does not type finds none: B types nothing at all (not even the
+// ASCII letters before them), beeps, and says so once for both of its presses.  Once
+// A is done, B's next press types the whole string.
+TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // inherited by the pads: the X bell
+    const std::string text = ForeignRun(76);
+    Xev xev_a(600, 100), xev_b(600, 420);
+    Pad a(dpy_, "noprompt \npause 150\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
+    ASSERT_TRUE(a.Up());
+    a.Place(20, 20);
+    a.Choose(xev_a.Window());
+    Pad b(dpy_, "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 " + kOthers + "\n", 1);
+    ASSERT_TRUE(b.Up());
+    b.Place(20, 400);
+    b.Choose(xev_b.Window());
+    Bells bells(dpy_);
+    bells.Rung();  // the choices' own
+    a.Press(1);
+    ASSERT_EQ(xev_a.WaitKeys(2 * 24).size(), 2u * 24) << "A has taken every spare keycode by now";
+    std::vector<std::pair<int, int>> rung;
+    for (int press = 0; press < 2; ++press) {
+        b.Press(1);
+        ASSERT_TRUE(WaitFor([&] {
+            for (const auto& bell : bells.Rung()) rung.push_back(bell);
+            return rung.size() > static_cast<size_t>(press);
+        })) << "press " << press << ": no beep";
+    }
+    ASSERT_LT(xev_a.Keys().size(), 2 * text.size()) << "A still types: the presses were refused while it held them";
+    EXPECT_TRUE(xev_b.Keys().empty()) << Xev::Typed(xev_b.Keys());
+    const std::string said = b.ErrorOutput();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("hold every spare keycode"), std::string::npos) << said;
+    // A's string takes 76 pauses of 150 ms.
+    WaitFor([&] { return xev_a.Keys().size() >= 2 * text.size(); }, std::chrono::seconds(30));
+    EXPECT_EQ(Xev::Typed(xev_a.WaitKeys(2 * text.size())), Utf8Of("IBM850", text));
+    b.Press(1);
+    EXPECT_EQ(Xev::Typed(xev_b.WaitKeys(2 * kOthers.size())), Utf8Of("IBM850", kOthers));
+    EXPECT_EQ(b.ErrorOutput(), said) << "nothing more said";
 }
 
 }  // namespace

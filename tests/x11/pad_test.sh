@@ -443,6 +443,110 @@ CASES
   kill "$target_pid"
 }
 
+# The keymap after the pad is the keymap before it, whole (key types, keysyms, actions,
+# behaviours, modifier maps: keymap_dump), however the pad's borrowing ends:
+#   idle        the press ends and the pad stays up: it gives its keycodes back itself
+#   target_gone the target closes in the middle of the string
+#   layout      another client sets the layout anew (setxkbmap) in the middle of it
+#   two_pads    two pads type at once, each on keycodes of its own, both end on SIGTERM
+#   kill9       the pad is killed outright: its keycodes stay borrowed, named in the
+#               root window's mark, and the next pad gives them back (debug log)
+# Each string is 40 characters outside the keymap at pause 100 (4 s), 6 distinct ones.
+case_keymap_end_paths() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  setxkbmap us || fail "setxkbmap us"
+  local before how text_a text_b second second_pid
+  before=$("$KF_KEYMAP_DUMP")
+  text_a=$(for _ in $(seq 7); do printf '\\x%x' 130 131 132 133 134 135; done | cut -c1-160)
+  text_b=$(for _ in $(seq 7); do printf '\\x%x' 160 161 162 163 164 165; done | cut -c1-160)
+  keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
+  keymap_back() { [ "$("$KF_KEYMAP_DUMP")" = "$before" ]; }
+  changed_keys() { diff <(echo "$before") <("$KF_KEYMAP_DUMP") | grep '^[<>]' | head -4; }
+  lent_mark() { xprop -root _KEYFLICK_LENT_KEYCODES 2>/dev/null | grep -v 'no such atom\|not found'; }
+  press_slow_string() {  # TEXT: a pad with the string, its target chosen, the string started
+    start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $1\n"
+    wait_frame
+    choose_target
+    xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+    wait_until 10 keymap_changed || fail "$how: the string borrowed no keycode"
+  }
+  end_pad() {
+    kill -TERM "$pad_pid"; wait "$pad_pid"; local s=$?; pad_pid=""
+    [ "$s" -eq 0 ] || fail "$how: exit status $s"
+  }
+  for how in idle target_gone layout two_pads kill9; do
+    start_target
+    case $how in
+    idle)
+      press_slow_string "$text_a"
+      # The string ends after 4 s; 250 ms after its last key the keycodes come back.
+      wait_until 15 keymap_back || fail "$how: keycodes still borrowed with the pad idle: $(changed_keys)"
+      lent_mark | grep -q keys= && fail "$how: the mark still names keycodes: $(lent_mark)"
+      end_pad
+      ;;
+    target_gone)
+      press_slow_string "$text_a"
+      kill "$target_pid"; wait "$target_pid" 2>/dev/null
+      wait_until 10 keymap_back || fail "$how: keycodes still borrowed after the target closed: $(changed_keys)"
+      end_pad
+      grep -q "the target window has closed" "$work/stderr" || fail "$how: the pad did not say that the target closed"
+      : >"$work/stderr"  # that line is what the pad must say
+      ;;
+    layout)
+      press_slow_string "$text_a"
+      sleep 0.5
+      setxkbmap us || fail "setxkbmap us in the middle"
+      sleep 0.5
+      keymap_changed || fail "$how: the rest of the string borrowed nothing after the change"
+      end_pad
+      ;;
+    two_pads)
+      press_slow_string "$text_a"
+      second=$pad_pid
+      start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Other 1 0 $text_b\n"
+      second_pid=$pad_pid
+      frame_of_second() {
+        local id
+        for id in $(windows_of frame); do
+          xprop -id "$id" _NET_WM_PID | grep -q "= $second_pid\$" && echo "$id"
+        done
+      }
+      second_up() { [ -n "$(frame_of_second)" ]; }
+      wait_until 20 second_up
+      frame=$(frame_of_second)
+      [ -n "$frame" ] || fail "$how: the second pad's window did not appear"
+      choose_target
+      xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+      sleep 1  # both type
+      [ "$(lent_mark | grep -o 'pid=[0-9]*' | sort -u | wc -l)" -eq 2 ] || fail "$how: the mark names not both pads: $(lent_mark)"
+      end_pad
+      pad_pid=$second
+      end_pad
+      ;;
+    kill9)
+      press_slow_string "$text_a"
+      local dead=$pad_pid
+      kill -KILL "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+      sleep 0.3
+      keymap_changed || fail "$how: nothing left borrowed by the killed pad"
+      lent_mark | grep -q "pid=$dead " || fail "$how: the mark does not name the killed pad: $(lent_mark)"
+      KEYFLICK_X_DEBUG=1 start_pad 'noprompt \n'
+      wait_frame
+      keymap_back || fail "$how: the next pad did not give back what the killed one left: $(changed_keys)"
+      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/stderr" ||
+        fail "$how: no debug line about the killed pad's keycodes"
+      kill -TERM "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+      : >"$work/stderr"  # the debug lines are no fault
+      ;;
+    esac
+    keymap_back || fail "$how: keycodes left changed after the pad ended: $(changed_keys)"
+    lent_mark | grep -q keys= && fail "$how: the mark outlived the pad: $(lent_mark)"
+    echo "$how: the keymap is as it was"
+    kill "$target_pid" 2>/dev/null; wait "$target_pid" 2>/dev/null
+  done
+  return 0
+}
+
 # A frame size below what X can show (nothing, negative, wrapped round in 16 bits)
 # gives a frame of at least one pixel, mapped and viewable, and choosing the target
 # works as ever.
