@@ -190,7 +190,7 @@ struct Keymap::Outcome {
 // has taken since we read the keymap keeps what it has.  One request makes one
 // notification for every client (each of them, the window manager too, reads the
 // keymap again for it).  XKB's own request, so that the keys between the changed ones
-// are written back exactly as they are; read back after, so that a change that the
+// (and the key types) are written back exactly as they are; read back after, so that a change that the
 // server did not take is known.  With give_back_ended, the mark's lines of pads that
 // have ended are given back too (and the keycodes that running pads hold counted).
 Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended) {
@@ -244,8 +244,13 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
                 out.own.push_back({b.keycode, b.keysym, b.before});
         }
         if (hi >= lo) {
+            // The key types go along, unchanged: the server checks each key's width
+            // against the types' levels, which it reads only from the request (without
+            // them, Xwayland refuses every key with BadValue).
             XkbMapChangesRec changes{};
-            changes.changed = XkbKeySymsMask;
+            changes.changed = XkbKeySymsMask | XkbKeyTypesMask;
+            changes.first_type = 0;
+            changes.num_types = static_cast<unsigned char>(xkb->map->num_types);
             changes.first_key_sym = static_cast<KeyCode>(lo);
             changes.num_key_syms = static_cast<unsigned char>(hi - lo + 1);
             if (own_changes_.size() == 16) own_changes_.erase(own_changes_.begin());

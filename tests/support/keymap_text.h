@@ -1,7 +1,7 @@
 // keymap_text.h - the whole keyboard map of an X server as text, one line a key type
 // and a key, so that a test can tell whether a client left anything of it changed,
-// and diff shows what: the key types (modifiers, levels, map entries, preserved
-// modifiers), and for every keycode its groups, width, types, keysyms, actions,
+// and diff shows what: the key types (names, level names, modifiers, levels, map
+// entries, preserved modifiers), and for every keycode its groups, width, types, keysyms, actions,
 // behaviour, explicit components, modifier and virtual modifier map; then the core
 // modifier mapping and the core keyboard mapping (what core clients read).
 #pragma once
@@ -23,10 +23,13 @@ inline std::string WholeKeymapText(::Display* dpy) {
     };
     XkbDescPtr xkb = XkbGetMap(dpy, XkbAllClientInfoMask | XkbAllServerInfoMask, XkbUseCoreKbd);
     if (xkb == nullptr || xkb->map == nullptr) return "no XKB keymap\n";
+    XkbGetNames(dpy, XkbKeyTypeNamesMask | XkbKTLevelNamesMask, xkb);
     for (int t = 0; t < xkb->map->num_types; ++t) {
         const XkbKeyTypeRec& type = xkb->map->types[t];
-        add("type %d: mods 0x%x/0x%x/0x%x levels %d:", t, type.mods.mask, type.mods.real_mods, type.mods.vmods,
-            type.num_levels);
+        add("type %d: name %lu mods 0x%x/0x%x/0x%x levels %d:", t, type.name, type.mods.mask, type.mods.real_mods,
+            type.mods.vmods, type.num_levels);
+        if (type.level_names)
+            for (int l = 0; l < type.num_levels; ++l) add(" %lu", type.level_names[l]);
         for (int e = 0; e < type.map_count; ++e) {
             const XkbKTMapEntryRec& entry = type.map[e];
             add(" [%d 0x%x/0x%x -> %d", entry.active, entry.mods.real_mods, entry.mods.vmods, entry.level);
