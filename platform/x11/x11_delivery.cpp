@@ -82,6 +82,9 @@ const char kKeycodesHeld[] =
     "keyflick: other programs (another pad?) hold every spare keycode that the characters outside the keyboard "
     "layout need, so the pad typed nothing; press again once the other pad has finished typing (it gives them "
     "back when idle), or close it\n";
+const char kChangeRefused[] =
+    "keyflick: the X server refused the change of the keyboard map that the characters outside the keyboard "
+    "layout need, so the pad typed nothing; use a keyboard layout that has them\n";
 const char kNoSpareKeycode[] =
     "keyflick: the keyboard map has no spare keycode for the characters outside the keyboard layout, so the pad "
     "typed nothing; use a keyboard layout that has them\n";
@@ -377,7 +380,10 @@ void KeyDelivery::Refuse() {
     if (cause == Keymap::Borrowing::Ending) return;
     if (state_->said != cause) {
         state_->said = cause;
-        std::fputs(cause == Keymap::Borrowing::NoSpare ? kNoSpareKeycode : kKeycodesHeld, stderr);
+        std::fputs(cause == Keymap::Borrowing::NoSpare   ? kNoSpareKeycode
+                   : cause == Keymap::Borrowing::Refused ? kChangeRefused
+                                                         : kKeycodesHeld,
+                   stderr);
     }
     XFlush(dpy_);
     Beep(dpy_, kRefusalHz, kRefusalMs);

@@ -182,6 +182,7 @@ struct Keymap::Outcome {
     bool read = false;              // the keymap could be read
     std::vector<LentKey> own;       // what this pad has borrowed after the change
     std::vector<KeyCode> refused;   // given back in the request, but still changed
+    bool borrowing_refused = false; // the server did not take a keycode that the request lent
     size_t held_by_others = 0;      // keycodes that running pads hold (known when asked)
 };
 
@@ -266,6 +267,7 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
                 const KeyShape shape = c.now == NoSymbol ? c.before : LentShape(c.before);
                 if (now && Stands(now, c.keycode, shape, c.now)) continue;
                 c.ok = false;
+                if (c.now != NoSymbol) out.borrowing_refused = true;
                 if (c.now == NoSymbol) {  // still lent: stays in the mark
                     out.refused.push_back(c.keycode);
                     if (!c.ended) out.own.push_back({c.keycode, c.was, c.before});
@@ -528,6 +530,7 @@ Keymap::Borrowing Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std
         for (const Claim& c : claims) std::erase(spare_, c.keycode);
         TakeOutcome(outcome);
         if (!outcome.read) return Borrowing::NoSpare;
+        if (outcome.borrowing_refused) return Borrowing::Refused;
         last_borrowed_use_ = Clock::now();
     }
     return Borrowing::Placed;

@@ -63,8 +63,9 @@ public:
 
     // What BorrowAll could do: every keysym placed; or some not, because the keymap
     // has no spare keycode at all, or because other running pads hold all of them
-    // (waited for a while first: they give theirs back when idle); or the pad is ending.
-    enum class Borrowing { Placed, NoSpare, HeldByOthers, Ending };
+    // (waited for a while first: they give theirs back when idle), or because the
+    // server did not take the change; or the pad is ending.
+    enum class Borrowing { Placed, NoSpare, HeldByOthers, Refused, Ending };
 
     // Puts every keysym of wanted (which the keymap lacks) on a keycode of its own, in
     // one change of the keymap: spare keycodes first, then borrowed ones used least
