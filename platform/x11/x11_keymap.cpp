@@ -162,7 +162,10 @@ bool Stands(XkbDescPtr xkb, KeyCode keycode, const KeyShape& shape, KeySym keysy
 
 std::string KeycodeList(const std::vector<KeyCode>& keycodes) {
     std::string text;
-    for (KeyCode kc : keycodes) text += (text.empty() ? "" : " ") + std::to_string(kc);
+    for (KeyCode kc : keycodes) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(kc);
+    }
     return text;
 }
 
@@ -316,6 +319,7 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
 // The borrowed keycodes are what the change left ours; a keycode that keeps its keysym
 // keeps the time of its last use.
 void Keymap::TakeOutcome(const Outcome& outcome) {
+    if (!outcome.read) return;  // nothing was changed, nothing learnt
     const auto now = Clock::now();
     std::vector<Borrowed> next;
     for (const LentKey& k : outcome.own) {
@@ -332,7 +336,7 @@ void Keymap::TakeOutcome(const Outcome& outcome) {
     }
     borrowed_ = std::move(next);
     for (const Borrowed& b : borrowed_) places_[b.keysym] = {b.keycode, false, 0};
-    if (outcome.read) in_mark_ = !outcome.own.empty();
+    in_mark_ = !outcome.own.empty();
 }
 
 void Keymap::GiveBack() {
@@ -358,10 +362,22 @@ void Keymap::GiveBackWhatEndedPadsLeft(::Display* dpy) {
 }
 
 void Keymap::Reload() {
+    ReadOthersLent();
     ReadKeysyms();
     ReadPlaces();
     ReadKeyNames();
     ReadModifiers();
+}
+
+// The keycodes that other pads have borrowed: never typed on, since their pad gives
+// them back when it is idle, and a character typed on one just then would arrive as
+// nothing.  (The mark is written in the same server grab as the change that a pad's
+// notification tells of, so it is up to date here.)
+void Keymap::ReadOthersLent() {
+    others_lent_.clear();
+    for (const Lender& lender : ReadLentMark(dpy_).lenders)
+        if (!mark_.IsOwn(lender))
+            for (const LentKey& k : lender.keys) others_lent_.push_back(k.keycode);
 }
 
 // The spare keycodes (no keysym at all), and which borrowed keycodes are still ours.
@@ -410,6 +426,7 @@ void Keymap::ReadPlaces() {
         for (int level = 0; level < 2; ++level) {
             for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
                 if (group >= XkbKeyNumGroups(xkb, kc)) continue;
+                if (std::find(others_lent_.begin(), others_lent_.end(), kc) != others_lent_.end()) continue;
                 const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, kc, group);
                 if (level >= type.num_levels || (level == 1 && !ShiftSelectsLevel2(type))) continue;
                 const KeySym ks = XkbKeySymEntry(xkb, kc, level, group);

@@ -121,6 +121,7 @@ private:
     struct Claim;
     struct Outcome;
 
+    void ReadOthersLent();
     void ReadKeysyms();
     void ReadPlaces();
     void ReadKeyNames();
@@ -132,6 +133,7 @@ private:
     std::unordered_map<KeySym, KeyPlace> places_;
     std::vector<KeyCode> spare_;  // keycodes without any keysym, not borrowed yet
     std::vector<Borrowed> borrowed_;
+    std::vector<KeyCode> others_lent_;  // borrowed by other pads, as the mark says
     Clock::time_point last_borrowed_use_{};
     KeyCode by_scan_[128] = {};
     KeyCode shift_key_ = 0, control_key_ = 0, alt_key_ = 0;
