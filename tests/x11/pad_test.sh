@@ -503,6 +503,10 @@ case_keymap_end_paths() {
     two_pads)
       press_slow_string "$text_a"
       second=$pad_pid
+      sleep 1  # by now the first pad has borrowed a keycode for each of its 6 characters
+      local first_line
+      first_line=$(lent_mark | grep -o "pid=$second .*keys=[^\"]*" | sed 's/\\n.*//')
+      [ -n "$first_line" ] || fail "$how: the mark does not name the first pad: $(lent_mark)"
       start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Other 1 0 $text_b\n"
       second_pid=$pad_pid
       frame_of_second() {
@@ -519,6 +523,8 @@ case_keymap_end_paths() {
       xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
       sleep 1  # both type
       [ "$(lent_mark | grep -o 'pid=[0-9]*' | sort -u | wc -l)" -eq 2 ] || fail "$how: the mark names not both pads: $(lent_mark)"
+      # The second pad, starting, took nothing of the first's, which still runs.
+      lent_mark | grep -qF "$first_line" || fail "$how: the first pad's keycodes changed: $(lent_mark)"
       end_pad
       pad_pid=$second
       end_pad
