@@ -187,6 +187,7 @@ struct Keymap::Outcome {
     std::vector<KeyCode> refused;   // given back in the request, but still changed
     bool borrowing_refused = false; // the server did not take a keycode that the request lent
     size_t held_by_others = 0;      // keycodes that running pads hold (known when asked)
+    size_t given_for_ended = 0;     // keycodes given back for pads that have ended
 };
 
 // Every change in one request, with the server grabbed from reading to writing, the
@@ -194,9 +195,10 @@ struct Keymap::Outcome {
 // has taken since we read the keymap keeps what it has.  One request makes one
 // notification for every client (each of them, the window manager too, reads the
 // keymap again for it).  XKB's own request, so that the keys between the changed ones
-// (and the key types) are written back exactly as they are; read back after, so that a change that the
-// server did not take is known.  With give_back_ended, the mark's lines of pads that
-// have ended are given back too (and the keycodes that running pads hold counted).
+// (and the key types) are written back exactly as they are; read back after, so that
+// a change that the server did not take is known.  With give_back_ended, the mark's
+// lines of pads that have ended are given back too (and the keycodes that running pads
+// hold counted).
 Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended) {
     Outcome out;
     XGrabServer(dpy_);
@@ -207,16 +209,7 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
         out.read = true;
         auto in_range = [&](KeyCode kc) { return kc >= xkb->min_key_code && kc <= xkb->max_key_code; };
         if (give_back_ended) {
-            std::vector<Lender> running;
-            for (Lender& lender : mark.lenders) {
-                if (mark_.IsOwn(lender) || LenderAlive(dpy_, lender)) {
-                    if (!mark_.IsOwn(lender)) out.held_by_others += lender.keys.size();
-                    running.push_back(std::move(lender));
-                } else {
-                    ended.push_back(std::move(lender));
-                }
-            }
-            mark.lenders = std::move(running);
+            ended = TakeEndedLines(&mark, &out.held_by_others);
             for (const Lender& lender : ended)
                 for (const LentKey& k : lender.keys)
                     claims->push_back({k.keycode, k.keysym, NoSymbol, k.before, false, &lender});
@@ -298,12 +291,35 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
         std::vector<KeyCode> given;
         for (const Claim& c : *claims)
             if (c.ended == &lender && c.ok) given.push_back(c.keycode);
-        // (lender itself may have been copied back into the mark: this is the one read)
+        out.given_for_ended += given.size();
         DebugLine("gave back keycodes [%s] that pad %ld on %s left borrowed (it has ended)",
                   KeycodeList(given).c_str(), lender.pid, lender.host.c_str());
     }
+    std::erase_if(*claims, [](const Claim& c) { return c.ended != nullptr; });  // theirs, and `ended` goes now
+    SayRefused(out.refused);
+    return out;
+}
+
+// The lines of the mark whose pads have ended, taken out of it; the keycodes that
+// other running pads hold are counted.
+std::vector<Lender> Keymap::TakeEndedLines(LentMark* mark, size_t* held_by_others) {
+    std::vector<Lender> running, ended;
+    for (Lender& lender : mark->lenders) {
+        if (mark_.IsOwn(lender) || LenderAlive(dpy_, lender)) {
+            if (!mark_.IsOwn(lender)) *held_by_others += lender.keys.size();
+            running.push_back(std::move(lender));
+        } else {
+            ended.push_back(std::move(lender));
+        }
+    }
+    mark->lenders = std::move(running);
+    return ended;
+}
+
+// Once for each keycode: a restore that the server did not take.
+void Keymap::SayRefused(const std::vector<KeyCode>& refused) {
     std::vector<KeyCode> news;
-    for (KeyCode kc : out.refused)
+    for (KeyCode kc : refused)
         if (std::find(refusals_said_.begin(), refusals_said_.end(), kc) == refusals_said_.end()) {
             news.push_back(kc);
             refusals_said_.push_back(kc);
@@ -313,7 +329,6 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
                      "keyflick: the X server refused to give back keycodes %s, which the pad had borrowed; they keep "
                      "the characters it put on them until the keyboard layout is set again (setxkbmap)\n",
                      KeycodeList(news).c_str());
-    return out;
 }
 
 // The borrowed keycodes are what the change left ours; a keycode that keeps its keysym
@@ -343,8 +358,10 @@ void Keymap::GiveBack() {
     if (borrowed_.empty() && !in_mark_) return;
     std::vector<Claim> claims;
     for (const Borrowed& b : borrowed_) claims.push_back({b.keycode, b.keysym, NoSymbol, b.before});
+    const auto started = Clock::now();
     const Outcome outcome = Change(&claims, false);  // one that another client has changed since is theirs now
-    DebugLine("gave back %zu borrowed keycodes", claims.size() - outcome.refused.size());
+    DebugLine("gave back %zu borrowed keycodes in %.2f ms", claims.size() - outcome.refused.size(),
+              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     TakeOutcome(outcome);
     // A keycode given back is spare again (the highest first, as ReadKeysyms has them).
     for (const Claim& c : claims)
@@ -524,9 +541,10 @@ Keymap::Borrowing Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std
                 std::vector<Claim> none;
                 const Outcome outcome = Change(&none, true);
                 TakeOutcome(outcome);
-                if (outcome.held_by_others == 0 && none.empty()) return Borrowing::NoSpare;
+                if (outcome.held_by_others == 0 && outcome.given_for_ended == 0) return Borrowing::NoSpare;
                 wait_until = Clock::now() + kWaitForOthers;
-                DebugLine("no spare keycode: %zu are held by other pads, waited for", outcome.held_by_others);
+                if (outcome.held_by_others > 0)
+                    DebugLine("no spare keycode: %zu are held by other pads, waited for", outcome.held_by_others);
             } else if (Clock::now() >= wait_until) {
                 return Borrowing::HeldByOthers;
             } else {
@@ -543,7 +561,10 @@ Keymap::Borrowing Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std
             // has been claimed yet).
             if (!PauseUntil(change_at)) return Borrowing::Ending;
         }
+        const auto started = Clock::now();
         const Outcome outcome = Change(&claims, false);
+        DebugLine("borrowed %zu keycodes in %.2f ms", claims.size(),
+                  std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         for (const Claim& c : claims) std::erase(spare_, c.keycode);
         TakeOutcome(outcome);
         if (!outcome.read) return Borrowing::NoSpare;

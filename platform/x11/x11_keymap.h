@@ -127,6 +127,8 @@ private:
     void ReadKeyNames();
     void ReadModifiers();
     Outcome Change(std::vector<Claim>* claims, bool give_back_ended);
+    std::vector<Lender> TakeEndedLines(LentMark* mark, size_t* held_by_others);
+    void SayRefused(const std::vector<KeyCode>& refused);
     void TakeOutcome(const Outcome& outcome);
 
     ::Display* dpy_;

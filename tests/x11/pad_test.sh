@@ -451,7 +451,10 @@ CASES
 #   two_pads    two pads type at once, each on keycodes of its own, both end on SIGTERM
 #   kill9       the pad is killed outright: its keycodes stay borrowed, named in the
 #               root window's mark, and the next pad gives them back (debug log)
-# Each string is 40 characters outside the keymap at pause 100 (4 s), 6 distinct ones.
+#   kill9_held  the same with every spare keycode taken, while another pad runs: that
+#               one gives them back when it needs a keycode (debug log), and types
+# Each string is 40 characters outside the keymap at pause 100 (4 s), 6 distinct ones
+# (kill9_held: 40 distinct ones, more than there are spare keycodes).
 case_keymap_end_paths() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   setxkbmap us || fail "setxkbmap us"
@@ -463,9 +466,20 @@ case_keymap_end_paths() {
   keymap_back() { [ "$("$KF_KEYMAP_DUMP")" = "$before" ]; }
   changed_keys() { diff <(echo "$before") <("$KF_KEYMAP_DUMP") | grep '^[<>]' | head -4; }
   lent_mark() { xprop -root _KEYFLICK_LENT_KEYCODES 2>/dev/null | grep -v 'no such atom\|not found'; }
+  frame_of() {  # PID: the frame of that pad (another pad may be up too)
+    local id
+    for id in $(windows_of frame); do
+      xprop -id "$id" _NET_WM_PID | grep -q "= $1\$" && echo "$id"
+    done
+  }
+  wait_frame_of() {  # PID: sets $frame
+    frame_up() { [ -n "$(frame_of "$1")" ]; }
+    wait_until 20 frame_up "$1" || fail "$how: the window of pad $1 did not appear"
+    frame=$(frame_of "$1")
+  }
   press_slow_string() {  # TEXT: a pad with the string, its target chosen, the string started
     start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $1\n"
-    wait_frame
+    wait_frame_of "$pad_pid"
     choose_target
     xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
     wait_until 10 keymap_changed || fail "$how: the string borrowed no keycode"
@@ -474,7 +488,7 @@ case_keymap_end_paths() {
     kill -TERM "$pad_pid"; wait "$pad_pid"; local s=$?; pad_pid=""
     [ "$s" -eq 0 ] || fail "$how: exit status $s"
   }
-  for how in idle target_gone layout two_pads kill9; do
+  for how in idle target_gone layout two_pads kill9 kill9_held; do
     start_target
     case $how in
     idle)
@@ -509,16 +523,7 @@ case_keymap_end_paths() {
       [ -n "$first_line" ] || fail "$how: the mark does not name the first pad: $(lent_mark)"
       start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Other 1 0 $text_b\n"
       second_pid=$pad_pid
-      frame_of_second() {
-        local id
-        for id in $(windows_of frame); do
-          xprop -id "$id" _NET_WM_PID | grep -q "= $second_pid\$" && echo "$id"
-        done
-      }
-      second_up() { [ -n "$(frame_of_second)" ]; }
-      wait_until 20 second_up
-      frame=$(frame_of_second)
-      [ -n "$frame" ] || fail "$how: the second pad's window did not appear"
+      wait_frame_of "$second_pid"
       choose_target
       xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
       sleep 1  # both type
@@ -543,6 +548,29 @@ case_keymap_end_paths() {
         fail "$how: no debug line about the killed pad's keycodes"
       kill -TERM "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
       : >"$work/stderr"  # the debug lines are no fault
+      ;;
+    kill9_held)
+      # A standard error of its own: the other pad's start truncates $work/stderr.
+      printf '%b' "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 ab\\xE0\\xE1cd\n" >"$work/other.kfp"
+      KEYFLICK_X_DEBUG=1 env --default-signal=INT "$keyflick" "$work/other.kfp" >/dev/null 2>"$work/other.err" &
+      second=$!
+      pad_pid=$second
+      wait_frame_of "$second"
+      choose_target
+      local other_frame=$frame
+      xdotool windowmove --sync "$other_frame" 20 450  # not under the other pad
+      press_slow_string "$(printf '\\x%x' $(seq 128 167))"
+      local dead=$pad_pid
+      no_spare_left() { ! grep -q '^core [0-9]*:\( 0x0\)*$' <<<"$("$KF_KEYMAP_DUMP")"; }
+      wait_until 10 no_spare_left || fail "$how: spare keycodes left: the killed pad would not hold them all"
+      kill -KILL "$pad_pid"; wait "$pad_pid" 2>/dev/null
+      pad_pid=$second
+      xdotool mousemove --window "$(client_of "$other_frame")" 10 10 click 1
+      given() { grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/other.err"; }
+      wait_until 10 given || fail "$how: the running pad did not give back what the killed one left: $(cat "$work/other.err")"
+      grep -q "hold every spare keycode\|no spare keycode" "$work/other.err" && fail "$how: the press was refused"
+      end_pad
+      : >"$work/stderr"  # the killed pad's
       ;;
     esac
     keymap_back || fail "$how: keycodes left changed after the pad ended: $(changed_keys)"
