@@ -68,7 +68,7 @@ void Foreign::Sleep(ULONG ms) {
             closing_ = true;
             return;
         }
-        RunTimer();  // a long pause gives the borrowed keycodes back too
+        GiveBackInPause();  // a long pause gives the borrowed keycodes back too, events or not
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(until, NextDeadline()) - now);
@@ -120,6 +120,10 @@ std::chrono::steady_clock::time_point Foreign::NextDeadline() const {
 }
 
 void Foreign::RunTimer() {
+    if (delivery_ && !signals_.Ended() && XEventsQueued(c_.dpy, QueuedAfterReading) == 0) delivery_->GiveBackIfIdle();
+}
+
+void Foreign::GiveBackInPause() {
     if (delivery_ && !signals_.Ended()) delivery_->GiveBackIfIdle();
 }
 

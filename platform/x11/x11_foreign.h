@@ -39,7 +39,8 @@ public:
 
     KeyDelivery& Delivery();  // made at first use
     void EndPress();  // asking for input again: the press has ended
-    // The display's timer: borrowed keycodes are given back once the pad is idle.
+    // The display's timer: borrowed keycodes are given back once the pad is idle, but
+    // not while an event waits to be handled (a click on a button: its keys first).
     std::chrono::steady_clock::time_point NextDeadline() const;
     void RunTimer();
     void OnMapping(XMappingEvent& ev);
@@ -47,6 +48,7 @@ public:
 
 private:
     bool CloseRequested();
+    void GiveBackInPause();
 
     const Connection& c_;
     const Settings& settings_;

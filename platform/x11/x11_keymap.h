@@ -78,13 +78,16 @@ public:
     // kWaitForOthers.
     using Clock = std::chrono::steady_clock;
     static constexpr auto kReuseAfter = std::chrono::milliseconds(100);
-    static constexpr auto kWaitForOthers = std::chrono::milliseconds(500);
+    static constexpr auto kWaitForOthers = std::chrono::milliseconds(1500);  // kGiveBackAfter and some
     Borrowing BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
                         Clock::time_point change_not_before = {});
 
     // Gives every borrowed keycode back now, in one change (the caller has waited
-    // until the target has read the events that used them: see kGiveBackAfter).
-    static constexpr auto kGiveBackAfter = std::chrono::milliseconds(250);
+    // until the target has read the events that used them: see kGiveBackAfter).  A
+    // second: presses in quick succession keep their keycodes (a change of the keymap
+    // makes every client read it anew, and a press right after one waits for that);
+    // bench/x11-delivery measured 250 ms to make such presses half as fast again.
+    static constexpr auto kGiveBackAfter = std::chrono::milliseconds(1000);
     void GiveBack();
     // The last use of a borrowed keycode (meaningless while none is borrowed).
     Clock::time_point LastBorrowedUse() const { return last_borrowed_use_; }

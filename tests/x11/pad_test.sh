@@ -493,7 +493,7 @@ case_keymap_end_paths() {
     case $how in
     idle)
       press_slow_string "$text_a"
-      # The string ends after 4 s; 250 ms after its last key the keycodes come back.
+      # The string ends after 4 s; a second after its last key the keycodes come back.
       wait_until 15 keymap_back || fail "$how: keycodes still borrowed with the pad idle: $(changed_keys)"
       lent_mark | grep -q keys= && fail "$how: the mark still names keycodes: $(lent_mark)"
       end_pad
