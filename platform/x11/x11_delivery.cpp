@@ -147,8 +147,8 @@ struct KeyDelivery::State {
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
     bool press_refused = false;    // a burst of this press found no keycode: the rest is dropped
     Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
-    Keymap::Borrowing said = Keymap::Borrowing::Placed;
-    Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back  // the cause said last (Placed: none since a success)
+    Keymap::Borrowing said = Keymap::Borrowing::Placed;  // the cause said last (Placed: none since a success)
+    Keymap::Clock::time_point given_back_after{};         // the last use before the last give-back
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
