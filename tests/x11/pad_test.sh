@@ -477,8 +477,8 @@ case_keymap_end_paths() {
     wait_until 20 frame_up "$1" || fail "$how: the window of pad $1 did not appear"
     frame=$(frame_of "$1")
   }
-  press_slow_string() {  # TEXT: a pad with the string, its target chosen, the string started
-    start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $1\n"
+  press_slow_string() {  # TEXT [PAUSE]: a pad with the string, its target chosen, the string started
+    start_pad "noprompt \nnumb 1\nrows 1\npause ${2:-100}\nstring Long 1 0 $1\n"
     wait_frame_of "$pad_pid"
     choose_target
     xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
@@ -515,9 +515,11 @@ case_keymap_end_paths() {
       end_pad
       ;;
     two_pads)
-      press_slow_string "$text_a"
+      # 76 characters at pause 200: the first pad still types (and holds its keycodes)
+      # however long the second one takes to come up under load.
+      press_slow_string "$text_a$(echo "$text_a" | cut -c1-144)" 200
       second=$pad_pid
-      sleep 1  # by now the first pad has borrowed a keycode for each of its 6 characters
+      sleep 1.5  # by now the first pad has borrowed a keycode for each of its 6 characters
       local first_line
       first_line=$(lent_mark | grep -o "pid=$second .*keys=[^\"]*" | sed 's/\\n.*//')
       [ -n "$first_line" ] || fail "$how: the mark does not name the first pad: $(lent_mark)"
@@ -559,7 +561,7 @@ case_keymap_end_paths() {
       choose_target
       local other_frame=$frame
       xdotool windowmove --sync "$other_frame" 20 450  # not under the other pad
-      press_slow_string "$(printf '\\x%x' $(seq 128 167))"
+      press_slow_string "$(printf '\\x%x' $(seq 128 167))" 200  # 8 s: it still types when killed
       local dead=$pad_pid
       no_spare_left() { ! grep -q '^core [0-9]*:\( 0x0\)*$' <<<"$("$KF_KEYMAP_DUMP")"; }
       wait_until 10 no_spare_left || fail "$how: spare keycodes left: the killed pad would not hold them all"
