@@ -162,6 +162,7 @@ LentMark ReadLentMark(::Display* dpy) {
     if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), name, 0, kMarkMaxLongs, False, XA_STRING, &type, &format,
                            &count, &after, &data) != Success)
         return mark;
+    mark.whole = after == 0;
     if (data && type == XA_STRING && format == 8) {
         const std::string text(reinterpret_cast<const char*>(data), count);
         for (const std::string& line : Split(text, '\n')) {
@@ -179,6 +180,7 @@ LentMark ReadLentMark(::Display* dpy) {
 }
 
 void WriteLentMark(::Display* dpy, const LentMark& mark) {
+    if (!mark.whole) return;  // what was not read would be lost
     std::string text;
     for (const Lender& lender : mark.lenders)
         if (!lender.keys.empty()) text += FormatLender(lender) + '\n';

@@ -61,9 +61,10 @@ bool ParseLender(const std::string& line, Lender* lender);
 struct LentMark {
     std::vector<Lender> lenders;
     std::vector<std::string> other_lines;
+    bool whole = true;  // false for a property too long to read whole: it is never written then
 };
 LentMark ReadLentMark(::Display* dpy);
-// Writes it back (deletes the property when it holds nothing).
+// Writes it back (deletes the property when it holds nothing); not one read in part.
 void WriteLentMark(::Display* dpy, const LentMark& mark);
 
 // Whether the pad of the line still runs: its owner window is there with its token.
