@@ -44,6 +44,7 @@ test_packages=(
   matchbox-keyboard xvkbd
   # install checks
   man-db desktop-file-utils
+  shared-mime-info                 # update-mime-database: the profiles' file type checked
   dpkg-dev                         # dpkg-shlibdeps: the Debian package's Depends from the linked libraries
   lintian                          # the Debian package checked as Debian checks packages
 )

@@ -27,8 +27,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Keyflick shows a small window of push buttons, each bound to one keystroke
 (function keys, cursor keys, Esc, Enter...) or to a string of up to 76
 characters, and delivers those keystrokes to a window of another
-application that you pick by clicking on it.  Its only configuration is a
-plain-text profile; keyflick-sim runs a profile on a simulated screen.")
+application that you pick by clicking on it.  It runs on X11 (any window
+manager, at the desktop's scale) and natively on Wayland compositors that
+offer the wlroots protocols (sway, labwc, Hyprland, river, Wayfire),
+elsewhere through XWayland; built for Debian 12 and 13.  Its only
+configuration is a plain-text profile, which keyflick --check reads as the
+pad does and reports on; keyflick-sim runs a profile on a simulated screen.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)

@@ -12,4 +12,9 @@ extern const char szCaption[];
 // an exclamation-mark icon and an OK button; returns once the user has dismissed it.
 void ShowMsg(HWND owner, const char* text);
 
+// Takes each message in place of its box when set: the profile checker collects the
+// messages of a profile with it.  Null (the pad): the boxes.
+using MessageSink = void (*)(const char* text);
+extern MessageSink messageSink;
+
 }  // namespace kf

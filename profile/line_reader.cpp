@@ -1,6 +1,10 @@
 // line_reader.cpp - reading a profile in chunks, with CR LF and Ctrl-Z handled here.
 #include "profile/line_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace kf {
 namespace {
 
@@ -25,16 +29,20 @@ int NextChar(ProfileFile* pf) {
 }  // namespace
 
 bool OpenProfileFile(const char* name, ProfileFile* pf) {
+    errno = 0;
     pf->file = std::fopen(name, "rb");
     pf->ended = false;
+    pf->error = errno;
     if (!pf->file) return false;
-    // A directory opens but cannot be read: that is no profile either.
-    int first = std::getc(pf->file);
-    if (first == EOF && std::ferror(pf->file)) {
+    // A directory opens but cannot be read: that is no profile either.  (Told without
+    // reading, so that a look at standard input takes nothing from it.)
+    struct stat st;
+    if (::fstat(fileno(pf->file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        pf->error = EISDIR;
         CloseProfileFile(pf);
         return false;
     }
-    if (first != EOF) std::ungetc(first, pf->file);
+    pf->error = 0;
     return true;
 }
 

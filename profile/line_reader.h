@@ -15,9 +15,11 @@ namespace kf {
 struct ProfileFile {
     std::FILE* file;
     bool ended;  // Ctrl-Z, end of file or a read error seen
+    int error;   // why the last open failed: an errno value
 };
 
-// Opens name for reading; false when it cannot be opened or read at all (a directory).
+// Opens name for reading; false when it cannot be opened or read at all (a directory),
+// with the reason in pf->error.
 bool OpenProfileFile(const char* name, ProfileFile* pf);
 void CloseProfileFile(ProfileFile* pf);
 

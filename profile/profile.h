@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/pm.h"
+#include "profile/profile_line.h"
 
 namespace kf {
 
@@ -15,6 +16,19 @@ namespace kf {
 // profile could not be opened or reading was stopped, otherwise 1 when the keyword of
 // the last line looked up was known (0 when it was not, or when no line was looked up).
 SHORT ReadProfile(HWND owner, const char* file);
+
+// Finds the profile named file as ReadProfile does and tries to read it: true, with the
+// full name in found, when it can be read.  Else found holds the name that could not
+// be read (the one a search found, or file as named) and *error the reason, an errno
+// value: ENOENT (no search found it), EISDIR, EACCES...
+bool FindProfile(const char* file, char (&found)[kLineBuffer], int* error);
+
+// ---- watching the reader (the profile checker) ----
+// Called for every line read, once its handler is done: the line as read, its number,
+// its keyword's code (KW_NONE for a comment or a short line, which no handler reads)
+// and whether reading stops after it.  Null (the pad): nobody watches.
+using LineWatcher = void (*)(const char* line, SHORT number, SHORT code, bool stops);
+extern LineWatcher lineWatcher;
 
 // ---- the words of a line: runs of characters other than the blank ----
 // out must hold at least strlen(line) + 1 bytes.
@@ -31,6 +45,7 @@ char* striptc(char c, char* s);
 
 // ---- the keyword table ----
 enum KeywordCode : SHORT {
+    KW_NONE = 0,       // a skipped line: a comment, or shorter than 3 characters
     KW_NOPROMPT = 10,
     KW_NOFOCUS = 11,
     KW_PROMPT = 20,

@@ -13,8 +13,9 @@
 //                                turns a button into keystrokes
 //   profile/profile.h            the profile that configures it, read once at start
 //
-// The same main makes both executables: keyflick on X11 and keyflick-sim on the
-// simulated display; they differ only in the display library they link.
+// This is keyflick-sim's main, the pad on the simulated display as it is.  keyflick
+// runs the same RunPad on X11 or Wayland behind its command line (cli/keyflick_main.cpp:
+// --help, --version, --check, "--").
 #include "window/window.h"
 
 int main(int argc, char** argv) { return kf::RunPad(argc, argv); }

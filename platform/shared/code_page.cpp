@@ -112,12 +112,12 @@ static_assert(std::size(cp437) == 128 && std::size(cp850) == 128 && std::size(cp
               std::size(iso8859_1) == 128 && std::size(iso8859_15) == 128);
 
 const CodePage pages[] = {
-    // name       table
-    {"437",     cp437},
-    {"850",     cp850},
-    {"1252",    cp1252},
-    {"8859-1",  iso8859_1},
-    {"8859-15", iso8859_15},
+    // name       table        iconv's name
+    {"437",     cp437,       "CP437"},
+    {"850",     cp850,       "CP850"},
+    {"1252",    cp1252,      "CP1252"},
+    {"8859-1",  iso8859_1,   "ISO-8859-1"},
+    {"8859-15", iso8859_15,  "ISO-8859-15"},
 };
 
 struct Alias {

@@ -8,9 +8,9 @@
 namespace kf::x11 {
 
 Boxes::Boxes(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows,
-             EndSignals& signals, InputQueue& queue)
-    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows), signals_(signals),
-      queue_(queue) {}
+             bool keep_above, EndSignals& signals, InputQueue& queue)
+    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows), keep_above_(keep_above),
+      signals_(signals), queue_(queue) {}
 
 // Once an end signal has come the pad is ending: a box would be dismissed at once, and
 // a flood of them (a profile's messages) would only delay the end.  (The box's own
@@ -27,7 +27,7 @@ void Boxes::Show(HWND box) {
         if (transient_for == None && frame.mapped) transient_for = frame.xid;
     });
     boxes_[box] = std::make_unique<BoxWindow>(c_, painter_, fonts_, Utf8FromPadText(v.caption, code_page_),
-                                              Utf8FromPadText(v.text, code_page_), transient_for);
+                                              Utf8FromPadText(v.text, code_page_), transient_for, keep_above_);
     XFlush(c_.dpy);
 }
 
@@ -36,7 +36,7 @@ void Boxes::Hide(HWND box) { boxes_.erase(box); }
 bool Boxes::Forget(HWND hwnd) { return boxes_.erase(hwnd) != 0; }
 
 void Boxes::ShowNotice(const std::string& text) {
-    notices_.push_back(std::make_unique<BoxWindow>(c_, painter_, fonts_, "Keyflick", text, None));
+    notices_.push_back(std::make_unique<BoxWindow>(c_, painter_, fonts_, "Keyflick", text, None, keep_above_));
     XFlush(c_.dpy);
 }
 

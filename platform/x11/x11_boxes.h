@@ -25,8 +25,10 @@ namespace kf::x11 {
 
 class Boxes {
 public:
+    // keep_above: the boxes ask to be kept above other windows, as the frames do, so
+    // that they stay above the pad.
     Boxes(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows,
-          EndSignals& signals, InputQueue& queue);
+          bool keep_above, EndSignals& signals, InputQueue& queue);
     Boxes(const Boxes&) = delete;
     Boxes& operator=(const Boxes&) = delete;
 
@@ -50,6 +52,7 @@ private:
     Fonts& fonts_;
     const CodePage& code_page_;
     Windows& windows_;
+    bool keep_above_;
     EndSignals& signals_;
     InputQueue& queue_;
     std::map<HWND, std::unique_ptr<BoxWindow>> boxes_;

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_scale.h"
+#include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 namespace {
@@ -14,6 +16,7 @@ const char* const kAtomNames[] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING",
     "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_STATE", "_NET_WM_STATE_MODAL",
+    "_NET_WM_STATE_ABOVE",
     "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "one name for each member of Atoms");
@@ -48,6 +51,7 @@ Connection OpenConnection() {
     c.depth = DefaultDepth(c.dpy, c.screen);
     c.width = DisplayWidth(c.dpy, c.screen);
     c.height = DisplayHeight(c.dpy, c.screen);
+    c.scale = DesktopResolution(c.dpy, c.screen, Settings(c.dpy)).scale;
     XInternAtoms(c.dpy, const_cast<char**>(kAtomNames), static_cast<int>(std::size(kAtomNames)), False,
                  reinterpret_cast<Atom*>(&c.atoms));
     return c;

@@ -205,10 +205,7 @@ bool KeyDelivery::HandleEvent(const XEvent& ev) {
         }
         return true;
     }
-    if (ev.type == DestroyNotify) {
-        state_->watch.Destroyed(ev.xdestroywindow.window, ev.xdestroywindow.serial);
-        return true;
-    }
+    if (ev.type == DestroyNotify) return state_->watch.Destroyed(ev.xdestroywindow.window, ev.xdestroywindow.serial);
     return false;
 }
 
@@ -227,12 +224,17 @@ Bool IsDeliveryEvent(::Display*, XEvent* ev, XPointer arg) {
 }  // namespace
 
 // What has come in already, without asking the server: after a round trip, every
-// event that the server generated before answering it.
+// event that the server generated before answering it.  The destruction of a window
+// that no watch concerns (one of the pad's own frames) goes back to the queue, in its
+// order, for the display's loop.
 void KeyDelivery::TakeQueuedEvents() {
     if (XQLength(dpy_) == 0) return;  // nothing has come (XCheckIfEvent would read and flush)
     EventKinds kinds{state_->xkb_event_base};
     XEvent ev;
-    while (XCheckIfEvent(dpy_, &ev, IsDeliveryEvent, reinterpret_cast<XPointer>(&kinds))) HandleEvent(ev);
+    std::vector<XEvent> not_ours;
+    while (XCheckIfEvent(dpy_, &ev, IsDeliveryEvent, reinterpret_cast<XPointer>(&kinds)))
+        if (!HandleEvent(ev) && ev.type == DestroyNotify) not_ours.push_back(ev);
+    for (auto it = not_ours.rbegin(); it != not_ours.rend(); ++it) XPutBackEvent(dpy_, &*it);
 }
 
 void KeyDelivery::RefreshKeymap() {

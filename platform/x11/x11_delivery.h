@@ -66,7 +66,8 @@ public:
     bool Alive(::Window window);
 
     // The events that the delivery asked for: XKB's keymap, new-keyboard and lock
-    // state notifications, and DestroyNotify.  True when it took the event.
+    // state notifications, and DestroyNotify.  True when it took the event (a
+    // DestroyNotify only when it concerns a watched window).
     bool HandleEvent(const XEvent& ev);
 
     // Call on MappingNotify (keyboard): the keymap is read again before the next message.

@@ -46,10 +46,10 @@ X11Display::X11Display()
       fonts_(c_, settings_),
       painter_(c_),
       pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
-      windows_(c_, painter_, code_page_, LoadIcon(), queue_),
-      boxes_(c_, painter_, fonts_, code_page_, windows_, signals_, queue_),
+      windows_(c_, painter_, fonts_, code_page_, LoadIcon(), settings_.Flag("keepAbove", true), queue_),
+      boxes_(c_, painter_, fonts_, code_page_, windows_, settings_.Flag("keepAbove", true), signals_, queue_),
       menu_(c_, painter_, fonts_, code_page_, double_click_time_, windows_, pointer_, queue_),
-      drawing_(painter_, fonts_, code_page_, windows_),
+      drawing_(c_, painter_, fonts_, code_page_, windows_),
       foreign_(c_, settings_, code_page_, windows_, pointer_, signals_) {
     // The desktop's settings win over the resources, which win over the defaults.
     DesktopSettings desktop = ReadXSettings(c_.dpy, c_.screen);

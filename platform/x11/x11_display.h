@@ -59,8 +59,8 @@ public:
     X11Display();
     ~X11Display() override;
 
-    LONG ScreenWidth() override { return c_.width; }
-    LONG ScreenHeight() override { return c_.height; }
+    LONG ScreenWidth() override { return c_.LogicalWidth(); }
+    LONG ScreenHeight() override { return c_.LogicalHeight(); }
     FrameMetrics Metrics() override { return FrameMetrics{0, 0}; }
     ULONG DoubleClickTime() override { return double_click_time_; }
     LONG DoubleClickDistance() override { return double_click_distance_; }

@@ -14,13 +14,14 @@ namespace kf::x11 {
 
 class Drawing {
 public:
-    Drawing(Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows)
-        : painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows) {}
+    Drawing(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows)
+        : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows) {}
 
     void FillRect(HWND hwnd, const RECTL& rect, LONG color);
     void DrawButton(HWND hwnd);
 
 private:
+    const Connection& c_;
     Painter& painter_;
     Fonts& fonts_;
     const CodePage& code_page_;

@@ -2,27 +2,18 @@
 // (platform/shared/font_patterns.h), never a silent fallback.
 #include "platform/x11/x11_fonts.h"
 
+#include "platform/x11/x11_scale.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace kf::x11 {
 namespace {
 
-double ScreenDpi(const Connection& c, const Settings& settings) {
-    std::string text;
-    if (settings.Raw("Xft.dpi", "Xft.Dpi", &text)) {
-        double dpi = std::atof(text.c_str());
-        if (dpi >= 24 && dpi <= 960) return dpi;
-    }
-    // The server's size in millimetres is itself rounded: 96.09 is meant as 96.
-    int mm = DisplayHeightMM(c.dpy, c.screen);
-    if (mm <= 0) return 96;
-    return static_cast<double>(static_cast<long>(c.height * 25.4 / mm + 0.5));  // both are positive
-}
-
 }  // namespace
 
-Fonts::Fonts(const Connection& c, const Settings& settings) : c_(c), settings_(settings), dpi_(ScreenDpi(c, settings)) {}
+Fonts::Fonts(const Connection& c, const Settings& settings)
+    : c_(c), settings_(settings), dpi_(DesktopResolution(c.dpy, c.screen, settings).dpi) {}
 
 Fonts::~Fonts() {
     for (auto& entry : open_)

@@ -1,7 +1,7 @@
 // x11_fonts.h - the platform's font texts ("8.Helv": points, a dot, a face name) as Xft
 // fonts.  Each face name maps to a fontconfig pattern (table in x11_fonts.cpp), which the
 // X resource Keyflick.face.NAME (NAME = the face name without blanks) replaces; sizes
-// are points at the display's DPI (Xft.dpi when set).  A face that fontconfig can
+// are points at the desktop's resolution (x11_scale.h: Xft.dpi when set).  A face that fontconfig can
 // only answer with a family the pattern does not ask for (its fallback) is reported
 // once on standard error.
 #pragma once

@@ -52,10 +52,10 @@ void Foreign::FocusForeign(HWND hwnd) {
     FocusWindow(c_.dpy, static_cast<::Window>(hwnd), pointer_.LastTime());
 }
 
-// A pause waits on the end signals and on the X connection as well: an end signal, or
-// the window manager's close request for the pad, cuts the string being typed short
-// (nothing more is posted, no more pauses are made, so the pad's loop runs out at
-// once).  The close request stays in the queue, and closes the pad as ever.
+// A pause waits on the end signals and on the X connection as well: an end signal, the
+// window manager's close request for the pad or the destruction of its frame cuts the
+// string being typed short (nothing more is posted, no more pauses are made, so the
+// pad's loop runs out at once).  The event stays in the queue, and closes the pad as ever.
 void Foreign::Sleep(ULONG ms) {
     if (delivery_) delivery_->EndPress();  // no key is held through a pause
     if (signals_.Ended() || closing_) return;
@@ -77,26 +77,22 @@ void Foreign::Sleep(ULONG ms) {
     }
 }
 
-// Whether the window manager has asked one of our frames to close: the events that
-// have come are read into the queue and looked through, none taken out.
+// Whether the window manager has asked one of our frames to close, or another client
+// destroyed one: the events that have come are read into the queue and looked
+// through, none taken out.
 bool Foreign::CloseRequested() {
     struct Look {
-        Foreign* self;
+        const Windows* windows;
         bool found;
-    } look{this, false};
-    auto is_close = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
+    } look{&windows_, false};
+    auto ends_a_frame = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
         auto* l = reinterpret_cast<Look*>(arg);
-        const XClientMessageEvent& cm = ev->xclient;
-        if (ev->type == ClientMessage && cm.message_type == l->self->c_.atoms.WM_PROTOCOLS &&
-            static_cast<Atom>(cm.data.l[0]) == l->self->c_.atoms.WM_DELETE_WINDOW) {
-            XWin* w = l->self->windows_.Find(l->self->windows_.HandleOf(cm.window));
-            if (w != nullptr && w->kind == core::Kind::Frame) l->found = true;
-        }
+        if (l->windows->EndsAFrame(*ev)) l->found = true;
         return False;  // leave every event where it is
     };
     XEventsQueued(c_.dpy, QueuedAfterReading);
     XEvent unused;
-    XCheckIfEvent(c_.dpy, &unused, is_close, reinterpret_cast<XPointer>(&look));
+    XCheckIfEvent(c_.dpy, &unused, ends_a_frame, reinterpret_cast<XPointer>(&look));
     return look.found;
 }
 

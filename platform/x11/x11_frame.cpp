@@ -1,6 +1,6 @@
 // x11_frame.cpp - the frame as a top-level window: its class, title, process, icon, the
-// close protocol, no maximize, and no keyboard focus of its own (the pad must leave
-// the focus with the window it types into).  Part of the windows (x11_windows.h); the
+// close protocol, no maximize, above other windows, and no keyboard focus of its own
+// (the pad must leave the focus with the window it types into).  Part of the windows (x11_windows.h); the
 // pointer's shape over the frame is the pointer's part's (x11_pointer.h).
 #include "platform/x11/x11_windows.h"
 
@@ -51,9 +51,33 @@ constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorT
 
 void Windows::SetTitle(XWin& w, const char* text) {
     w.title = text;
+    w.titled = true;
     SetTitleProperties(c_, w.xid, Utf8FromPadText(text, code_page_));
 }
 
 void Windows::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, xid, w, h, false); }
+
+// The width a frame needs for the window manager to show its title whole: the title in
+// the pad's dialog font (title bars use a font of about that size) and the window
+// manager's own controls.  openbox, for one, draws an icon, iconify, maximize (which it
+// keeps for every window that can be resized, whatever _MOTIF_WM_HINTS asks) and close,
+// and Debian's build centres the title between the two sides, so the label has the
+// frame's width less twice the right-hand side's 52 pixels: 16 pixels in a frame of 120,
+// where "Keyflick" shows as "...".  An empty title needs no room.
+int Windows::TitleRoom(const std::string& title) {
+    constexpr int kTitleBarControls = 112;  // the pad's pixels: 2 x 52, and the label's own margins
+    if (title.empty()) return 0;
+    XftFont* font = fonts_.Get(kDialogFont);
+    return painter_.TextWidth(font, Utf8FromPadText(title.c_str(), code_page_)) + c_.Px(kTitleBarControls);
+}
+
+// Above other windows (X resource Keyflick.keepAbove, true unless set false): the pad
+// hands the focus to its target after every press, the window manager raises the
+// target, and a pad that it covered would have to be found again for the next press.
+void Windows::SetStates(::Window xid) {
+    std::vector<Atom> states;
+    if (keep_above_) states.push_back(c_.atoms._NET_WM_STATE_ABOVE);
+    SetAtomsProperty(c_, xid, c_.atoms._NET_WM_STATE, states);
+}
 
 }  // namespace kf::x11

@@ -20,7 +20,13 @@ using kf::CursorHotSpot;
 using kf::CursorPixels;
 using kf::IconProperty;
 
-// The cursor made from the image, None when the server cannot show colour cursors.
-Cursor MakeCursor(::Display* dpy, const BitmapImage& image);
+// The cursor made from the image at the desktop's scale (each pixel of the image
+// becomes scale x scale pixels, the nearest one for a scale between whole numbers),
+// None when the server cannot show colour cursors.
+Cursor MakeCursor(::Display* dpy, const BitmapImage& image, double scale);
+
+// Pixels of w x h, rows from the top, at the scale: the nearest pixel of the source for
+// each; the size of the result in *sw, *sh.
+std::vector<uint32_t> ScaledPixels(const std::vector<uint32_t>& pixels, int w, int h, double scale, int* sw, int* sh);
 
 }  // namespace kf::x11

@@ -47,6 +47,10 @@ void X11Display::Handle(XEvent& ev) {
     case MapNotify: windows_.OnMap(ev.xmap); break;
     case UnmapNotify: windows_.OnUnmap(ev.xunmap); break;
     case MappingNotify: foreign_.OnMapping(ev.xmapping); break;
+    case DestroyNotify:
+        windows_.OnDestroy(ev.xdestroywindow);
+        foreign_.HandleEvent(ev);  // the targets' destruction
+        break;
     default:
         foreign_.HandleEvent(ev);  // XKB notifications, DestroyNotify
         break;

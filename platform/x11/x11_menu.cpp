@@ -12,9 +12,12 @@
 namespace kf::x11 {
 namespace {
 
+// In the pad's pixels, which the desktop's scale multiplies.
 constexpr int kPadX = 16;       // blank left and right of a label
 constexpr int kPadY = 4;        // blank above and below a label
 constexpr int kSeparatorH = 7;  // height of a separator line's row
+constexpr int kEdge = 2;        // the bevel around the items
+constexpr int kMinWidth = 80;
 
 }  // namespace
 
@@ -28,17 +31,17 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x_root, int y_root) {
     if (items.empty()) return false;
     items_ = std::move(items);
     if (font_ == nullptr) font_ = fonts_.Get(kDialogFont);
-    int line = font_ != nullptr ? font_->ascent + font_->descent : 14;
-    int y = 2;
-    width_ = 80;
+    int line = font_ != nullptr ? font_->ascent + font_->descent : c_.Px(14);
+    int y = c_.Px(kEdge);
+    width_ = c_.Px(kMinWidth);
     tops_.clear();
     for (const PullDownItem& item : items_) {
         tops_.push_back(y);
-        y += item.separator ? kSeparatorH : line + 2 * kPadY;
-        width_ = std::max(width_, painter_.TextWidth(font_, item.label) + 2 * kPadX);
+        y += item.separator ? c_.Px(kSeparatorH) : line + 2 * c_.Px(kPadY);
+        width_ = std::max(width_, painter_.TextWidth(font_, item.label) + 2 * c_.Px(kPadX));
     }
     tops_.push_back(y);
-    int height = y + 2;
+    int height = y + c_.Px(kEdge);
     // Keep the whole menu on the screen.
     int x = std::max(0, std::min(x_root, c_.width - width_));
     int top = y_root + height <= c_.height ? y_root : std::max(0, y_root - height);
@@ -101,28 +104,29 @@ int PullDown::ItemAt(int y) const {
 }
 
 void PullDown::Paint() {
-    int height = tops_.back() + 2;
+    int height = tops_.back() + c_.Px(kEdge);
     painter_.Bevel(xid_, Box{0, 0, width_, height}, false);
+    const int pad_x = c_.Px(kPadX), one = c_.Px(1);
     for (size_t i = 0; i < items_.size(); ++i) {
         const PullDownItem& item = items_[i];
         int top = tops_[i], h = tops_[i + 1] - tops_[i];
         if (item.separator) {
-            painter_.Fill(xid_, Box{4, top + h / 2 - 1, width_ - 8, 1}, painter_.PixelOf(Shade::Shadow));
-            painter_.Fill(xid_, Box{4, top + h / 2, width_ - 8, 1}, painter_.PixelOf(Shade::Light));
+            painter_.Fill(xid_, Box{c_.Px(4), top + h / 2 - one, width_ - c_.Px(8), one}, painter_.PixelOf(Shade::Shadow));
+            painter_.Fill(xid_, Box{c_.Px(4), top + h / 2, width_ - c_.Px(8), one}, painter_.PixelOf(Shade::Light));
             continue;
         }
         bool lit = static_cast<int>(i) == highlighted_;
-        if (lit) painter_.Fill(xid_, Box{3, top, width_ - 6, h}, painter_.PixelOf(Shade::Highlight));
+        if (lit) painter_.Fill(xid_, Box{c_.Px(3), top, width_ - c_.Px(6), h}, painter_.PixelOf(Shade::Highlight));
         Shade ink = lit ? Shade::HighlightText : Shade::Text;
-        int baseline = top + kPadY + (font_ ? font_->ascent : 11);
-        painter_.Text(xid_, font_, item.label, kPadX, baseline, ink);
+        int baseline = top + c_.Px(kPadY) + (font_ ? font_->ascent : c_.Px(11));
+        painter_.Text(xid_, font_, item.label, pad_x, baseline, ink);
         if (item.mnemonic >= 0 && font_ != nullptr) {
             // underline the mnemonic letter (one UTF-8 character)
             size_t end = static_cast<size_t>(item.mnemonic) + 1;
             while (end < item.label.size() && (static_cast<unsigned char>(item.label[end]) & 0xC0) == 0x80) ++end;
-            int x0 = kPadX + painter_.TextWidth(font_, item.label.substr(0, static_cast<size_t>(item.mnemonic)));
-            int x1 = kPadX + painter_.TextWidth(font_, item.label.substr(0, end));
-            painter_.Fill(xid_, Box{x0, baseline + 2, x1 - x0, 1}, painter_.PixelOf(ink));
+            int x0 = pad_x + painter_.TextWidth(font_, item.label.substr(0, static_cast<size_t>(item.mnemonic)));
+            int x1 = pad_x + painter_.TextWidth(font_, item.label.substr(0, end));
+            painter_.Fill(xid_, Box{x0, baseline + c_.Px(2), x1 - x0, one}, painter_.PixelOf(ink));
         }
     }
 }
@@ -134,7 +138,7 @@ void PullDown::Highlight(int index) {
 }
 
 PullDown::Result PullDown::Handle(const XEvent& ev, USHORT* id) {
-    auto inside = [this](int x, int y) { return x >= 0 && x < width_ && y >= 0 && y < tops_.back() + 2; };
+    auto inside = [this](int x, int y) { return x >= 0 && x < width_ && y >= 0 && y < tops_.back() + c_.Px(kEdge); };
     switch (ev.type) {
     case Expose:
         if (ev.xexpose.count == 0) Paint();

@@ -19,9 +19,10 @@ using kf::WrapText;  // platform/shared/wrap_text.h
 
 class BoxWindow {
 public:
-    // transient_for: the top-level the box belongs to, None for none.
+    // transient_for: the top-level the box belongs to, None for none; above: kept above
+    // other windows (as the pad is).
     BoxWindow(const Connection& c, Painter& painter, Fonts& fonts, const std::string& caption,
-              const std::string& text, ::Window transient_for);
+              const std::string& text, ::Window transient_for, bool above);
     ~BoxWindow();
     BoxWindow(const BoxWindow&) = delete;
     BoxWindow& operator=(const BoxWindow&) = delete;
@@ -33,6 +34,7 @@ public:
 private:
     void Paint();
     void PaintIcon();
+    int LineHeight() const;
     bool OnOk(int x, int y) const;
 
     const Connection& c_;
@@ -40,6 +42,7 @@ private:
     XftFont* font_;
     std::vector<std::string> lines_;
     ::Window xid_ = None;
+    bool gone_ = false;  // destroyed by another client
     int width_ = 0, height_ = 0;
     Box ok_{0, 0, 0, 0};
     bool pressed_ = false;  // mouse button 1 went down on OK

@@ -34,9 +34,12 @@ void Painter::Fill(Drawable d, const Box& box, unsigned long pixel) {
     XFillRectangle(c_.dpy, d, gc_, box.x, box.y, static_cast<unsigned>(box.w), static_cast<unsigned>(box.h));
 }
 
+// The outline and the bevel are one and two pixels of the pad wide, at the desktop's
+// scale: rings of one pixel of the server each.
 void Painter::Bevel(Drawable d, const Box& b, bool pressed) {
     Fill(d, b, PixelOf(Shade::Face));
-    if (b.w < 4 || b.h < 4) return;
+    const int outline = c_.Px(1), bevel = c_.Px(2);
+    if (b.w < 2 * outline + bevel || b.h < 2 * outline + bevel) return;
     int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
     auto line = [&](Shade shade, int x1, int y1, int x2, int y2) {
         XSetForeground(c_.dpy, gc_, PixelOf(shade));
@@ -44,11 +47,13 @@ void Painter::Bevel(Drawable d, const Box& b, bool pressed) {
     };
     // outline
     XSetForeground(c_.dpy, gc_, PixelOf(Shade::Dark));
-    XDrawRectangle(c_.dpy, d, gc_, b.x, b.y, static_cast<unsigned>(b.w - 1), static_cast<unsigned>(b.h - 1));
-    // two-pixel bevel inside it: light top-left and shadow bottom-right, swapped when pressed
+    for (int i = 0; i < outline && b.w - 1 - 2 * i > 0 && b.h - 1 - 2 * i > 0; ++i)
+        XDrawRectangle(c_.dpy, d, gc_, b.x + i, b.y + i, static_cast<unsigned>(b.w - 1 - 2 * i),
+                       static_cast<unsigned>(b.h - 1 - 2 * i));
+    // the bevel inside it: light top-left and shadow bottom-right, swapped when pressed
     Shade top_left = pressed ? Shade::Shadow : Shade::Light;
     Shade bottom_right = pressed ? Shade::Light : Shade::Shadow;
-    for (int i = 1; i <= 2 && b.w > 2 * i + 1 && b.h > 2 * i + 1; ++i) {
+    for (int i = outline; i < outline + bevel && b.w > 2 * i + 1 && b.h > 2 * i + 1; ++i) {
         line(top_left, b.x + i, b.y + i, right - i, b.y + i);
         line(top_left, b.x + i, b.y + i, b.x + i, bottom - i);
         line(bottom_right, b.x + i, bottom - i, right - i, bottom - i);

@@ -16,10 +16,6 @@ namespace kf::x11 {
 // The few colours of the platform's own controls (platform/shared/colours.h).
 using kf::Shade;
 
-struct Box {
-    int x, y, w, h;  // X coordinates: top-left corner, y down
-};
-
 class Painter {
 public:
     explicit Painter(const Connection& c);

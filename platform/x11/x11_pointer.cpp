@@ -53,7 +53,7 @@ Input Pointer::MouseInput(InputKind kind, int x_root, int y_root, ::Window windo
     Input in;
     in.kind = kind;
     in.hwnd = windows_.HandleOf(window);
-    in.pt = POINTL{x_root, c_.PlatformY(y_root)};
+    in.pt = POINTL{c_.PlatformX(x_root), c_.PlatformY(y_root)};
     in.button = button;
     in.time = static_cast<ULONG>(time);
     return in;
@@ -105,7 +105,7 @@ Cursor Pointer::CursorOf(HPOINTER ptr) {
     core::PointerView view;
     Cursor cursor = None;
     if (core::ViewPointer(ptr, &view) && view.kind == core::PointerKind::Resource && view.image != nullptr)
-        cursor = MakeCursor(c_.dpy, *view.image);
+        cursor = MakeCursor(c_.dpy, *view.image, c_.scale);
     if (cursor == None) {
         if (arrow_ == None) arrow_ = XcursorLibraryLoadCursor(c_.dpy, "left_ptr");
         if (arrow_ == None) arrow_ = XCreateFontCursor(c_.dpy, XC_left_ptr);
@@ -193,12 +193,12 @@ POINTL Pointer::Position() {
     int x = 0, y = 0, wx = 0, wy = 0;
     unsigned mask = 0;
     XQueryPointer(c_.dpy, c_.root, &root, &child, &x, &y, &wx, &wy, &mask);
-    return POINTL{x, c_.PlatformY(y)};
+    return POINTL{c_.PlatformX(x), c_.PlatformY(y)};
 }
 
 HWND Pointer::WindowAt(POINTL pt, bool children) {
     ::Window toplevel = None;
-    ::Window deepest = DeepestWindowAt(c_.dpy, static_cast<int>(pt.x), c_.RowOf(pt.y), &toplevel);
+    ::Window deepest = DeepestWindowAt(c_.dpy, c_.ColumnOf(pt.x), c_.RowOf(pt.y), &toplevel);
     ::Window found = children ? deepest : toplevel;
     if (found == None || found == c_.root) return HWND_DESKTOP;
     if (HWND ours = windows_.HandleOf(found)) return ours;

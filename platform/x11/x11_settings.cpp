@@ -3,6 +3,7 @@
 
 #include <X11/Xresource.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,20 @@ long Settings::Number(const char* name, long fallback, long lo, long hi) const {
         return fallback;
     }
     return value;
+}
+
+bool Settings::Flag(const char* name, bool fallback) const {
+    std::string text = Text(name, "");
+    if (text.empty()) return fallback;
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* yes : {"true", "yes", "on", "1"})
+        if (lower == yes) return true;
+    for (const char* no : {"false", "no", "off", "0"})
+        if (lower == no) return false;
+    std::fprintf(stderr, "keyflick: X resource Keyflick.%s: \"%s\" is neither true nor false; using %s\n", name,
+                 text.c_str(), fallback ? "true" : "false");
+    return fallback;
 }
 
 }  // namespace kf::x11

@@ -27,6 +27,9 @@ public:
     // A whole number in [lo, hi]; a value that is no number or lies outside is
     // reported once on standard error and the fallback is used.
     long Number(const char* name, long fallback, long lo, long hi) const;
+    // A switch: true, yes, on or 1; false, no, off or 0 (any case).  Anything else is
+    // reported once on standard error and the fallback is used.
+    bool Flag(const char* name, bool fallback) const;
     // Any resource by its full names, as Xft.dpi: ("Xft.dpi", "Xft.Dpi").
     bool Raw(const char* instance, const char* klass, std::string* out) const;
 

@@ -7,6 +7,12 @@
 // Geometry goes from the core to X at once for children.  A frame's changes wait for
 // the next wait for input, so that the frame first appears at the size the program
 // gives it right after creating it, not at the size of its creation.
+//
+// The core's geometry is in the pad's pixels, the server's is in its own: the desktop's
+// scale (x11_connection.h) multiplies every edge, so that neighbouring buttons meet
+// without a gap at any scale.  A frame's geometry is kept in the pad's pixels (asked,
+// known) and compared there, so that the rounding between the two never starts a
+// request.
 #include "platform/x11/x11_windows.h"
 
 #include <algorithm>
@@ -45,13 +51,14 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 
 }  // namespace
 
-Windows::Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
-                 InputQueue& queue)
-    : c_(c), painter_(painter), code_page_(code_page), icon_(std::move(icon)), queue_(queue) {}
+Windows::Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
+                 std::vector<long> icon, bool keep_above, InputQueue& queue)
+    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
+      queue_(queue) {}
 
 Windows::~Windows() {
     for (auto& entry : windows_)
-        if (entry.second.kind == core::Kind::Frame) XDestroyWindow(c_.dpy, entry.second.xid);
+        if (entry.second.kind == core::Kind::Frame && !entry.second.gone) XDestroyWindow(c_.dpy, entry.second.xid);
 }
 
 XWin* Windows::Find(HWND hwnd) {
@@ -66,15 +73,19 @@ HWND Windows::HandleOf(::Window xid) const {
 
 HWND Windows::FrameOf(HWND hwnd) const { return core::FrameAround(hwnd); }
 
-// The X geometry of a window: relative to its parent's top-left corner, y down.
-Box Windows::GeometryOf(const core::WindowView& v) const {
+// The geometry of a window in the pad's pixels: relative to its parent's top-left
+// corner, y down.
+Box Windows::LogicalGeometryOf(const core::WindowView& v) const {
     LONG w = v.rect.xRight - v.rect.xLeft, h = v.rect.yTop - v.rect.yBottom;
-    LONG parent_h = c_.height;
+    LONG parent_h = c_.LogicalHeight();
     core::WindowView parent;
     if (v.parent != HWND_DESKTOP && core::View(v.parent, &parent)) parent_h = parent.rect.yTop - parent.rect.yBottom;
     return Box{static_cast<int>(v.rect.xLeft), static_cast<int>(parent_h - v.rect.yTop), static_cast<int>(w),
                static_cast<int>(h)};
 }
+
+// The same in the server's pixels.
+Box Windows::GeometryOf(const core::WindowView& v) const { return c_.PxBox(LogicalGeometryOf(v)); }
 
 ::Window Windows::Create(HWND hwnd) {
     core::WindowView v;
@@ -114,7 +125,7 @@ void Windows::Destroy(HWND hwnd) {
     XWin* w = Find(hwnd);
     if (w == nullptr) return;
     painter_.Forget(w->xid);
-    XDestroyWindow(c_.dpy, w->xid);
+    if (!w->gone) XDestroyWindow(c_.dpy, w->xid);
     by_xid_.erase(w->xid);
     windows_.erase(hwnd);
 }
@@ -124,7 +135,7 @@ void Windows::Changed(HWND hwnd) {
     core::WindowView v;
     if (w == nullptr || !core::View(hwnd, &v)) return;
     if (w->kind == core::Kind::Frame) {
-        if (w->mapped) SyncFrame(*w, v);  // else at the next wait for input
+        if (w->mapped && !w->gone) SyncFrame(*w, v);  // else at the next wait for input
     } else {
         SyncChild(*w, v);
     }
@@ -147,8 +158,8 @@ void Windows::SyncChild(XWin& w, const core::WindowView& v) {
 // first time, the size to map it at; when shown already, the changes of place and size
 // to ask for; and last whether it is minimized.
 void Windows::SyncFrame(XWin& w, const core::WindowView& v) {
-    const Box g = FrameBox(GeometryOf(v));
-    if (v.text != w.title) SetTitle(w, v.text);
+    const Box g = FrameBox(LogicalGeometryOf(v));
+    if (!w.titled || v.text != w.title) SetTitle(w, v.text);
     if (!v.visible) {
         WithdrawFrame(w);
         return;
@@ -169,10 +180,16 @@ void Windows::WithdrawFrame(XWin& w) {
 }
 
 // First shown (or shown again): the size is the program's, the place the window
-// manager's; a frame minimized before it is shown starts as an icon.
+// manager's; a frame minimized before it is shown starts as an icon.  The states asked
+// for go in before each map: a window manager forgets them when it withdraws a window.
+// A frame too narrow for its title in the window manager's title bar is shown as wide
+// as the title needs (x11_frame.cpp: TitleRoom); the user may make it narrower again.
 void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
-    XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
-    SetSizeHints(w.xid, g.w, g.h);
+    Box px = c_.PxBox(g);
+    px.w = std::max(px.w, TitleRoom(w.title));
+    XResizeWindow(c_.dpy, w.xid, static_cast<unsigned>(px.w), static_cast<unsigned>(px.h));
+    SetSizeHints(w.xid, px.w, px.h);
+    SetStates(w.xid);
     w.asked = g;
     if (iconic) {
         XWMHints hints{};
@@ -194,11 +211,12 @@ unsigned FrameChangesToAsk(const XWin& w, const Box& g) {
 
 void Windows::AskFor(XWin& w, const Box& g, unsigned changes) {
     if (changes == 0) return;
+    const Box px = c_.PxBox(g);
     XWindowChanges values{};
-    values.x = g.x;
-    values.y = g.y;
-    values.width = g.w;
-    values.height = g.h;
+    values.x = px.x;
+    values.y = px.y;
+    values.width = px.w;
+    values.height = px.h;
     XConfigureWindow(c_.dpy, w.xid, changes, &values);
     if (changes & CWWidth) {
         w.asked.w = g.w;
@@ -226,14 +244,14 @@ void Windows::SyncFrames() {
     for (auto& entry : windows_) {
         XWin& w = entry.second;
         core::WindowView v;
-        if (w.kind == core::Kind::Frame && core::View(w.hwnd, &v)) SyncFrame(w, v);
+        if (w.kind == core::Kind::Frame && !w.gone && core::View(w.hwnd, &v)) SyncFrame(w, v);
     }
 }
 
 POINTL Windows::PlaceFrame(LONG, LONG h) const {
     // The window manager places the frame; until it says where, the core holds the
     // top-left corner of the screen.
-    return POINTL{0, c_.height - h};
+    return POINTL{0, c_.LogicalHeight() - h};
 }
 
 void Windows::OnExpose(const XExposeEvent& ev) {
@@ -255,15 +273,15 @@ void Windows::OnConfigure(const XConfigureEvent& ev) {
     int x = 0, y = 0;
     ::Window child = None;
     if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return;
-    w->known = Box{x, y, ev.width, ev.height};
+    w->known = c_.LogicalBox(Box{x, y, ev.width, ev.height});
     w->known_valid = true;
     Input in;
     in.kind = InputKind::Configure;
     in.hwnd = hwnd;
-    in.x = x;
-    in.y = c_.height - (y + ev.height);
-    in.w = ev.width;
-    in.h = ev.height;
+    in.x = w->known.x;
+    in.y = c_.LogicalHeight() - (w->known.y + w->known.h);
+    in.w = w->known.w;
+    in.h = w->known.h;
     queue_.Push(in);
 }
 
@@ -276,6 +294,29 @@ void Windows::OnClientMessage(const XClientMessageEvent& ev) {
     in.kind = InputKind::CloseRequest;
     in.hwnd = hwnd;
     queue_.Push(in);
+}
+
+// The frame's X window and its children are gone for good: nothing more is asked of
+// them, and the pad closes as it does on the close request (capture released, keycodes
+// given back, status 0).
+void Windows::OnDestroy(const XDestroyWindowEvent& ev) {
+    XWin* w = Find(HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame || w->gone) return;
+    w->gone = true;
+    w->mapped = false;
+    Input in;
+    in.kind = InputKind::CloseRequest;
+    in.hwnd = w->hwnd;
+    queue_.Push(in);
+}
+
+bool Windows::EndsAFrame(const XEvent& ev) const {
+    bool close = ev.type == ClientMessage && ev.xclient.message_type == c_.atoms.WM_PROTOCOLS &&
+                 static_cast<Atom>(ev.xclient.data.l[0]) == c_.atoms.WM_DELETE_WINDOW;
+    bool destroyed = ev.type == DestroyNotify;
+    if (!close && !destroyed) return false;
+    auto it = windows_.find(HandleOf(ev.xany.window));
+    return it != windows_.end() && it->second.kind == core::Kind::Frame;
 }
 
 // A frame that the window manager maps again after iconifying it is restored; one it

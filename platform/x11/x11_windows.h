@@ -1,8 +1,8 @@
 // x11_windows.h - the display's part for our windows: each window of ours that can be
 // seen is an X window (the frame a top-level, the client and the push buttons its
 // children), with its geometry, mapping and the frame's title and state.  It turns the
-// server's news of the frames (configuration, mapping, exposure, the close request)
-// into Input records.
+// server's news of the frames (configuration, mapping, exposure, the close request,
+// the frame's destruction by another client) into Input records.
 #pragma once
 
 #include "platform/core/window_info.h"  // before X.h, which defines None
@@ -16,6 +16,7 @@
 
 #include "platform/shared/code_page.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_paint.h"
 
 namespace kf::x11 {
@@ -25,19 +26,22 @@ struct XWin {
     HWND hwnd = 0;
     core::Kind kind{};
     ::Window xid = None;
-    Box asked{0, 0, 0, 0};  // the geometry last requested
-    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server
+    Box asked{0, 0, 0, 0};  // the geometry last requested: a frame's in the pad's pixels, a child's in the server's
+    Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server, in the pad's pixels
     bool known_valid = false;
     bool mapped = false;
     bool iconic = false;      // frames: iconified by us or by the window manager
+    bool gone = false;        // frames: destroyed by another client, children and all
     std::string title;        // frames: the title last set
+    bool titled = false;      // frames: a title has been set (an empty one too)
 };
 
 class Windows {
 public:
-    // icon: _NET_WM_ICON of the frames, empty for none.
-    Windows(const Connection& c, Painter& painter, const CodePage& code_page, std::vector<long> icon,
-            InputQueue& queue);
+    // icon: _NET_WM_ICON of the frames, empty for none; keep_above: the frames ask the
+    // window manager to keep them above other windows; fonts: to measure the titles.
+    Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, std::vector<long> icon,
+            bool keep_above, InputQueue& queue);
     ~Windows();  // destroys the frames, and with them every child
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
@@ -65,8 +69,15 @@ public:
     void OnClientMessage(const XClientMessageEvent& ev);
     void OnMap(const XMapEvent& ev);
     void OnUnmap(const XUnmapEvent& ev);
+    // Another client destroyed a frame (xdotool windowclose, a task bar): the pad ends as
+    // on the window manager's close request.
+    void OnDestroy(const XDestroyWindowEvent& ev);
+    // Whether the event says that one of our frames is to end: the close request, or its
+    // destruction.
+    bool EndsAFrame(const XEvent& ev) const;
 
 private:
+    Box LogicalGeometryOf(const core::WindowView& view) const;
     Box GeometryOf(const core::WindowView& view) const;
     void SyncChild(XWin& w, const core::WindowView& view);
     void SyncFrame(XWin& w, const core::WindowView& view);
@@ -78,11 +89,15 @@ private:
     ::Window CreateFrameWindow(const core::WindowView& view);
     void SetTitle(XWin& w, const char* text);
     void SetSizeHints(::Window xid, int w, int h);
+    void SetStates(::Window xid);
+    int TitleRoom(const std::string& title);
 
     const Connection& c_;
     Painter& painter_;
+    Fonts& fonts_;
     const CodePage& code_page_;
     std::vector<long> icon_;
+    bool keep_above_;
     InputQueue& queue_;
     std::unordered_map<HWND, XWin> windows_;
     std::unordered_map<::Window, HWND> by_xid_;

@@ -54,6 +54,10 @@ for f in "$@"; do
       gzip -dc "$path" | cmp -s - "$src/docs/changelog" || fail "/usr/$f is not docs/changelog, compressed" ;;
     share/applications/*)
       cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
+    share/mime/packages/keyflick.xml)
+      cmp -s "$path" "$src/docs/keyflick-mime.xml" || fail "/usr/$f differs from docs/keyflick-mime.xml" ;;
+    share/bash-completion/completions/*)
+      cmp -s "$path" "$src/docs/completion/keyflick.bash" || fail "/usr/$f differs from docs/completion/keyflick.bash" ;;
     share/doc/keyflick/docs/*)
       cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
     share/doc/keyflick/examples/*)

@@ -1,7 +1,8 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// texts in the pad's code page, the end signals, and which changes a shown frame asks
-// the server for, and the merging of the input that waits.  (The cursor's and the icon's
+// texts in the pad's code page, the end signals, the desktop's scale and the change
+// between the pad's pixels and the server's, the cursor at a scale, which changes a
+// shown frame asks the server for, and the merging of the input that waits.  (The cursor's and the icon's
 // pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,10 +18,13 @@
 
 #include "platform/core/window_info.h"
 #include "platform/display.h"  // before X.h, which defines Expose
+#include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_image.h"
 #include "platform/shared/input_queue.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_scale.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/shared/end_signals.h"
 #include "platform/x11/x11_text.h"
@@ -315,6 +319,82 @@ TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
     EXPECT_TRUE(TakeEndSignal(fd));
     pollfd p{fd, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 1);
+}
+
+// ---- the desktop's scale ------------------------------------------------------------
+
+// Xft.dpi first, then GDK_SCALE, then the server's own; the scale is the resolution
+// over 96 to the nearest quarter, never below 1; values out of range count as unset.
+TEST(DesktopResolution, ComesFromXftDpiElseGdkScaleElseTheScreen) {
+    struct Case {
+        const char* xft_dpi;
+        const char* gdk_scale;
+        double screen_dpi, dpi, scale;
+    } cases[] = {
+        // Xft.dpi  GDK_SCALE  screen   dpi    scale
+        {nullptr,   nullptr,   96,      96,    1},
+        {"192",     nullptr,   96,      192,   2},
+        {"192",     "3",       96,      192,   2},     // the resource wins
+        {"144",     nullptr,   96,      144,   1.5},
+        {"120",     nullptr,   96,      120,   1.25},
+        {"110",     nullptr,   96,      110,   1.25},  // 1.146: the nearest quarter
+        {"100",     nullptr,   96,      100,   1},
+        {"72",      nullptr,   96,      72,    1},     // never below 1
+        {"96.5",    nullptr,   96,      96.5,  1},
+        {"2000",    nullptr,   96,      96,    1},     // out of range: the screen's
+        {"x",       "2",       96,      192,   2},
+        {nullptr,   "2",       100,     192,   2},
+        {nullptr,   "0",       100,     100,   1},
+        {nullptr,   "1.5",     100,     100,   1},     // whole numbers only
+        {nullptr,   "9",       163,     163,   1.75},
+        {nullptr,   nullptr,   0,       96,    1},
+    };
+    for (const Case& c : cases) {
+        Resolution r = ChooseResolution(c.xft_dpi, c.gdk_scale, c.screen_dpi);
+        std::string what = std::string(c.xft_dpi ? c.xft_dpi : "-") + " / " + (c.gdk_scale ? c.gdk_scale : "-");
+        EXPECT_DOUBLE_EQ(r.dpi, c.dpi) << what;
+        EXPECT_DOUBLE_EQ(r.scale, c.scale) << what;
+    }
+}
+
+// Edges scale one by one, so that a row of cells stays without gaps or overlaps at any
+// scale, and back in the pad's pixels every edge is where it was.
+TEST(Scale, KeepsNeighbouringCellsTouchingAndComesBackToThePadsPixels) {
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+        Connection c;
+        c.width = 1366;
+        c.height = 768;
+        c.scale = scale;
+        int right = c.PxBox(Box{0, 0, 37, 20}).w;
+        for (int x = 37; x < 400; x += 37) {
+            Box px = c.PxBox(Box{x, 5, 37, 20});
+            EXPECT_EQ(px.x, right) << "scale " << scale << ", cell at " << x;
+            right = px.x + px.w;
+            Box back = c.LogicalBox(px);
+            EXPECT_TRUE(back.x == x && back.y == 5 && back.w == 37 && back.h == 20) << "scale " << scale;
+        }
+        // the screen's corners are the platform's, y up
+        EXPECT_EQ(c.PlatformX(0), 0);
+        EXPECT_EQ(c.PlatformY(c.height - 1), 0) << "scale " << scale;
+        EXPECT_EQ(c.PlatformY(0), c.LogicalHeight() - 1) << "scale " << scale;
+        EXPECT_EQ(c.PlatformX(c.width - 1), c.LogicalWidth() - 1) << "scale " << scale;
+        EXPECT_EQ(c.PlatformY(c.RowOf(100)), 100) << "scale " << scale;
+    }
+}
+
+// Pointer 200 at a scale: each pixel becomes a block of them, the nearest for a scale
+// between whole numbers.
+TEST(ScaledPixels, RepeatEachPixelToTheScale) {
+    const std::vector<uint32_t> two_by_two{1, 2, 3, 4};
+    int w = 0, h = 0;
+    EXPECT_EQ(ScaledPixels(two_by_two, 2, 2, 1, &w, &h), two_by_two);
+    EXPECT_EQ(ScaledPixels(two_by_two, 2, 2, 2, &w, &h),
+              (std::vector<uint32_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    std::vector<uint32_t> big(64 * 64, 7);
+    EXPECT_EQ(ScaledPixels(big, 64, 64, 1.25, &w, &h).size(), 80u * 80u);
+    EXPECT_EQ(w, 80);
 }
 
 // ---- a shown frame's changes ------------------------------------------------------

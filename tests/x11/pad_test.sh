@@ -122,10 +122,28 @@ wait_exit() {  # waits for the pad to end; its status in $status
 
 # ---- the cases ----------------------------------------------------------------
 
+# The width of the title's text in the window manager's title bar of the frame: the
+# ink's bounding box in the middle of the bar, between openbox's icon on the left and
+# its buttons on the right (52 pixels from either edge), in the rows of its text.
+title_ink_width() {
+  local deco w
+  deco=$(xwininfo -tree -id "$1" | awk '/Parent window id/{print $4}')
+  w=$(xwininfo -id "$deco" | awk '/Width:/{print $2}')
+  import -window "$deco" png:- 2>/dev/null |
+    convert - -crop "$((w - 108))x12+54+4" +repage -fuzz 25% -trim -format '%w' info: 2>/dev/null
+}
+
 # Class, title, size, process, protocols and hints of the frame, for the built-in
-# pad (after its prompt) and for a profile's own title and size.
+# pad (after its prompt) and for a profile's own title and size.  The built-in pad is
+# wider than its 120 pixels, as wide as its title needs in the title bar: the title's
+# ink is as wide there as in a frame of 300 pixels, where it surely shows whole.
 case_window() {
-  local profile title w h
+  local profile title w h whole
+  start_pad 'noprompt \nwidth 300\n'
+  wait_frame
+  whole=$(title_ink_width "$frame")
+  kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+  wait_until 10 none_of frame || fail "the ended pad's window stayed"
   while IFS='|' read -r profile title w h; do
     start_pad ${profile:+"$profile"}
     if [ -z "$profile" ]; then
@@ -134,9 +152,19 @@ case_window() {
     fi
     wait_frame
     xprop -id "$frame" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "keyflick", "Keyflick"' || fail "WM_CLASS: $(xprop -id "$frame" WM_CLASS)"
-    xprop -id "$frame" _NET_WM_NAME | grep -qF "= \"$title\"" || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME)"
-    xprop -id "$frame" WM_NAME | grep -qF "= \"$title\"" || fail "WM_NAME: $(xprop -id "$frame" WM_NAME)"
-    [ "$(size_of "$frame")" = "${w}x${h}" ] || fail "size $(size_of "$frame"), not ${w}x${h}"
+    named() { if [ -z "$title" ]; then grep -qE '= ("")?$'; else grep -qF "= \"$title\""; fi; }
+    xprop -id "$frame" _NET_WM_NAME | named || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME)"
+    xprop -id "$frame" WM_NAME | named || fail "WM_NAME: $(xprop -id "$frame" WM_NAME)"
+    if [ "$w" = title ]; then
+      local fw
+      fw=$(size_of "$frame"); fw=${fw%x*}
+      [ "$fw" -gt 120 ] && [ "$(size_of "$frame")" = "${fw}x${h}" ] || fail "size $(size_of "$frame"), not wider than 120 x $h"
+      title_shows_whole() { [ "$(title_ink_width "$frame")" = "$whole" ]; }
+      wait_until 10 title_shows_whole || fail "the title's ink is $(title_ink_width "$frame") pixels wide in a frame of $fw, $whole in one of 300"
+      echo "the built-in pad is $fw pixels wide: its title shows whole ($whole pixels of ink)"
+    else
+      [ "$(size_of "$frame")" = "${w}x${h}" ] || fail "size $(size_of "$frame"), not ${w}x${h}"
+    fi
     xprop -id "$frame" _NET_WM_PID | grep -q "= $pad_pid\$" || fail "_NET_WM_PID: $(xprop -id "$frame" _NET_WM_PID)"
     xprop -id "$frame" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no WM_DELETE_WINDOW"
     xprop -id "$frame" WM_HINTS | grep -q "accepts input or input focus: False" || fail "the pad would take the focus"
@@ -149,8 +177,9 @@ case_window() {
     # the server may show the ended pad's window a moment longer: never take it for the next
     wait_until 10 none_of frame || fail "the ended pad's window stayed"
   done <<'CASES'
-|Keyflick|120|280
+|Keyflick|title|280
 noprompt \ntitlebar Test pad\nwidth 200\nheight 150\n|Test pad|200|150
+noprompt \ntitlebar \nwidth 60\n||60|280
 CASES
 }
 
@@ -688,6 +717,238 @@ case_box_flood_ended() {
     while read -r id; do [ $((id)) -gt "$first" ] && echo "$id"; done | wc -l)
   echo "top-level windows of the pad made after the first box: $later"
   [ "$later" -le 1 ] || fail "$later top-level windows made after the first box (only the frame may be)"
+}
+
+# ---- above its target, at the desktop's scale, gone with its window, the command line
+
+# The stacking order of the managed windows, bottom first.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+# above A B: window A lies above window B (ids as xdotool gives them, in decimal).
+above() {
+  local a b
+  a=$(printf '0x%x' "$1"); b=$(printf '0x%x' "$2")
+  stacking | awk -v a="$a" -v b="$b" '{for (i = 1; i <= NF; i++) {if ($i == a) pa = i; if ($i == b) pb = i}}
+                                       END {exit !(pa && pb && pa > pb)}'
+}
+state_has() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+
+# After a press over an overlapping target the pad is still above it: the focus
+# hand-off activates the target and the window manager raises it, and the pad asks to
+# be kept above (so it is still seen where the two overlap).  Without keepAbove the
+# same press buries it, which shows that the press raised the target.  The pad's boxes
+# stay above it; minimized and restored, it is still kept above.
+case_keep_above() {
+  start_target
+  local keep client
+  for keep in false true; do
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Keyflick.keepAbove: $keep"
+    start_pad 'noprompt \n'
+    wait_frame
+    # over the target's right part (the target lies at 600..900 x 100..300); the
+    # click that chooses it falls on its left part, which is free
+    xdotool windowmove "$frame" 760 150
+    choose_target
+    client=$(client_of "$frame")
+    xdotool mousemove --window "$client" 10 10 click 1
+    target_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$target")" ]; }
+    wait_until 10 target_active || fail "keepAbove $keep: the press did not hand the focus to the target"
+    if [ "$keep" = true ]; then
+      state_has "$frame" _NET_WM_STATE_ABOVE || fail "no _NET_WM_STATE_ABOVE: $(xprop -id "$frame" _NET_WM_STATE)"
+      above "$frame" "$target" || fail "the target lies above the pad after the press: $(stacking)"
+      pixel_is "$client" 10 10 '#D4D0C8' || fail "the pad's button is not seen over the target: $(pixel_of "$client" 10 10)"
+      # the About box above the pad
+      open_menu
+      xdotool key a
+      wait_until 10 focused_one_of dialog || fail "no About box"
+      local box
+      box=$(windows_of dialog)
+      state_has "$box" _NET_WM_STATE_ABOVE || fail "the box is not kept above: $(xprop -id "$box" _NET_WM_STATE)"
+      above "$box" "$frame" || fail "the box lies under the pad: $(stacking)"
+      xdotool key Return
+      wait_until 10 none_of dialog || fail "the About box stayed"
+      # minimized and restored: still above
+      open_menu
+      xdotool key n
+      wm_state_is() { xprop -id "$frame" WM_STATE | grep -q "window state: $1"; }
+      wait_until 10 wm_state_is Iconic || fail "not iconified"
+      xdotool windowmap "$frame"
+      wait_until 10 wm_state_is Normal || fail "not restored"
+      state_has "$frame" _NET_WM_STATE_ABOVE || fail "not kept above after restoring: $(xprop -id "$frame" _NET_WM_STATE)"
+      echo "keepAbove true: the stacking after the press, bottom first: $(stacking) (target $(printf '0x%x' "$target"), pad $(printf '0x%x' "$frame"))"
+    else
+      state_has "$frame" _NET_WM_STATE_ABOVE && fail "kept above although keepAbove is false"
+      wait_until 10 above "$target" "$frame" || fail "keepAbove false: the press did not raise the target above the pad: $(stacking)"
+      echo "keepAbove false: the press raised the target above the pad, as expected"
+    fi
+    kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+    wait_until 10 none_of frame || fail "the ended pad's window stayed"
+  done
+  kill "$target_pid"
+}
+
+# label_margins IMAGE INSET: each button of the client's image (cells from
+# xwininfo), without its bevel: the ink's bounding box must leave a blank of at least a
+# pixel on every side, or the label is cut.  Prints the widest ink and the smallest
+# margin.
+label_margins() {
+  local image=$1 inset=$2 cell w h x y inner ink iw ih ix iy widest=0 least=999 m
+  for cell in $(button_cells "$3"); do
+    w=${cell%%x*}; h=${cell#*x}; h=${h%%+*}; x=${cell#*+}; x=${x%%+*}; y=${cell##*+}
+    inner="$((w - 2 * inset))x$((h - 2 * inset))+$((x + inset))+$((y + inset))"
+    ink=$(convert "$image" -crop "$inner" +repage -bordercolor '#D4D0C8' -border 1 -fuzz 8% -trim \
+            -format '%w %h %X %Y' info: 2>/dev/null)
+    read -r iw ih ix iy <<<"${ink//+/}"
+    [ "$iw" -le 1 ] && continue  # a button without a label
+    for m in $((ix - 1)) $((iy - 1)) $((w - 2 * inset - (ix - 1) - iw)) $((h - 2 * inset - (iy - 1) - ih)); do
+      [ "$m" -lt "$least" ] && least=$m
+    done
+    [ "$iw" -gt "$widest" ] && widest=$iw
+  done
+  echo "$widest $least"
+}
+
+# A profile's frame and grid are its sizes times the desktop's scale (Xft.dpi 96 and
+# 192; GDK_SCALE 2 where Xft.dpi is not set), and no label of the example profiles is
+# cut at either scale: each keeps a blank between its ink and the bevel, and its ink
+# at scale 2 is twice as wide as at scale 1 (within the hinting's few pixels).
+case_scale() {
+  local profile how scale w h client size widest least ink96
+  declare -A ink
+  for how in "Xft.dpi: 96|1|" "Xft.dpi: 192|2|" "|2|2"; do
+    IFS='|' read -r resource scale gdk <<<"$how"
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "${resource:-Keyflick.none: 0}"
+    for profile in "$KF_EXAMPLES"/*.kfp builtin; do
+      w=$(sed -n 's/^width \([0-9]*\)$/\1/p' "$profile" 2>/dev/null); h=$(sed -n 's/^height \([0-9]*\)$/\1/p' "$profile" 2>/dev/null)
+      if [ "$profile" = builtin ]; then
+        printf 'noprompt \n' >"$work/builtin.kfp"; profile=$work/builtin.kfp; w=""; h=280
+      fi
+      GDK_SCALE=$gdk env --default-signal=INT "$keyflick" "$profile" >"$work/stdout" 2>"$work/stderr" &
+      pad_pid=$!
+      if grep -q '^noprompt' "$profile"; then :; else
+        wait_until 20 focused_one_of dialog || fail "$profile: no prompt"
+        xdotool key Return
+      fi
+      wait_frame
+      size=$(size_of "$frame")
+      if [ -n "$w" ]; then
+        [ "$size" = "$((w * scale))x$((h * scale))" ] || fail "${profile##*/} at scale $scale: frame $size, not $((w * scale))x$((h * scale))"
+      else
+        [ "${size#*x}" = "$((h * scale))" ] || fail "built-in at scale $scale: frame $size"
+      fi
+      client=$(client_of "$frame")
+      local last lx ly
+      last=$(button_cells "$client" | sort -t+ -k3n -k2n | tail -1)
+      lx=${last#*+}; lx=${lx%%+*}; ly=${last##*+}
+      last_face() { pixel_is "$client" $((lx + 4 * scale)) $((ly + 4 * scale)) '#D4D0C8'; }
+      wait_until 10 last_face || fail "${profile##*/}: the buttons were not drawn"
+      sleep 0.2  # the labels are drawn with the faces; a last expose may still be on its way
+      import -window "$client" "$work/client.png"
+      read -r widest least <<<"$(label_margins "$work/client.png" $((3 * scale)) "$client")"
+      echo "${profile##*/} at scale $scale (${resource:-GDK_SCALE=$gdk}): frame $size, widest label ink $widest px, least blank beside a label $least px"
+      [ "$least" -ge 1 ] || fail "${profile##*/} at scale $scale: a label is cut (its ink reaches the bevel)"
+      if [ "$scale" = 1 ]; then
+        ink[${profile##*/}]=$widest
+      else
+        ink96=${ink[${profile##*/}]}
+        [ "$widest" -ge $((2 * ink96 - 6)) ] && [ "$widest" -le $((2 * ink96 + 6)) ] ||
+          fail "${profile##*/}: the widest label is $widest px at scale 2, $ink96 at scale 1"
+      fi
+      [ "${profile##*/}" = terminal.kfp ] && import -window root "$artifacts/x11-scale-$scale${gdk:+-gdk}.png"
+      kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+      [ -s "$work/stderr" ] && fail "${profile##*/}: the pad wrote to standard error: $(cat "$work/stderr")"
+      wait_until 10 none_of frame || fail "the ended pad's window stayed"
+    done
+  done
+  echo "screenshots: $artifacts/x11-scale-1.png $artifacts/x11-scale-2.png"
+}
+
+# A frame destroyed by another client (xdotool windowclose) ends the pad as its Close
+# does: at once, status 0, the pointer free again when it was choosing its target, and
+# the keymap as it was before, also in the middle of a string that borrowed keycodes.
+# Idle or choosing, it ends within 100 ms (xdotool's own start counted); in a string,
+# as on the window manager's close, the last borrowed keycode is given back only after
+# the target has had its grace period to read the key.
+case_window_close() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # its fifth of a second at exit is not the pad's
+  start_target
+  local before text when started took bound
+  before=$("$KF_KEYMAP_DUMP")
+  text=$(printf '\\x%x' $(seq 128 167))
+  for when in choosing idle string; do
+    bound=100
+    [ "$when" = string ] && bound=1000
+    start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $text\n"
+    wait_frame
+    if [ "$when" = choosing ]; then
+      wait_until 10 pad_holds_pointer || fail "the pad is not choosing its target"
+    else
+      choose_target
+    fi
+    if [ "$when" = string ]; then
+      xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+      keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
+      wait_until 10 keymap_changed || fail "the string borrowed no keycode"
+      sleep 0.5
+    fi
+    started=$(now_ms)
+    xdotool windowclose "$frame"
+    wait "$pad_pid"
+    status=$?
+    took=$(($(now_ms) - started))
+    pad_pid=""
+    echo "windowclose while $when: the pad ended with status $status in $took ms (xdotool's own start included)"
+    [ "$status" -eq 0 ] || fail "$when: exit status $status"
+    [ "$took" -lt "$bound" ] || fail "$when: the pad took $took ms to end, not under $bound"
+    pointer_free || fail "$when: the pointer is still held"
+    [ "$("$KF_KEYMAP_DUMP")" = "$before" ] || fail "$when: the keymap is not as before"
+    wait_until 10 none_of frame || fail "$when: a window of the pad stayed"
+  done
+  kill "$target_pid"
+}
+
+# The command line in a session: "--" lets a profile named like an option be given;
+# "-" reads the profile from standard input; a profile that cannot be read gives the
+# box of old and one line on standard error that names it and why.
+case_options() {
+  cd "$work" || fail "no work directory"
+  printf 'noprompt \ntitlebar Dash pad\n' >"$work/-x"
+  "$keyflick" -- -x >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_frame
+  xprop -id "$frame" _NET_WM_NAME | grep -qF '= "Dash pad"' || fail "-- -x: title $(xprop -id "$frame" _NET_WM_NAME)"
+  kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+  wait_until 10 none_of frame || fail "the ended pad's window stayed"
+
+  printf 'noprompt \ntitlebar From stdin\n' | "$keyflick" - >"$work/stdout" 2>"$work/stderr" &
+  pad_pid=$!
+  wait_frame
+  xprop -id "$frame" _NET_WM_NAME | grep -qF '= "From stdin"' || fail "-: title $(xprop -id "$frame" _NET_WM_NAME)"
+  kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+  wait_until 10 none_of frame || fail "the ended pad's window stayed"
+
+  mkdir "$work/adir"
+  local name want
+  while IFS='|' read -r name want; do
+    "$keyflick" "$name" >"$work/stdout" 2>"$work/stderr" &
+    pad_pid=$!
+    wait_until 20 focused_one_of dialog || fail "$name: no box"
+    local first
+    first=$(windows_of dialog)
+    xprop -id "$first" WM_NAME >/dev/null
+    [ "$(cat "$work/stderr")" = "$want" ] || fail "$name: standard error: $(cat "$work/stderr")"
+    xdotool key Return
+    prompt_up() { focused_one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
+    wait_until 20 prompt_up || fail "$name: no target prompt after the box"
+    xdotool key Return
+    wait_frame
+    kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+    wait_until 10 none_of frame || fail "the ended pad's window stayed"
+    echo "$name: the box, and on standard error: $want"
+  done <<'CASES'
+missing.kfp|keyflick: cannot read the profile "missing.kfp": no such file in the current directory, along DPATH or along PATH
+./adir|keyflick: cannot read the profile "./adir": it is a directory
+CASES
+  : >"$work/stderr"  # said, and looked at
 }
 
 # A case ends the test with its own status (run_case), and a passing one fails still
