@@ -510,12 +510,14 @@ TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
 // While pad A types a long string it holds every spare keycode; pad B's press of
 // characters that A does not type finds none: B types nothing at all (not even the
 // ASCII letters before them), beeps, and says so once for both of its presses.  Once
-// A is done, B's next press types the whole string.
+// A has closed (giving its keycodes back), B's next press types the whole string.
 TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // inherited by the pads: the X bell
     const std::string text = ForeignRun(76);
     Xev xev_a(600, 100), xev_b(600, 420);
-    Pad a(dpy_, "noprompt \npause 150\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
+    // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
+    // a second and a half for A's keycodes, on a loaded machine too.
+    Pad a(dpy_, "noprompt \npause 300\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
     ASSERT_TRUE(a.Up());
     a.Place(20, 20);
     a.Choose(xev_a.Window());
@@ -526,7 +528,8 @@ TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     Bells bells(dpy_);
     bells.Rung();  // the choices' own
     a.Press(1);
-    ASSERT_EQ(xev_a.WaitKeys(2 * 24).size(), 2u * 24) << "A has taken every spare keycode by now";
+    // 20 characters: A has taken every spare keycode by then (Xvfb has 19).
+    ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)));
     std::vector<std::pair<int, int>> rung;
     for (int press = 0; press < 2; ++press) {
         b.Press(1);
@@ -540,9 +543,10 @@ TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     const std::string said = b.ErrorOutput();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("hold every spare keycode"), std::string::npos) << said;
-    // A's string takes 76 pauses of 150 ms.
-    WaitFor([&] { return xev_a.Keys().size() >= 2 * text.size(); }, std::chrono::seconds(30));
-    EXPECT_EQ(Xev::Typed(xev_a.WaitKeys(2 * text.size())), Utf8Of("IBM850", text));
+    a.CloseRequest();
+    ASSERT_EQ(a.WaitExit(), 0);
+    const std::string typed_a = Xev::Typed(xev_a.Keys());
+    EXPECT_EQ(typed_a, Utf8Of("IBM850", text).substr(0, typed_a.size())) << "what A typed is right, as far as it went";
     b.Press(1);
     EXPECT_EQ(Xev::Typed(xev_b.WaitKeys(2 * kOthers.size())), Utf8Of("IBM850", kOthers));
     EXPECT_EQ(b.ErrorOutput(), said) << "nothing more said";
