@@ -176,9 +176,8 @@ public:
         const bool up = WaitFor([&] {  // laid out: the buttons apart from each other
             const PadWindows found = FindPadWindows(dpy, client_.Pid());
             frame_ = found.frame;
-            buttons_.clear();
-            for (::Window b : found.buttons) buttons_.push_back(Centre(dpy, b));
-            return buttons_.size() == count && buttons_[1] != buttons_[0];
+            buttons_ = found.buttons;
+            return buttons_.size() == count && Centre(dpy, buttons_[1]) != Centre(dpy, buttons_[0]);
         });
         if (!up) throw std::runtime_error("the pad did not come up with its buttons");
         const auto [x, y] = Centre(dpy, target);  // a motion there, whatever was before
@@ -190,15 +189,17 @@ public:
             throw std::runtime_error("the target did not get the focus from the pad");
     }
     // A whole click, for presses that are not timed.
+    // Where a button is is asked each time: the window manager may place the pad only
+    // after its buttons are laid out.
     void Press(int i) {
-        MoveTo(dpy_, buttons_[i]);
+        MoveTo(dpy_, Centre(dpy_, buttons_[i]));
         RunProgram({"xdotool", "click", "1"});
     }
     // The push button acts on the release: the press comes first, untimed (xdotool's
     // click holds the button down for a while before it lets go).  Returns the action
     // to time.
     std::function<void()> Click(int i) {
-        MoveTo(dpy_, buttons_[i]);
+        MoveTo(dpy_, Centre(dpy_, buttons_[i]));
         RunProgram({"xdotool", "mousedown", "1"});
         return [] { RunProgram({"xdotool", "mouseup", "1"}); };
     }
@@ -213,7 +214,7 @@ private:
     ::Display* dpy_;
     Client client_;
     ::Window frame_ = None;
-    std::vector<std::pair<int, int>> buttons_;
+    std::vector<::Window> buttons_;
 };
 
 // The floor: the pad's own key events for an ASCII text (Shift around the characters

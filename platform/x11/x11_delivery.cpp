@@ -3,9 +3,10 @@
 #include "platform/pm.h"
 #include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
-#include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_key_route.h"
 #include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_notices.h"
 #include "platform/x11/x11_targets.h"
 #include "platform/x11/x11_window_at.h"
 
@@ -75,9 +76,15 @@ struct ToplevelCache {
 const char kTargetGone[] =
     "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
     "\"Target Another Window\" in the pad's menu\n";
+const char kKeyboardGrabbed[] =
+    "keyflick: another program holds the keyboard (a screen locker, an open menu, a game), so the pad typed "
+    "nothing; close that program's menu or dialog, then press again\n";
+const char kHiddenMidway[] =
+    "keyflick: the target window was hidden (minimized, moved to another desktop or unmapped) while the pad typed "
+    "into it, so the pad stopped and dropped the rest of the press; press again once the window is shown\n";
 
-// What the user reads when a press finds no keycode for its characters; said once until
-// a press gets its keycodes again.
+// What the user reads when a press finds no keycode for its characters; told once until
+// a press gets its keycodes again (x11_notices.h).
 const char kKeycodesHeld[] =
     "keyflick: other programs (another pad?) hold every spare keycode that the characters outside the keyboard "
     "layout need, so the pad typed nothing; press again once the other pad has finished typing (it gives them "
@@ -88,10 +95,6 @@ const char kChangeRefused[] =
 const char kNoSpareKeycode[] =
     "keyflick: the keyboard map has no spare keycode for the characters outside the keyboard layout, so the pad "
     "typed nothing; use a keyboard layout that has them\n";
-
-// The tone of a press that typed nothing: low and short, unlike the two high ones
-// that confirm a choice of target.
-constexpr int kRefusalHz = 330, kRefusalMs = 120;
 
 }  // namespace
 
@@ -128,7 +131,7 @@ struct KeyDelivery::Held {
 };
 
 struct KeyDelivery::State {
-    explicit State(::Display* dpy) : watch(dpy) {}
+    explicit State(::Display* dpy) : watch(dpy), probe(dpy), notices(dpy) {}
     bool has_xtest = false;
     int xkb_event_base = -1;  // -1 without XKB
     bool keymap_stale = false;
@@ -145,14 +148,16 @@ struct KeyDelivery::State {
     std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
-    bool press_refused = false;    // a burst of this press found no keycode: the rest is dropped
     Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
-    Keymap::Borrowing said = Keymap::Borrowing::Placed;  // the cause said last (Placed: none since a success)
-    Keymap::Clock::time_point given_back_after{};         // the last use before the last give-back
+    Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
-    ::Window focus_now = None;  // the input focus, asked right before the key-down
+    KeyRouteProbe probe;
+    KeyRoute route;             // the focus, a foreign grab and the target, asked right before the key-down
+    ::Window route_target = None;  // the target that the route was asked for
+    bool stopped = false;       // this press types nothing more (StopPress)
+    Notices notices;
     Locks locks;                // Caps Lock and the layout group
     bool locks_known = false;   // asked once; XKB's notifications keep them since
 };
@@ -258,7 +263,7 @@ bool KeyDelivery::Alive(::Window window) {
 
 void KeyDelivery::TargetGone(::Window target) {
     ReleaseAllHeld();
-    if (state_->watch.FirstNoticeOfLoss(target)) std::fputs(kTargetGone, stderr);
+    if (state_->watch.FirstNoticeOfLoss(target)) state_->notices.Say(kTargetGone);
 }
 
 bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
@@ -266,6 +271,7 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
     // knows its window) is watched from its first message.
     if (target != None && !state_->watch.Known(target)) state_->watch.Sighted(target);
     state_->in_press = true;
+    if (state_->stopped) return false;
     state_->burst.push_back({target, mp1, mp2});
     if (state_->burst.size() >= kBurstLimit) SendBurst();
     return target != None && CharMessage(mp1, mp2).NamesKey() && !state_->watch.Gone(target);
@@ -273,20 +279,35 @@ bool KeyDelivery::PostChar(::Window target, uint32_t mp1, uint32_t mp2) {
 
 void KeyDelivery::Flush() { SendBurst(); }
 
-void KeyDelivery::EndPress() {
+void KeyDelivery::Pause() {
     if (!state_->in_press) return;
     state_->in_press = false;
     SendBurst();
     ReleaseAllHeld();
     state_->press_synthetic = false;
-    state_->press_refused = false;
     // The server has handled the press before a pause begins.
     XSync(dpy_, False);
 }
 
-// One round trip at the start (the focus; every DestroyNotify and keymap change that
-// came before it), one before every further key-down (Send), and those of a change of
-// the keymap; no other, and one flush at the end.  The burst goes in segments: each
+void KeyDelivery::EndPress() {
+    Pause();
+    state_->stopped = false;
+}
+
+void KeyDelivery::StopPress() {
+    state_->stopped = true;
+    state_->burst.clear();  // posted, and never to be sent
+    ReleaseAllHeld();
+}
+
+bool KeyDelivery::Stopped() const { return state_->stopped; }
+
+Notices& KeyDelivery::Told() { return state_->notices; }
+
+// One round trip at the start (the route: the focus, another client's keyboard grab,
+// the target shown; every DestroyNotify and keymap change that came before it), one
+// before every further key-down (Send), and those of a change of the keymap; no other,
+// and one flush at the end.  The burst goes in segments: each
 // one needs no more borrowed keycodes than there are, and gets them in one change
 // before its first key.  A change of the keymap by another client, seen at a round
 // trip, plans the rest anew (a few times at most: a client that changed the keymap
@@ -297,12 +318,8 @@ void KeyDelivery::SendBurst() {
     std::vector<Message>& messages = state_->sending;
     messages.clear();
     messages.swap(state_->burst);
-    if (state_->press_refused) {  // the rest of a press that typed nothing
-        messages.clear();
-        return;
-    }
     ++state_->bursts;
-    QueryFocus();
+    AskRoute(messages.front().target);
     TakeQueuedEvents();
     bool fresh_focus = true;  // the focus just asked stands for the next key-down
     state_->replans_left = kReplansPerBurst;
@@ -323,10 +340,11 @@ void KeyDelivery::SendBurst() {
             }
             fresh_focus = false;  // the change may have waited
         }
-        while (i < end) {
+        while (i < end && !state_->stopped) {
             if (Send(messages[i], &fresh_focus) == Step::Replan) break;
             ++i;
         }
+        if (state_->stopped) break;
     }
     messages.clear();
     XFlush(dpy_);
@@ -366,29 +384,25 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed, bool* placed) {
         const Keymap::Borrowing got = keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
         *placed = got == Keymap::Borrowing::Placed;
         state_->borrowing = got;
-        if (*placed) state_->said = got;  // the cause has gone: said again if it comes back
+        if (*placed) {  // the causes have gone: told again if they come back
+            for (Cause cause : {Cause::KeycodesHeld, Cause::NoSpareKeycode, Cause::KeymapRefused})
+                state_->notices.Clear(cause);
+        }
     }
     return end;
 }
 
 // A burst that found no keycode for some character: it and the rest of the press are
-// dropped, whatever is down is released, and the user is told (a beep for the press,
-// the line once for its cause).  An end signal while waiting says nothing: the pad
-// is ending.
+// dropped, whatever is down is released, and the user is told (a beep and the line,
+// once for its cause).  An end signal while waiting says nothing: the pad is ending.
 void KeyDelivery::Refuse() {
-    ReleaseAllHeld();
-    state_->press_refused = true;
-    const Keymap::Borrowing cause = state_->borrowing;
-    if (cause == Keymap::Borrowing::Ending) return;
-    if (state_->said != cause) {
-        state_->said = cause;
-        std::fputs(cause == Keymap::Borrowing::NoSpare   ? kNoSpareKeycode
-                   : cause == Keymap::Borrowing::Refused ? kChangeRefused
-                                                         : kKeycodesHeld,
-                   stderr);
+    StopPress();
+    switch (state_->borrowing) {
+    case Keymap::Borrowing::NoSpare: state_->notices.Tell(Cause::NoSpareKeycode, kNoSpareKeycode); break;
+    case Keymap::Borrowing::Refused: state_->notices.Tell(Cause::KeymapRefused, kChangeRefused); break;
+    case Keymap::Borrowing::HeldByOthers: state_->notices.Tell(Cause::KeycodesHeld, kKeycodesHeld); break;
+    default: break;  // ending
     }
-    XFlush(dpy_);
-    Beep(dpy_, kRefusalHz, kRefusalMs);
 }
 
 // A keycode that the server would not take back (said once by the Keymap) is tried
@@ -429,10 +443,11 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
     // key-down only), and it is released before anything else goes down.
     ReleaseAllHeld();
     // One round trip right before every key-down (the burst's first has just had its
-    // own): a target closed meanwhile, a keymap changed by another client (the rest of
-    // the burst is planned anew), and the focus.
-    if (!*fresh_focus) {
-        QueryFocus();
+    // own, unless it was asked for another target): a target closed meanwhile, a keymap
+    // changed by another client (the rest of the burst is planned anew), and the route:
+    // the focus, another client's keyboard grab, the target still shown.
+    if (!*fresh_focus || state_->route_target != m.target) {
+        AskRoute(m.target);
         TakeQueuedEvents();
         if (state_->keymap_stale && state_->replans_left > 0) {
             --state_->replans_left;
@@ -455,6 +470,7 @@ KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {
         by_xtest = TargetHasFocus(m.target);
         if (!by_xtest) state_->press_synthetic = true;
     }
+    if (Refused(by_xtest)) return Step::Done;
     Key key;
     if (!ResolveKey(m.mp1, m.mp2, &key)) return Step::Done;
     NoteFirstKey(m.target);
@@ -539,15 +555,36 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     return false;
 }
 
-::Window KeyDelivery::QueryFocus() {
-    int revert = 0;
-    XGetInputFocus(dpy_, &state_->focus_now, &revert);
-    return state_->focus_now;
+// The grab is asked only where a key may go by XTest: XSendEvent goes to the target
+// whoever holds the keyboard.
+void KeyDelivery::AskRoute(::Window target) {
+    const bool xtest_possible = state_->has_xtest && mode_ != DeliveryMode::SendEvent;
+    state_->route = state_->probe.Ask(target, xtest_possible);
+    state_->route_target = target;
+    if (xtest_possible && !state_->route.keyboard_grabbed) state_->notices.Clear(Cause::KeyboardGrabbed);
+    if (state_->route.target_shown) state_->notices.Clear(Cause::TargetHidden);
+}
+
+// The key-down about to go, by the route asked right before it: a target that is no
+// longer shown, and an XTest key that another client's grab would take, stop the press
+// (the keys that came before it have gone, the rest would make a string with a hole).
+bool KeyDelivery::Refused(bool by_xtest) {
+    if (!state_->route.target_shown) {
+        StopPress();
+        state_->notices.Tell(Cause::TargetHidden, kHiddenMidway);
+        return true;
+    }
+    if (by_xtest && state_->route.keyboard_grabbed) {
+        StopPress();
+        state_->notices.Tell(Cause::KeyboardGrabbed, kKeyboardGrabbed);
+        return true;
+    }
+    return false;
 }
 
 // The focus asked right before this key-down (Send).
 bool KeyDelivery::TargetHasFocus(::Window target) {
-    const ::Window focus = state_->focus_now;
+    const ::Window focus = state_->route.focus;
     if (focus == None || focus == PointerRoot) return false;
     const ::Window target_top = state_->target.Of(dpy_, target);
     return target_top != None && target_top == state_->focus.Of(dpy_, focus);

@@ -15,6 +15,10 @@
 // pads hold every spare one) types nothing, nor does the rest of its press: the pad
 // beeps and says so.  Borrowed keycodes are given back once the pad has been idle for a
 // while (GiveBackAt), so that other pads and programs find them spare.
+//
+// Before every key-down the server is asked where the key would go (x11_key_route.h):
+// a target that is no longer shown, or an XTest key that another client's keyboard
+// grab would take, stops the press: nothing more of it is typed.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -36,6 +40,7 @@ enum class DeliveryMode { Auto, SendEvent, XTest };
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode);
 
 class Keymap;
+class Notices;
 
 class KeyDelivery {
 public:
@@ -54,9 +59,19 @@ public:
 
     // Sends the burst posted so far (the keys still down stay down).
     void Flush();
-    // The end of a press, and the start of any pause: the burst is sent, every key
-    // that is still down is released, and the server has handled every request.
+    // The start of a pause: the burst is sent, every key that is still down is
+    // released, and the server has handled every request.
+    void Pause();
+    // The end of a press: as a pause, and a press that was stopped is over.
     void EndPress();
+
+    // Nothing more of this press is typed: what is posted until EndPress is dropped.
+    // The delivery stops a press itself when its target is hidden in the middle, or
+    // another client grabs the keyboard (said once on standard error, with a beep).
+    void StopPress();
+    bool Stopped() const;
+    // What the user is told (x11_notices.h), for the callers' causes too.
+    Notices& Told();
 
     // A window of another client that the display has just found under the pointer:
     // the id stands for this window until its destruction is seen (x11_targets.h).
@@ -94,6 +109,7 @@ private:
     std::chrono::steady_clock::time_point KeymapChangesFrom(::Window target);
     void NoteFirstKey(::Window target);
     void Deliver(::Window target, const Key& key, bool press, bool by_xtest);
+    bool Refused(bool by_xtest);
     struct Locks {
         bool caps = false;  // Caps Lock is on
         int group = 0;      // the locked layout group, 0 the first
@@ -101,7 +117,7 @@ private:
     void PressByXTest(const Key& key);
     Locks CurrentLocks();
     bool TargetHasFocus(::Window target);
-    ::Window QueryFocus();
+    void AskRoute(::Window target);
     void TakeQueuedEvents();
     void RefreshKeymap();
     void TargetGone(::Window target);

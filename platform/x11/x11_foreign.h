@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/shared/code_page.h"
+#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_settings.h"
 #include "platform/shared/end_signals.h"
@@ -20,7 +21,6 @@
 
 namespace kf::x11 {
 
-class KeyDelivery;
 class Pointer;
 
 class Foreign {
@@ -49,6 +49,9 @@ public:
 private:
     bool CloseRequested();
     void GiveBackInPause();
+    bool ReadyForPress(::Window target);
+    template <typename Condition>
+    bool WaitUntil(Condition condition, std::chrono::milliseconds limit);
 
     const Connection& c_;
     const Settings& settings_;
@@ -57,7 +60,10 @@ private:
     Pointer& pointer_;
     EndSignals& signals_;
     std::unique_ptr<KeyDelivery> delivery_;
+    DeliveryMode mode_ = DeliveryMode::Auto;  // Keyflick.delivery
     bool closing_ = false;  // the window manager asked to close the pad during a string
+    bool handoff_ = false;  // the pad hands the focus to its target (the profile has no nofocus)
+    bool in_press_ = false; // a message of this press has been posted
 };
 
 }  // namespace kf::x11

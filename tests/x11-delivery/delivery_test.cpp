@@ -490,6 +490,77 @@ TEST_F(DeliveryTest, TargetClosedBeforeThePressCostsOnlyItsKeys) {
     EXPECT_TRUE(NoKeyDown(dpy_));
 }
 
+
+// Another client holds the keyboard: an XTest key would go to it, so a press that
+// would type by XTest stops before its first key and types nothing more until it ends;
+// XSendEvent goes to the target whoever holds the keyboard.
+TEST_F(DeliveryTest, AnotherClientsKeyboardGrabStopsXTestKeysOnly) {
+    struct Way {
+        DeliveryMode mode;
+        bool typed;  // the keys posted under the grab arrive
+    };
+    for (const Way way : {Way{DeliveryMode::Auto, false}, Way{DeliveryMode::XTest, false},
+                          Way{DeliveryMode::SendEvent, true}}) {
+        SCOPED_TRACE(static_cast<int>(way.mode));
+        Xev xev;
+        ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+        KeyDelivery d(dpy_, way.mode, "850");
+        {
+            KeyboardHolder holder;
+            Type(d, xev.Window(), "ab");
+            d.Pause();
+            EXPECT_EQ(d.Stopped(), !way.typed);
+            EXPECT_EQ(Post(d, xev.Window(), StringCharPair('c').down), way.typed) << "the rest of the press";
+            if (way.typed) {
+                EXPECT_TRUE(Post(d, xev.Window(), StringCharPair('c').up));
+            }
+            d.EndPress();
+            EXPECT_FALSE(d.Stopped()) << "the next press begins afresh";
+            EXPECT_EQ(holder.KeysSeen(), 0u);
+        }
+        Type(d, xev.Window(), "d");  // the grab has gone
+        d.EndPress();
+        const std::string expected = way.typed ? "abcd" : "d";
+        EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * expected.size())), expected);
+        EXPECT_TRUE(NoKeyDown(dpy_));
+    }
+}
+
+// The target is unmapped in the middle of a press: its keys so far have gone, the
+// rest is dropped (by XSendEvent it would still reach the hidden window, by XTest the
+// window that has the focus now), and nothing more of the press is typed even once the
+// window is back.  The next press types.
+TEST_F(DeliveryTest, ATargetHiddenInTheMiddleStopsTheRestOfThePress) {
+    Xev other(500, 100);
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+    auto viewable = [&] {
+        XWindowAttributes attrs{};
+        return XGetWindowAttributes(dpy_, xev.Window(), &attrs) && attrs.map_state == IsViewable;
+    };
+    Type(d, xev.Window(), "ab");
+    d.Flush();
+    XUnmapWindow(dpy_, xev.Window());
+    XSync(dpy_, False);
+    ASSERT_TRUE(WaitFor([&] { return !viewable(); }));
+    Type(d, xev.Window(), "cd");
+    d.Flush();
+    EXPECT_TRUE(d.Stopped());
+    XMapWindow(dpy_, xev.Window());
+    XSync(dpy_, False);
+    ASSERT_TRUE(WaitFor(viewable));
+    EXPECT_FALSE(Post(d, xev.Window(), StringCharPair('e').down));
+    d.EndPress();
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    Type(d, xev.Window(), "f");
+    d.EndPress();
+    EXPECT_EQ(Xev::Typed(xev.WaitKeys(6)), "abf");
+    XSync(dpy_, False);
+    EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
 TEST(DeliveryModeName, ReadsTheResourceValues) {
     struct Case {
         const char* text;

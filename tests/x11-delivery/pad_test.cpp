@@ -3,6 +3,8 @@
 //   x11_pad_delivery_test KEYFLICK   (inside tests/x11/session.sh)
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
+#include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>
@@ -135,6 +137,9 @@ protected:
     void SetUp() override { ASSERT_FALSE(keyflick.empty()) << "usage: x11_pad_delivery_test KEYFLICK"; }
     Connection dpy_;
 };
+
+// In a session without a window manager: the test starts and ends its own.
+using PadWindowManagerTest = PadTest;
 
 TEST_F(PadTest, BuiltinButtonsStringsAndModifiersReachXevByTheFocus) {
     Xev xev(600, 100);
@@ -444,6 +449,344 @@ TEST_F(PadTest, TwoPadsBorrowKeycodesWithoutClobberingEachOther) {
     }
 }
 
+
+// ---- when the keys cannot reach the target ------------------------------------------
+
+size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// The beeps of the pad's notices, through the X bell (the sound server is made
+// unreachable for the pads that the test starts): a low tone, not the two short ones
+// that end a choice.
+class NoticeBeeps {
+public:
+    NoticeBeeps() {
+        setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // inherited by the pad
+        int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!XkbQueryExtension(c_, &opcode, &event_base_, &error_base, &major, &minor)) event_base_ = -1;
+        XkbSelectEvents(c_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+        XSync(c_, False);
+    }
+    size_t Count() {
+        XSync(c_, False);
+        while (XPending(c_)) {
+            XkbEvent ev{};
+            XNextEvent(c_, &ev.core);
+            if (ev.type == event_base_ && ev.any.xkb_type == XkbBellNotify && ev.bell.pitch == 440) ++count_;
+        }
+        return count_;
+    }
+
+private:
+    Connection c_;
+    int event_base_ = -1;
+    size_t count_ = 0;
+};
+
+void Xdotool(const std::vector<std::string>& args) { Pointer(args); }
+
+// The pad's requests to activate a window (_NET_ACTIVE_WINDOW, sent to the root window,
+// which a client that selects SubstructureNotify on it sees too).  The hand-off that
+// ends a choice comes a moment after the pointer grab ends: a test that hides the
+// target must wait for it, or the window manager may show the target again after.
+class Activations {
+public:
+    Activations() : active_(XInternAtom(c_, "_NET_ACTIVE_WINDOW", False)) {
+        XSelectInput(c_, DefaultRootWindow(c_.dpy()), SubstructureNotifyMask);
+        XSync(c_, False);
+    }
+    bool WaitFor(::Window toplevel, size_t count) {
+        return kf::test::WaitFor([&] {
+            while (XPending(c_)) {
+                XEvent ev;
+                XNextEvent(c_, &ev);
+                if (ev.type == ClientMessage && ev.xclient.message_type == active_ && ev.xclient.window == toplevel)
+                    ++seen_;
+            }
+            return seen_ >= count;
+        });
+    }
+
+private:
+    Connection c_;
+    Atom active_;
+    size_t seen_ = 0;
+};
+
+std::string Hex(::Window w) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
+    return text;
+}
+
+x11::Shown ShownNow(::Display* dpy, ::Window w) { return x11::WhereIs(dpy, w, x11::AskWindowManager(dpy)).shown; }
+
+// A screen locker, an open menu or a game holds the keyboard: XTest keys would go to
+// it.  The pad asks before every key-down (without grabbing anything itself: the
+// target sees no focus change), types nothing while the grab lasts, says so once for
+// each grab, and types again once it has gone.
+TEST_F(PadTest, AnotherClientsKeyboardGrabGetsNoKeyAndIsSaidOnce) {
+    const std::string letters = "abcdefghijklmnopqrst";
+    NoticeBeeps beeps;
+    Xev xev(600, 100);
+    Pad pad(dpy_,
+            "noprompt \npause 50\nnumb 3\nrows 1\nkey F1 1 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n"
+            "string Abc 2 0 abc\nstring Slow 3 0 " + letters + "\n",
+            3);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(xev.Window());
+    ASSERT_TRUE(WaitFor([&] { return FocusedToplevel(dpy_) == xev.Window(); }));
+    WaitForWindowManager(dpy_);
+
+    // Asking costs the target nothing: no FocusOut, no FocusIn.
+    const size_t focus_events = xev.FocusEvents();
+    size_t mark = xev.Mark();
+    pad.Press(1);
+    pad.Press(2);
+    EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 8)), "abc");
+    EXPECT_EQ(xev.FocusEvents(), focus_events) << "the grab that the pad tries must not reach the target";
+
+    mark = xev.Mark();
+    {
+        KeyboardHolder holder;
+        pad.Press(2);
+        ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 1; })) << "said at the first press";
+        pad.Press(1);
+        pad.Press(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(holder.KeysSeen(), 0u) << "the grabbing client got the pad's keys";
+    }
+    pad.Press(1);  // the grab has gone: typed again
+    std::vector<XevKey> got = xev.WaitKeysAfter(mark, 2);
+    ASSERT_EQ(got.size(), 2u) << "only the press after the grab: " << Xev::Typed(got);
+    EXPECT_EQ(got[0].keysym, "F1");
+    EXPECT_FALSE(got[0].synthetic);
+    std::string said = pad.ErrorOutput();
+    EXPECT_EQ(Lines(said), 1u) << said;
+    EXPECT_NE(said.find("another program holds the keyboard"), std::string::npos) << said;
+    EXPECT_EQ(beeps.Count(), 1u);
+
+    // A grab that comes in the middle of a string: the rest is dropped, not typed
+    // into the grabbing client, nor later with a hole in it.  A new grab is said anew.
+    mark = xev.Mark();
+    pad.Press(3);
+    ASSERT_GE(xev.WaitKeysAfter(mark, 8).size(), 8u);
+    {
+        KeyboardHolder holder;
+        ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 2; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(holder.KeysSeen(), 0u);
+    }
+    const size_t after_string = xev.Mark();
+    pad.Press(1);
+    ASSERT_EQ(xev.WaitKeysAfter(after_string, 2).size(), 2u);
+    got = xev.WaitKeysAfter(mark, 0);
+    const std::string typed = Xev::Typed(got);
+    EXPECT_EQ(letters.compare(0, typed.size(), typed), 0) << typed;
+    EXPECT_LT(typed.size(), letters.size()) << typed;
+    said = pad.ErrorOutput();
+    EXPECT_EQ(Lines(said), 2u) << said;
+    EXPECT_EQ(beeps.Count(), 2u);
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+// A target that the window manager hides (minimized, on another desktop) or that its
+// program has unmapped.  With the focus hand-off a press brings back what the window
+// manager hides, as a pager does (switching desktops, restoring), and types; what it
+// cannot bring back, or what the profile forbids it to touch (nofocus), gets nothing,
+// and the pad says why, once.  Once the target is shown again the next press types.
+TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
+    struct Case {
+        const char* how;
+        std::vector<std::string> hide;  // xdotool, then the window
+        bool nofocus;
+        const char* said;               // what the one line names; null: typed, nothing said
+        std::vector<std::string> show;  // xdotool, then the window: shown again
+    };
+    const Case cases[] = {
+        {"minimized", {"windowminimize"}, false, nullptr, {}},
+        {"on another desktop", {"set_desktop_for_window", "", "1"}, false, nullptr, {}},
+        {"unmapped by its program", {"windowunmap"}, false, "is not shown", {"windowmap"}},
+        {"minimized, nofocus", {"windowminimize"}, true, "is minimized", {"windowmap"}},
+        {"on another desktop, nofocus", {"set_desktop_for_window", "", "1"}, true, "is on desktop 2",
+         {"set_desktop_for_window", "", "0"}},
+        {"unmapped by its program, nofocus", {"windowunmap"}, true, "is not shown", {"windowmap"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        NoticeBeeps beeps;
+        Activations activations;
+        Xev other(100, 450);
+        Xev xev(600, 100);
+        Pad pad(dpy_, std::string("noprompt \n") + (c.nofocus ? "nofocus \n" : "") +
+                          "pause 0\nnumb 1\nrows 1\nkey F1 1 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n",
+                1);
+        ASSERT_TRUE(pad.Up());
+        pad.Choose(xev.Window());
+        if (!c.nofocus) {
+            ASSERT_TRUE(activations.WaitFor(xev.Window(), 1)) << "the hand-off that ends the choice";
+        }
+        WaitForWindowManager(dpy_);
+        auto with_window = [&](std::vector<std::string> args) {
+            if (args.size() > 1 && args[1].empty()) {
+                args[1] = Hex(xev.Window());
+            } else {
+                args.insert(args.begin() + 1, Hex(xev.Window()));
+            }
+            Xdotool(args);
+        };
+        with_window(c.hide);
+        ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) != x11::Shown::Yes; }));
+        for (int press = 0; press < 2; ++press) {
+            pad.Press(1);
+            // Brought back by a desktop switch, the pad is left on its own desktop.
+            if (!c.said && c.hide[0] == "set_desktop_for_window") {
+                ASSERT_TRUE(WaitFor([&] { return x11::CurrentDesktop(dpy_) == 1; })) << "switched to the target's";
+                ASSERT_EQ(xev.WaitKeys(2 * (press + 1)).size(), 2u * (press + 1));
+                Xdotool({"set_desktop", "0"});
+                ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) != x11::Shown::Yes; }));
+            }
+        }
+        if (!c.said) {
+            const std::vector<XevKey> got = xev.WaitKeys(4);
+            ASSERT_EQ(got.size(), 4u);
+            EXPECT_EQ(got[0].keysym, "F1");
+            EXPECT_EQ(got[2].keysym, "F1");
+            EXPECT_FALSE(got[0].synthetic) << "by XTest, into the focus handed over";
+            EXPECT_EQ(pad.ErrorOutput(), "");
+            EXPECT_EQ(beeps.Count(), 0u);
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 1; }));
+            with_window(c.show);
+            ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) == x11::Shown::Yes; }));
+            WaitForWindowManager(dpy_);
+            pad.Press(1);
+            const std::vector<XevKey> got = xev.WaitKeys(2);
+            ASSERT_EQ(got.size(), 2u) << "only the press after it was shown again";
+            EXPECT_EQ(got[0].keysym, "F1");
+            const std::string said = pad.ErrorOutput();
+            EXPECT_EQ(Lines(said), 1u) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_EQ(beeps.Count(), 1u);
+        }
+        EXPECT_EQ(x11::CurrentDesktop(dpy_), 0) << "the pad switches desktops only to type";
+        XSync(dpy_, False);
+        EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+        Xdotool({"set_desktop", "0"});
+    }
+}
+
+// The target is hidden while a string is typed into it: the rest of the string is
+// dropped (nothing goes to whatever gets the focus), the pad says so once, and does
+// not bring the window back by itself at the end of that press.  The next press that
+// finds it shown (with the hand-off, the press itself brings back a minimized window
+// and switches to its desktop) types the whole string.
+TEST_F(PadTest, ATargetHiddenInTheMiddleOfAString) {
+    const std::string letters = "abcdefghijklmnopqrst";
+    struct Case {
+        const char* how;
+        std::vector<std::string> hide;  // xdotool, window, arguments
+        x11::Shown after;               // what the window is once the press has stopped
+        bool next_press_shows;          // the next press brings it back; else the test maps it
+    };
+    const Case cases[] = {
+        {"minimized", {"windowminimize"}, x11::Shown::Minimized, true},
+        {"moved to another desktop", {"set_desktop_for_window", "1"}, x11::Shown::OtherDesktop, true},
+        {"unmapped by its program", {"windowunmap"}, x11::Shown::Withdrawn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        NoticeBeeps beeps;
+        Xev other(100, 450);
+        Xev xev(600, 100);
+        Pad pad(dpy_, "noprompt \npause 100\nnumb 1\nrows 1\nstring Slow 1 0 " + letters + "\n", 1);
+        ASSERT_TRUE(pad.Up());
+        pad.Choose(xev.Window());
+        pad.Press(1);
+        ASSERT_GE(xev.WaitKeys(6).size(), 6u);
+        std::vector<std::string> hide = c.hide;
+        hide.insert(hide.begin() + 1, Hex(xev.Window()));
+        Xdotool(hide);
+        ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 1; }));
+        const std::string first = Xev::Typed(xev.Keys());
+        EXPECT_LT(first.size(), letters.size()) << first;
+        EXPECT_EQ(letters.compare(0, first.size(), first), 0) << first;
+        // The press is over (its pauses are not made once it has stopped); the
+        // hand-off at its end has left the window as the user put it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(ShownNow(dpy_, xev.Window()), c.after);
+        EXPECT_EQ(Xev::Typed(xev.Keys()), first) << "nothing more came";
+        if (!c.next_press_shows) {
+            pad.Press(1);  // still not shown: nothing, and said no more
+            Xdotool({"windowmap", Hex(xev.Window())});
+            ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) == x11::Shown::Yes; }));
+            WaitForWindowManager(dpy_);
+        }
+        const size_t mark = xev.Mark();
+        pad.Press(1);
+        EXPECT_EQ(Xev::Typed(xev.WaitKeysAfter(mark, 2 * letters.size())), letters);
+        const std::string said = pad.ErrorOutput();
+        EXPECT_EQ(Lines(said), 1u) << said;
+        EXPECT_NE(said.find("was hidden"), std::string::npos) << said;
+        EXPECT_EQ(beeps.Count(), 1u);
+        XSync(dpy_, False);
+        EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+        EXPECT_TRUE(NoKeyDown(dpy_));
+        Xdotool({"set_desktop", "0"});
+    }
+}
+
+// Window managers come and go under a running pad: none at first (the pad hands the
+// focus itself), then openbox, then another openbox that replaces it, then a crash that
+// leaves none again, with its properties still on the root window.  Every press types
+// into xterm (which takes no synthetic keys: only XTest into the focus reaches it), also
+// the first press after each change and a press after the focus went elsewhere.
+TEST_F(PadWindowManagerTest, EveryPressTypesWhileWindowManagersComeAndGo) {
+    CatTerm term;
+    Xev other(600, 100);
+    Pad pad(dpy_, "noprompt \npause 0\nnumb 1\nrows 1\nstring Abc 1 15 abc\n", 1);
+    ASSERT_TRUE(pad.Up());
+    pad.Choose(term.Window());
+    std::string expected;
+    auto press_and_check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        pad.Press(1);
+        expected += "abc\n";
+        EXPECT_TRUE(WaitFor([&] { return term.Typed() == expected; })) << term.Typed();
+        XSync(dpy_, False);
+        EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+    };
+    // The focus given to another window, and kept there: the hand-off that ends the
+    // press before comes a moment after its keys, and may take it back once.
+    auto focus_elsewhere = [&] {
+        for (int tries = 0; tries < 5; ++tries) {
+            ASSERT_TRUE(FocusAndWait(dpy_, other.Window()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (FocusedToplevel(dpy_) == other.Window()) return;
+        }
+        FAIL() << "the focus did not stay with the other window";
+    };
+    press_and_check("no window manager");
+    focus_elsewhere();
+    press_and_check("no window manager, the focus elsewhere");
+    {
+        WindowManager first;
+        press_and_check("openbox has started");
+        focus_elsewhere();
+        press_and_check("openbox, the focus elsewhere");
+        WindowManager second(true);
+        EXPECT_EQ(first.WaitExit(), 0) << "replaced";
+        press_and_check("the first press after the replacement");
+        press_and_check("the next one");
+        second.Kill();
+        for (const char* when : {"after the crash", "the second after it", "the third after it"})
+            press_and_check(when);
+        focus_elsewhere();
+        press_and_check("after the crash, the focus elsewhere");
+    }
+    EXPECT_EQ(pad.ErrorOutput(), "");
+}
+// ---- two pads and the spare keycodes ---------------------------------------------------
+
 // Characters of code page 850 that the US keymap lacks: 0x80 to 0xA7 (Ç ü é ... ª º),
 // 40 of them, more than the 19 spare keycodes of Xvfb's keymap; 0xE0 to 0xE5 (Ó ß Ô Ò õ
 // Õ) are none of those.
@@ -453,32 +796,6 @@ std::string ForeignRun(size_t length) {
     return text;
 }
 const std::string kOthers = "ab\xE0\xE1\xE2" "cd";
-
-// The X bells rung since the last call, as XKB reports them (pitch and duration).
-class Bells {
-public:
-    explicit Bells(::Display* dpy) : dpy_(dpy) {
-        int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-        XkbQueryExtension(dpy_, &opcode, &event_base_, &error_base, &major, &minor);
-        XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
-        XSync(dpy_, False);
-    }
-    ~Bells() { XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, 0); }
-    std::vector<std::pair<int, int>> Rung() {
-        std::vector<std::pair<int, int>> bells;
-        XSync(dpy_, False);
-        while (XPending(dpy_)) {
-            XkbEvent ev{};
-            XNextEvent(dpy_, &ev.core);
-            if (ev.type == event_base_ && ev.any.xkb_type == XkbBellNotify) bells.emplace_back(ev.bell.pitch, ev.bell.duration);
-        }
-        return bells;
-    }
-
-private:
-    ::Display* dpy_;
-    int event_base_ = 0;
-};
 
 // Pad A types more characters outside the keymap than there are spare keycodes, and
 // holds every one of them for its press; pad B's press right after it gets all of its
@@ -509,10 +826,10 @@ TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
 
 // While pad A types a long string it holds every spare keycode; pad B's press of
 // characters that A does not type finds none: B types nothing at all (not even the
-// ASCII letters before them), beeps, and says so once for both of its presses.  Once
+// ASCII letters before them), beeps and says so, once for both of its presses.  Once
 // A has closed (giving its keycodes back), B's next press types the whole string.
 TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
-    setenv("PULSE_SERVER", "unix:/nonexistent/keyflick-test", 1);  // inherited by the pads: the X bell
+    NoticeBeeps beeps;
     const std::string text = ForeignRun(76);
     Xev xev_a(600, 100), xev_b(600, 420);
     // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
@@ -525,23 +842,21 @@ TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     ASSERT_TRUE(b.Up());
     b.Place(20, 400);
     b.Choose(xev_b.Window());
-    Bells bells(dpy_);
-    bells.Rung();  // the choices' own
     a.Press(1);
     // 20 characters: A has taken every spare keycode by then (Xvfb has 19).
     ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)));
-    std::vector<std::pair<int, int>> rung;
-    for (int press = 0; press < 2; ++press) {
-        b.Press(1);
-        ASSERT_TRUE(WaitFor([&] {
-            for (const auto& bell : bells.Rung()) rung.push_back(bell);
-            return rung.size() > static_cast<size_t>(press);
-        })) << "press " << press << ": no beep";
-    }
+    const size_t before = beeps.Count();
+    b.Press(1);
+    ASSERT_TRUE(WaitFor([&] { return beeps.Count() > before; })) << "no beep";
+    ASSERT_TRUE(WaitFor([&] { return Lines(b.ErrorOutput()) == 1; }));
+    b.Press(1);
+    // The second press waits as long for A, then types nothing and says nothing more.
+    std::this_thread::sleep_for(x11::Keymap::kWaitForOthers + std::chrono::milliseconds(1000));
     ASSERT_LT(xev_a.Keys().size(), 2 * text.size()) << "A still types: the presses were refused while it held them";
     EXPECT_TRUE(xev_b.Keys().empty()) << Xev::Typed(xev_b.Keys());
+    EXPECT_EQ(beeps.Count(), before + 1) << "one beep, for the cause";
     const std::string said = b.ErrorOutput();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(Lines(said), 1u) << said;
     EXPECT_NE(said.find("hold every spare keycode"), std::string::npos) << said;
     a.CloseRequest();
     ASSERT_EQ(a.WaitExit(), 0);

@@ -1,12 +1,15 @@
 // The other services of the delivery module under a real server: the window at a
-// point and its top-level, the focus hand-off (with and without a window manager),
-// the pointer grab and its cursor, the beep through the X bell.
+// point and its top-level, the focus hand-off and the bringing back of a hidden window
+// (with and without a window manager), the route of a key, the pointer grab and its
+// cursor, the beep through the X bell.
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_grab.h"
+#include "platform/x11/x11_key_route.h"
 #include "platform/x11/x11_window_at.h"
+#include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>
@@ -14,8 +17,11 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace kf::test {
 namespace {
@@ -138,6 +144,81 @@ TEST(Focus, GoesToTheToplevelThroughTheWindowManager) {
     EXPECT_EQ(FocusedToplevel(dpy), n.top);
 }
 
+
+std::string Hex(::Window w) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
+    return text;
+}
+
+x11::Whereabouts Where(::Display* dpy, ::Window w) { return x11::WhereIs(dpy, w, x11::AskWindowManager(dpy)); }
+
+// The hand-off gives the focus only to a window that is shown: it never restores a
+// minimized one nor switches desktops (the user may have put it away on purpose).
+// Activating does both, as a pager does; a window that its program has unmapped is
+// beyond both.
+TEST(Focus, TheHandOffLeavesAHiddenWindowHiddenActivatingBringsItBack) {
+    Connection dpy;
+    Xev other(600, 400);
+    struct Case {
+        const char* how;
+        std::vector<std::string> hide;  // xdotool, then the window and the arguments
+        x11::Shown hidden;
+        long desktop;                   // where WhereIs puts it
+        bool activation_shows;
+    };
+    const Case cases[] = {
+        {"minimized", {"windowminimize"}, x11::Shown::Minimized, 0, true},
+        {"on another desktop", {"set_desktop_for_window", "2"}, x11::Shown::OtherDesktop, 2, true},
+        {"unmapped by its program", {"windowunmap"}, x11::Shown::Withdrawn, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Nested n(dpy);
+        ASSERT_TRUE(WaitFor([&] { return n.Managed(); }));
+        EXPECT_EQ(Where(dpy, n.grandchild).shown, x11::Shown::Yes);
+        ASSERT_TRUE(FocusAndWait(dpy, other.Window()));
+        std::vector<std::string> hide = c.hide;
+        hide.insert(hide.begin(), "xdotool");
+        hide.insert(hide.begin() + 2, Hex(n.top));
+        ASSERT_EQ(RunProgram(hide), 0);
+        ASSERT_TRUE(WaitFor([&] { return Where(dpy, n.grandchild).shown == c.hidden; }));
+        if (c.desktop >= 0) {
+            EXPECT_EQ(Where(dpy, n.grandchild).desktop, c.desktop);
+        }
+
+        x11::FocusWindow(dpy, n.grandchild, CurrentTime);
+        WaitForWindowManager(dpy);
+        EXPECT_EQ(Where(dpy, n.grandchild).shown, c.hidden) << "the hand-off brought it back";
+        EXPECT_EQ(x11::CurrentDesktop(dpy), 0);
+
+        x11::ActivateWindow(dpy, n.grandchild, CurrentTime);
+        WaitForWindowManager(dpy);
+        if (c.activation_shows) {
+            EXPECT_TRUE(WaitFor([&] { return Where(dpy, n.grandchild).shown == x11::Shown::Yes; }));
+            EXPECT_TRUE(WaitFor([&] { return FocusedToplevel(dpy) == n.top; }));
+            EXPECT_TRUE(x11::HasFocus(dpy, n.grandchild));
+            EXPECT_EQ(x11::CurrentDesktop(dpy), c.desktop);
+        } else {
+            EXPECT_EQ(Where(dpy, n.grandchild).shown, c.hidden);
+            EXPECT_FALSE(x11::HasFocus(dpy, n.grandchild));
+        }
+        ASSERT_EQ(RunProgram({"xdotool", "set_desktop", "0"}), 0);
+        WaitFor([&] { return x11::CurrentDesktop(dpy) == 0; });
+    }
+    EXPECT_EQ(Where(dpy, Gone(dpy)).shown, x11::Shown::Gone);
+    EXPECT_EQ(Where(dpy, None).shown, x11::Shown::Gone);
+}
+
+TEST(Focus, TheWindowManagerOfTheSession) {
+    Connection dpy;
+    const x11::WindowManagerNow wm = x11::AskWindowManager(dpy);
+    EXPECT_TRUE(wm.running);
+    EXPECT_TRUE(wm.ewmh);
+    EXPECT_TRUE(wm.active_window);
+    EXPECT_TRUE(wm.current_desktop);
+}
+
 TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
     Connection dpy;
     Nested n(dpy);
@@ -154,6 +235,135 @@ TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
     x11::FocusWindow(dpy, Gone(dpy), CurrentTime);
     XGetInputFocus(dpy, &focus, &revert);
     EXPECT_EQ(focus, n.grandchild);
+}
+
+
+void SetWindowProperty(::Display* dpy, ::Window w, const char* name, Atom type, long value) {
+    XChangeProperty(dpy, w, XInternAtom(dpy, name, False), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+// A window manager counts only while it is there: what a crashed one left on the root
+// window (_NET_SUPPORTING_WM_CHECK naming a window that is gone, its _NET_SUPPORTED)
+// counts for nothing, and the pad sets the focus itself.  A live check window (one that
+// names itself) or an owner of the WM_S0 selection is a window manager.
+TEST(FocusWithoutWindowManager, OnlyAWindowManagerThatIsThereCounts) {
+    Connection dpy;
+    Nested n(dpy);
+    const ::Window root = DefaultRootWindow(dpy.dpy());
+    ASSERT_TRUE(WaitFor([&] {
+        XWindowAttributes attrs{};
+        return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable;
+    }));
+    auto focus_is = [&](::Window w) {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == w;
+    };
+    x11::WindowManagerNow wm = x11::AskWindowManager(dpy);
+    EXPECT_FALSE(wm.running);
+    EXPECT_EQ(x11::WhereIs(dpy, n.unmapped, wm).shown, x11::Shown::Withdrawn);
+
+    // What a crashed manager leaves behind.
+    SetWindowProperty(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, static_cast<long>(Gone(dpy)));
+    SetWindowProperty(dpy, root, "_NET_SUPPORTED", XA_ATOM,
+                      static_cast<long>(XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False)));
+    XSync(dpy, False);
+    wm = x11::AskWindowManager(dpy);
+    EXPECT_FALSE(wm.running);
+    EXPECT_FALSE(wm.ewmh);
+    EXPECT_FALSE(wm.active_window);
+    x11::FocusWindow(dpy, n.grandchild, CurrentTime);
+    XSync(dpy, False);
+    EXPECT_TRUE(focus_is(n.grandchild)) << "set by the pad, not asked of a manager that has gone";
+
+    // A check window that names itself.
+    const ::Window check = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    SetWindowProperty(dpy, check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, static_cast<long>(check));
+    SetWindowProperty(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, static_cast<long>(check));
+    XSync(dpy, False);
+    wm = x11::AskWindowManager(dpy);
+    EXPECT_TRUE(wm.running);
+    EXPECT_TRUE(wm.ewmh);
+    EXPECT_TRUE(wm.active_window);
+    XDestroyWindow(dpy, check);
+    XSync(dpy, False);
+    EXPECT_FALSE(x11::AskWindowManager(dpy).running) << "its check window has gone";
+
+    // The selection of an ICCCM manager without EWMH: it runs, and the pad sets the focus.
+    const ::Window owner = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False), owner, CurrentTime);
+    XSync(dpy, False);
+    wm = x11::AskWindowManager(dpy);
+    EXPECT_TRUE(wm.running);
+    EXPECT_FALSE(wm.active_window);
+    XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+    x11::FocusWindow(dpy, n.grandchild, CurrentTime);
+    XSync(dpy, False);
+    EXPECT_TRUE(focus_is(n.grandchild));
+    XDestroyWindow(dpy, owner);
+    XDeleteProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False));
+    XSync(dpy, False);
+    EXPECT_FALSE(x11::AskWindowManager(dpy).running);
+}
+
+// Where a key would go, asked in one round trip.  The keyboard grab is found out by a
+// grab of a window that is never mapped, which the server refuses without grabbing: the
+// focused window sees no FocusOut or FocusIn however often it is asked.
+TEST(KeyRoute, FindsAnotherClientsKeyboardGrabWithoutTouchingTheFocus) {
+    Connection dpy;
+    Xev xev(600, 400);
+    ASSERT_TRUE(FocusAndWait(dpy, xev.Window()));
+    x11::KeyRouteProbe probe(dpy);
+    WaitForWindowManager(dpy);
+    const size_t focus_events = xev.FocusEvents();
+    for (int i = 0; i < 100; ++i) {
+        const x11::KeyRoute route = probe.Ask(xev.Window(), true);
+        ASSERT_FALSE(route.keyboard_grabbed);
+        ASSERT_TRUE(route.target_shown);
+        ASSERT_EQ(x11::ToplevelOf(dpy, route.focus), xev.Window());
+    }
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(xev.FocusEvents(), focus_events);
+    {
+        KeyboardHolder holder;
+        EXPECT_TRUE(probe.Ask(xev.Window(), true).keyboard_grabbed);
+        EXPECT_FALSE(probe.Ask(xev.Window(), false).keyboard_grabbed) << "not asked";
+        EXPECT_EQ(holder.KeysSeen(), 0u);
+    }
+    EXPECT_FALSE(probe.Ask(xev.Window(), true).keyboard_grabbed) << "the grab has gone";
+    // The pad's own grab (its menu holds the keyboard) is nobody else's.
+    ASSERT_EQ(XGrabKeyboard(dpy, DefaultRootWindow(dpy.dpy()), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    EXPECT_FALSE(probe.Ask(xev.Window(), true).keyboard_grabbed);
+    XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);
+}
+
+TEST(KeyRoute, TellsWhetherTheTargetIsShown) {
+    Connection dpy;
+    Nested n(dpy);
+    ASSERT_TRUE(WaitFor([&] { return n.Managed(); }));
+    x11::KeyRouteProbe probe(dpy);
+    struct Case {
+        const char* what;
+        ::Window window;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a mapped window", n.grandchild, true},
+        {"a window never mapped", n.unmapped, false},
+        {"a window that is gone", Gone(dpy), false},
+        {"no window", None, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(probe.Ask(c.window, false).target_shown, c.shown) << c.what;
+    XUnmapWindow(dpy, n.child);  // an ancestor unmapped
+    XSync(dpy, False);
+    EXPECT_FALSE(probe.Ask(n.grandchild, true).target_shown);
+    EXPECT_TRUE(probe.Ask(n.top, true).target_shown);
 }
 
 std::string CursorName(::Display* dpy) {

@@ -2,6 +2,7 @@
 
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_window_at.h"
+#include "platform/x11/x11_window_manager.h"
 
 #include <iconv.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <sstream>
@@ -128,14 +130,15 @@ Xev::Xev(int x, int y)
         return window_ != 0;
     });
     if (!window_) throw std::runtime_error("xev did not come up");
-    // Up once the window manager has mapped it (a manager busy with keymap changes
-    // can take seconds).
+    // Up once the window manager, where one runs, has mapped it (a manager busy with
+    // keymap changes can take seconds).
     Connection c;
+    const bool managed = x11::AskWindowManager(c).running;
     const bool viewable = WaitFor(
         [&] {
             XWindowAttributes attrs{};
             return XGetWindowAttributes(c, window_, &attrs) && attrs.map_state == IsViewable &&
-                   x11::ManagedToplevelOf(c, window_) == window_;
+                   (!managed || x11::ManagedToplevelOf(c, window_) == window_);
         },
         std::chrono::seconds(20));
     if (!viewable) throw std::runtime_error("xev's window did not show");
@@ -213,6 +216,14 @@ bool Xev::IsModifier(const XevKey& key) {
 
 bool Xev::SawFocusIn() const { return client_.Output().find("FocusIn event") != std::string::npos; }
 
+size_t Xev::FocusEvents() const {
+    const std::string out = client_.Output();
+    size_t count = 0;
+    for (const char* what : {"FocusIn event", "FocusOut event"})
+        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++count;
+    return count;
+}
+
 // ---- xterm running cat ------------------------------------------------------------
 
 CatTerm::CatTerm() {
@@ -253,26 +264,10 @@ Connection::~Connection() { XCloseDisplay(dpy_); }
     return x11::ToplevelOf(dpy, focus);
 }
 
-namespace {
-
-// A window manager runs: it has announced itself on the root window.
-bool WindowManagerRuns(::Display* dpy) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy),
-                                          XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                          AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-                       items == 1;
-    if (data) XFree(data);
-    return found;
-}
-
-}  // namespace
-
 void WaitForWindowManager(::Display* dpy) {
-    if (!WindowManagerRuns(dpy)) return;
+    // (Not merely a _NET_SUPPORTING_WM_CHECK on the root: a manager that has crashed
+    // leaves it behind.)
+    if (!x11::AskWindowManager(dpy).ewmh) return;
     // A round trip through the window manager: it answers _NET_REQUEST_FRAME_EXTENTS
     // for a window of ours with the property _NET_FRAME_EXTENTS, and handles its
     // events in order.
@@ -298,6 +293,83 @@ void WaitForWindowManager(::Display* dpy) {
     });
     XDestroyWindow(dpy, probe);
     XSync(dpy, False);
+}
+
+// ---- other clients of the session -------------------------------------------------
+
+KeyboardHolder::KeyboardHolder() {
+    // Override-redirect, as a locker's or a menu's: no window manager gives it the focus.
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    window_ = XCreateWindow(c_, DefaultRootWindow(c_.dpy()), 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect, &attrs);
+    // It sees the keys that its grab takes (a grab with owner_events False reports every
+    // key event to its window, and only the events it selects).
+    XSelectInput(c_, window_, KeyPressMask | KeyReleaseMask);
+    XMapWindow(c_, window_);
+    XSync(c_, False);
+    const bool grabbed = WaitFor([&] {
+        return XGrabKeyboard(c_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    });
+    if (!grabbed) throw std::runtime_error("cannot grab the keyboard");
+    XSync(c_, False);
+}
+
+KeyboardHolder::~KeyboardHolder() {
+    XUngrabKeyboard(c_, CurrentTime);
+    XDestroyWindow(c_, window_);
+    XSync(c_, False);
+}
+
+size_t KeyboardHolder::KeysSeen() {
+    XSync(c_, False);
+    XEvent ev;
+    while (XCheckWindowEvent(c_, window_, KeyPressMask | KeyReleaseMask, &ev)) ++keys_;
+    return keys_;
+}
+
+WindowManager::WindowManager(bool replace) {
+    char templ[] = "/tmp/kf-wm.XXXXXX";
+    config_ = mkdtemp(templ);  // its own configuration home: nobody's own openbox settings apply
+    Connection c;
+    const ::Window old_check = x11::AskWindowManager(c).ewmh ? CheckWindow(c) : None;
+    std::vector<std::string> argv{"openbox", "--sm-disable"};
+    if (replace) argv.push_back("--replace");
+    client_ = std::make_unique<Client>(argv, std::vector<std::string>{"XDG_CONFIG_HOME=" + config_});
+    // Up once it has announced itself (a check window that is not the old one) and has
+    // handled a request of ours: by then it has taken every window that was there.
+    const bool up = WaitFor(
+        [&] { return x11::AskWindowManager(c).ewmh && CheckWindow(c) != old_check; }, std::chrono::seconds(20));
+    if (!up) throw std::runtime_error("openbox did not come up");
+    WaitForWindowManager(c);
+}
+
+WindowManager::~WindowManager() {
+    client_.reset();
+    rmdir(config_.c_str());
+}
+
+void WindowManager::Kill() {
+    client_->Signal(SIGKILL);
+    client_->WaitExit(std::chrono::seconds(5));
+    Connection c;
+    WaitFor([&] { return !x11::AskWindowManager(c).running; });
+}
+
+int WindowManager::WaitExit() { return client_->WaitExit(std::chrono::seconds(10)); }
+
+::Window WindowManager::CheckWindow(::Display* dpy) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window check = None;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                           False, AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32 && items == 1)
+        check = static_cast<::Window>(*reinterpret_cast<const long*>(data));
+    if (data) XFree(data);
+    return check;
 }
 
 bool FocusAndWait(::Display* dpy, ::Window window) {
@@ -382,11 +454,15 @@ PadWindows FindPadWindows(::Display* dpy, int pid) {
     CollectPadWindows(dpy, DefaultRootWindow(dpy), &pads);
     if (pid != 0) std::erase_if(pads, [&](::Window w) { return PidOf(dpy, w) != pid; });
     PadWindows found;
-    // The frame is the one the window manager manages and that belongs to no other
-    // (message boxes are transient for it; the system menu's pull-down is not managed).
+    // The frame is the top-level that belongs to no other (message boxes are transient
+    // for it) and that a window manager may manage (the system menu's pull-down is
+    // override-redirect).  Without a window manager it is a child of the root.
     for (::Window w : pads) {
         ::Window owner = None;
-        if (x11::ManagedToplevelOf(dpy, w) == w && !XGetTransientForHint(dpy, w, &owner)) found.frame = w;
+        XWindowAttributes attrs{};
+        if (x11::ToplevelOf(dpy, w) == w && XGetWindowAttributes(dpy, w, &attrs) && !attrs.override_redirect &&
+            !XGetTransientForHint(dpy, w, &owner))
+            found.frame = w;
     }
     if (found.frame == None) return found;
     const std::vector<::Window> inner = Children(dpy, found.frame);

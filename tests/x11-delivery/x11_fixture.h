@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     // Waits as WaitKeys, counting only the events after the mark; returns those.
     std::vector<XevKey> WaitKeysAfter(size_t mark, size_t count) const;
     bool SawFocusIn() const;
+    // How many FocusIn and FocusOut events xev has reported so far.
+    size_t FocusEvents() const;
     static bool IsModifier(const XevKey& key);
 
 private:
@@ -113,6 +116,43 @@ private:
     ::Display* dpy_;
 };
 
+// Another client that holds the keyboard grab on a small window of its own, as a screen
+// locker, an open menu or a game does, from its making to its end; it counts the key
+// events that its grab took.
+class KeyboardHolder {
+public:
+    KeyboardHolder();
+    ~KeyboardHolder();
+    KeyboardHolder(const KeyboardHolder&) = delete;
+    KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+    size_t KeysSeen();
+
+private:
+    Connection c_;
+    ::Window window_ = 0;
+    size_t keys_ = 0;
+};
+
+// openbox started by the test (in a session without a window manager of its own, or to
+// replace the session's), up once it manages the windows that are there; ended with
+// SIGTERM when this object goes, unless it was killed or replaced before.
+class WindowManager {
+public:
+    explicit WindowManager(bool replace = false);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // kill -9, as a crash; returns once the server has seen it go.
+    void Kill();
+    // Waits for it to end by itself (replaced); its status.
+    int WaitExit();
+    static ::Window CheckWindow(::Display* dpy);  // _NET_SUPPORTING_WM_CHECK of the root
+
+private:
+    std::string config_;
+    std::unique_ptr<Client> client_;
+};
+
 // The top-level that holds the keyboard focus now (None when nothing or the root).
 ::Window FocusedToplevel(::Display* dpy);
 // Waits until the window manager, where one runs, has handled everything that happened
@@ -129,10 +169,10 @@ std::pair<int, int> Centre(::Display* dpy, ::Window window);
 // The pointer there, by xdotool (which waits until the server has moved it).
 void MoveTo(::Display* dpy, std::pair<int, int> at);
 
-// The windows of a running pad: its frame (the managed, not transient window of
-// WM_CLASS "keyflick"), the client area
-// inside it and the push buttons on that, button n at index n - 1 (they are made in
-// order, so their window ids rise).  All None/empty while there is no pad.
+// The windows of a running pad: its frame (the top-level of WM_CLASS "keyflick" that
+// is neither transient nor override-redirect, managed or not), the client area inside
+// it and the push buttons on that, button n at index n - 1 (they are made in order, so
+// their window ids rise).  All None/empty while there is no pad.
 struct PadWindows {
     ::Window frame = None, area = None;
     std::vector<::Window> buttons;
