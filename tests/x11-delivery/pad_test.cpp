@@ -828,10 +828,13 @@ TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
 // characters that A does not type finds none: B types nothing at all (not even the
 // ASCII letters before them), beeps and says so, once for both of its presses.  Once
 // A has closed (giving its keycodes back), B's next press types the whole string.
-TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
+// In a session of its own (CMakeLists.txt): right after TwoPadsShareTheSpareKeycodes in
+// the same session, pad A's first press went by XTest into B's focused xev.
+class PadNoSpareKeycodeTest : public PadTest {};
+TEST_F(PadNoSpareKeycodeTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     NoticeBeeps beeps;
     const std::string text = ForeignRun(76);
-    Xev xev_a(600, 100), xev_b(600, 420);
+    Xev xev_a(640, 140), xev_b(640, 440);
     // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
     // a second and a half for A's keycodes, on a loaded machine too.
     Pad a(dpy_, "noprompt \npause 300\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
@@ -844,7 +847,10 @@ TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     b.Choose(xev_b.Window());
     a.Press(1);
     // 20 characters: A has taken every spare keycode by then (Xvfb has 19).
-    ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)))
+        << xev_a.Keys().size() << " key events (B's xev " << xev_b.Keys().size()
+        << (xev_b.Keys().empty() ? "" : xev_b.Keys()[0].synthetic ? " synthetic" : " xtest") << ", focus 0x" << std::hex
+        << FocusedToplevel(dpy_) << " A's xev 0x" << xev_a.Window() << std::dec << "); A said: " << a.ErrorOutput();
     const size_t before = beeps.Count();
     b.Press(1);
     ASSERT_TRUE(WaitFor([&] { return beeps.Count() > before; })) << "no beep";
