@@ -10,7 +10,7 @@ cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DKEYFLICK_
 cmake --build "$here/build/release" -j"$(nproc)" >/dev/null
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "keyflick: no display (neither WAYLAND_DISPLAY nor DISPLAY is set)." >&2
-  echo "Run it under a virtual display (Debian package xvfb):  xvfb-run -a -s '-screen 0 1024x768x24' $here/run.sh $*" >&2
+  echo "Run it under a virtual display (Debian packages xvfb and xauth):  xvfb-run -a -s '-screen 0 1024x768x24' $here/run.sh $*" >&2
   echo "or try a profile headless:       $here/build/release/bin/keyflick-sim PROFILE < actions" >&2
   exit 1
 fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Keyflick needs:
+# Installs the Debian packages that Keyflick needs, on Debian 12 (bookworm) and 13 (trixie):
+# every package below has the same name in both.
 #   ./setup-debian.sh run    what building and running the pad needs (./run.sh)
 #   ./setup-debian.sh test   that, and what the tests, fuzz targets and benchmarks need
 #                            (./test.sh); the default
@@ -27,8 +28,11 @@ test_packages=(
   clang libclang-rt-dev            # fuzz/: libFuzzer with ASan + UBSan
   # the X11 tests under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
+  xauth                            # xvfb-run, which runs the pad headless (xvfb only recommends it)
+  xxd                              # tests/resources: the previews' pixels compared as hex
   libxfixes-dev                    # tests/x11-delivery: the cursor shown during the pointer grab
   # the Wayland tests under a headless compositor, and their targets
+  passwd                           # useradd: the unprivileged user that the compositors run as (a minimal system lacks it)
   sway                             # a wlroots compositor that runs headless
   weston                           # a compositor without the wlroots protocols, as GNOME and KDE: what the pad says there
   foot wev                         # a Wayland terminal (text) and a Wayland key-event viewer

@@ -47,7 +47,11 @@ bool MakeShmBuffer(wl_shm* shm, int width, int height, ShmBuffer* out) {
 void FreeShmBuffer(ShmBuffer* b) {
     if (b->buffer != nullptr) wl_buffer_destroy(b->buffer);
     if (b->data != nullptr) munmap(b->data, b->size);
-    *b = ShmBuffer{};
+    b->buffer = nullptr;
+    b->data = nullptr;
+    b->size = 0;
+    b->width = b->height = 0;
+    b->busy = false;
 }
 
 Canvas::~Canvas() { Clear(); }

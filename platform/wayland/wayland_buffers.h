@@ -16,7 +16,15 @@ struct wl_surface;
 
 namespace kf::wayland {
 
+// The buffer's release listener holds the address of its ShmBuffer, so a ShmBuffer
+// stays where it was made until FreeShmBuffer: it can be neither copied nor moved (a
+// copy would leave the release to write into the original, wherever that has gone).
+// Keep it as a member, in a node-based container (std::map) or on the heap.
 struct ShmBuffer {
+    ShmBuffer() = default;
+    ShmBuffer(const ShmBuffer&) = delete;
+    ShmBuffer& operator=(const ShmBuffer&) = delete;
+
     wl_buffer* buffer = nullptr;
     void* data = nullptr;
     size_t size = 0;
@@ -24,9 +32,10 @@ struct ShmBuffer {
     bool busy = false;          // the compositor reads it until its release
 };
 
-// A buffer of width x height pixels (ARGB8888, premultiplied) in a new memfd; false when
-// no shared memory could be had.
+// A buffer of width x height pixels (ARGB8888, premultiplied) in a new memfd, made into
+// `out` (which must hold none); false when no shared memory could be had.
 bool MakeShmBuffer(wl_shm* shm, int width, int height, ShmBuffer* out);
+// The buffer and its memory go; `buffer` holds none again and may be made anew.
 void FreeShmBuffer(ShmBuffer* buffer);
 
 class Canvas {

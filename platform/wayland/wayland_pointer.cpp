@@ -45,8 +45,16 @@ void AxisSource(void*, wl_pointer*, uint32_t) {}
 void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+// Every event that this libwayland knows has its entry, those of versions later than
+// the seat's too: libwayland 1.22 added axis_relative_direction.
+#ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
+void AxisRelativeDirection(void*, wl_pointer*, uint32_t, uint32_t) {}
+const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
+                                              AxisDiscrete, AxisValue120, AxisRelativeDirection};
+#else
 const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
                                               AxisDiscrete, AxisValue120};
+#endif
 
 }  // namespace
 
@@ -393,7 +401,10 @@ void Pointer::ApplyCursor() {
         view.image != nullptr && view.image->width > 0 && view.image->height > 0) {
         auto it = images_.find(shape);
         if (it == images_.end()) {
-            ShmBuffer buffer;
+            // Made in its place in the map, whose nodes stay put: the buffer's release
+            // writes into it.
+            it = images_.try_emplace(shape).first;
+            ShmBuffer& buffer = it->second;
             std::vector<uint32_t> pixels = CursorPixels(*view.image);
             if (pixels.size() == static_cast<size_t>(view.image->width) * static_cast<size_t>(view.image->height) &&
                 MakeShmBuffer(c_.shm, view.image->width, view.image->height, &buffer)) {
@@ -401,7 +412,9 @@ void Pointer::ApplyCursor() {
                 int hx = 0, hy = 0;
                 CursorHotSpot(*view.image, &hx, &hy);
                 hot_spots_[shape] = {hx, hy};
-                it = images_.emplace(shape, buffer).first;
+            } else {
+                images_.erase(it);
+                it = images_.end();
             }
         }
         if (it != images_.end()) {

@@ -230,4 +230,4 @@ stop_pad() { end_pid "$pad_pid"; pad_pid=""; }
 # in the profile as code page 850 bytes.
 text76_utf8='The QUICK brown fox 0123456789 !"#$%&'"'"'()*+,-./:;<=>?@[\]^_`{|}~ éßÅñ jumps!!'
 text76_cp850=$(printf '%s' "$text76_utf8" | iconv -f UTF-8 -t CP850)
-[ "$(printf '%s' "$text76_utf8" | wc -m)" -eq 76 ] || fail "the test's string is not 76 characters long"
+[ "$(printf '%s' "$text76_utf8" | LC_ALL=C.UTF-8 wc -m)" -eq 76 ] || fail "the test's string is not 76 characters long"

@@ -78,8 +78,16 @@ Client::Client(const std::vector<std::string>& argv, const std::vector<std::stri
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The caller's environment with `env` over it: a variable given here replaces the
+    // caller's of the same name (a program reads the first of two).
     std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const size_t eq = entry.find('=');
+        const std::string name = entry.substr(0, eq == std::string::npos ? entry.size() : eq + 1);
+        if (std::none_of(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }))
+            env_strings.push_back(entry);
+    }
     for (const std::string& e : env) env_strings.push_back(e);
     std::vector<char*> envp;
     for (std::string& e : env_strings) envp.push_back(e.data());
@@ -120,8 +128,11 @@ void Client::Stop() {
 
 // ---- xev ----------------------------------------------------------------------
 
+// xev prints what XLookupString gave in its locale's encoding: C.UTF-8, whatever the
+// caller's locale, so that the text compares as UTF-8.
 Xev::Xev(int x, int y)
-    : client_({"stdbuf", "-oL", "xev", "-geometry", "240x160+" + std::to_string(x) + "+" + std::to_string(y)}) {
+    : client_({"stdbuf", "-oL", "xev", "-geometry", "240x160+" + std::to_string(x) + "+" + std::to_string(y)},
+              {"LC_ALL=C.UTF-8"}) {
     // "Outer window is 0x..., inner window is 0x..." comes first.
     WaitFor([&] {
         const std::string out = client_.Output();
