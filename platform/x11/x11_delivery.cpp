@@ -83,6 +83,19 @@ const char kHiddenMidway[] =
     "keyflick: the target window was hidden (minimized, moved to another desktop or unmapped) while the pad typed "
     "into it, so the pad stopped and dropped the rest of the press; press again once the window is shown\n";
 
+// What the user reads when a press finds no keycode for its characters; told once until
+// a press gets its keycodes again (x11_notices.h).
+const char kKeycodesHeld[] =
+    "keyflick: other programs (another pad?) hold every spare keycode that the characters outside the keyboard "
+    "layout need, so the pad typed nothing; press again once the other pad has finished typing (it gives them "
+    "back when idle), or close it\n";
+const char kChangeRefused[] =
+    "keyflick: the X server refused the change of the keyboard map that the characters outside the keyboard "
+    "layout need, so the pad typed nothing; use a keyboard layout that has them\n";
+const char kNoSpareKeycode[] =
+    "keyflick: the keyboard map has no spare keycode for the characters outside the keyboard layout, so the pad "
+    "typed nothing; use a keyboard layout that has them\n";
+
 }  // namespace
 
 bool ParseDeliveryMode(const char* text, DeliveryMode* mode) {
@@ -135,6 +148,8 @@ struct KeyDelivery::State {
     std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
     bool in_press = false;         // a message has been posted since the last EndPress
     bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
+    Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
+    Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back
     std::vector<Held> held;
     // Finding a top-level costs round trips: the last managed ones found are kept.
     ToplevelCache target, focus;
@@ -311,8 +326,12 @@ void KeyDelivery::SendBurst() {
     size_t i = 0;
     while (i < messages.size()) {
         RefreshKeymap();
-        bool changed = false;
-        const size_t end = PlanSegment(i, &changed);
+        bool changed = false, placed = true;
+        const size_t end = PlanSegment(i, &changed, &placed);
+        if (!placed) {  // nothing more of this press: a string with a hole is worse than none
+            Refuse();
+            break;
+        }
         if (changed) {
             TakeQueuedEvents();  // the change's round trip brought another client's news too
             if (state_->keymap_stale && state_->replans_left > 0) {
@@ -334,10 +353,12 @@ void KeyDelivery::SendBurst() {
 // The messages from `from` on that fit one change of the keymap: the keysyms of their
 // key-downs that the keymap lacks, and those of them on borrowed keycodes, no more
 // than the borrowed keycodes there can be.  Makes that change.
-size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
+size_t KeyDelivery::PlanSegment(size_t from, bool* changed, bool* placed) {
     const std::vector<Message>& messages = state_->sending;
     std::vector<KeySym> wanted, keep;
-    const size_t capacity = keymap_->Capacity();
+    // At least one: with no keycode to be had now, the first character that needs one
+    // asks for it before anything of the burst is sent (and may wait for other pads).
+    const size_t capacity = std::max<size_t>(keymap_->Capacity(), 1);
     size_t end = from;
     for (; end < messages.size(); ++end) {
         const CharMessage msg(messages[end].mp1, messages[end].mp2);
@@ -358,8 +379,45 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed) {
         if (add_keep) keep.push_back(ks);
     }
     *changed = !wanted.empty();
-    if (*changed) keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+    *placed = true;
+    if (*changed) {
+        const Keymap::Borrowing got = keymap_->BorrowAll(wanted, keep, KeymapChangesFrom(messages[from].target));
+        *placed = got == Keymap::Borrowing::Placed;
+        state_->borrowing = got;
+        if (*placed) {  // the causes have gone: told again if they come back
+            for (Cause cause : {Cause::KeycodesHeld, Cause::NoSpareKeycode, Cause::KeymapRefused})
+                state_->notices.Clear(cause);
+        }
+    }
     return end;
+}
+
+// A burst that found no keycode for some character: it and the rest of the press are
+// dropped, whatever is down is released, and the user is told (a beep and the line,
+// once for its cause).  An end signal while waiting says nothing: the pad is ending.
+void KeyDelivery::Refuse() {
+    StopPress();
+    switch (state_->borrowing) {
+    case Keymap::Borrowing::NoSpare: state_->notices.Tell(Cause::NoSpareKeycode, kNoSpareKeycode); break;
+    case Keymap::Borrowing::Refused: state_->notices.Tell(Cause::KeymapRefused, kChangeRefused); break;
+    case Keymap::Borrowing::HeldByOthers: state_->notices.Tell(Cause::KeycodesHeld, kKeycodesHeld); break;
+    default: break;  // ending
+    }
+}
+
+// A keycode that the server would not take back (said once by the Keymap) is tried
+// again only after a later use, not in a loop.
+std::chrono::steady_clock::time_point KeyDelivery::GiveBackAt() const {
+    if (keymap_->BorrowedCount() == 0 || keymap_->LastBorrowedUse() == state_->given_back_after)
+        return std::chrono::steady_clock::time_point::max();
+    return keymap_->LastBorrowedUse() + Keymap::kGiveBackAfter;
+}
+
+void KeyDelivery::GiveBackIfIdle() {
+    if (!state_->burst.empty() || !state_->held.empty()) return;
+    if (std::chrono::steady_clock::now() < GiveBackAt()) return;
+    state_->given_back_after = keymap_->LastBorrowedUse();
+    keymap_->GiveBack();
 }
 
 KeyDelivery::Step KeyDelivery::Send(const Message& m, bool* fresh_focus) {

@@ -11,7 +11,10 @@
 // The messages posted without a pause between them are one burst: they are kept until
 // the burst ends (a pause, the end of the press, a change of the focus), and then the
 // characters that the keymap lacks are put on spare keycodes in one change of the
-// keymap, and the whole burst is sent.
+// keymap, and the whole burst is sent.  A burst whose characters find no keycode (other
+// pads hold every spare one) types nothing, nor does the rest of its press: the pad
+// beeps and says so.  Borrowed keycodes are given back once the pad has been idle for a
+// while (GiveBackAt), so that other pads and programs find them spare.
 //
 // Before every key-down the server is asked where the key would go (x11_key_route.h):
 // a target that is no longer shown, or an XTest key that another client's keyboard
@@ -85,13 +88,21 @@ public:
     // Call on MappingNotify (keyboard): the keymap is read again before the next message.
     void KeymapChanged();
 
+    // When the borrowed keycodes are to be given back (time_point::max() while none is
+    // borrowed): kGiveBackAfter after their last use, which leaves the target the time
+    // to read the events that used them.  GiveBackIfIdle does it once that time has
+    // come, unless keys are posted or held.
+    std::chrono::steady_clock::time_point GiveBackAt() const;
+    void GiveBackIfIdle();
+
 private:
     struct Message;
     struct Held;  // a key that this object pressed and has not yet released
     struct Key;   // a resolved key: keycode, the modifiers and the group it needs
     enum class Step { Done, Replan };
     void SendBurst();
-    size_t PlanSegment(size_t from, bool* changed);
+    size_t PlanSegment(size_t from, bool* changed, bool* placed);
+    void Refuse();
     Step Send(const Message& m, bool* fresh_focus);
     void SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2);
     bool ResolveKey(uint32_t mp1, uint32_t mp2, Key* key);

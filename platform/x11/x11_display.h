@@ -20,12 +20,12 @@
 //    input_queue)                 (platform/shared/, every display's)
 //
 // and what the parts share: x11_connection (the display, atoms, y up vs. y down),
-// x11_errors (the one X error handler), x11_settings and x11_xsettings (X resources,
-// the desktop's XSETTINGS), x11_fonts, x11_text (texts to UTF-8), x11_paint (colours,
-// rectangles, bevels, text), x11_image (pointer 200 and icon 201), x11_toplevel (what
-// the window manager reads), and for the delivery x11_keymap, x11_targets, shared/code_page,
-// x11_key_route, x11_window_manager, x11_notices, x11_grab, x11_window_at, x11_focus,
-// x11_beep.
+// x11_errors (the one X error handler), x11_debug (KEYFLICK_X_DEBUG's lines),
+// x11_settings and x11_xsettings (X resources, the desktop's XSETTINGS), x11_fonts,
+// x11_text (texts to UTF-8), x11_paint (colours, rectangles, bevels, text), x11_image
+// (pointer 200 and icon 201), x11_toplevel (what the window manager reads), and for the
+// delivery x11_keymap, x11_lent_keys, x11_targets, shared/code_page, x11_key_route,
+// x11_window_manager, x11_notices, x11_grab, x11_window_at, x11_focus, x11_beep.
 #pragma once
 
 // window_info.h comes before any X header: X.h defines None as a macro, which would

@@ -2,6 +2,8 @@
 // program with one line on standard error.
 #include "platform/x11/x11_errors.h"
 
+#include "platform/x11/x11_debug.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +11,6 @@ namespace kf::x11 {
 namespace {
 
 ErrorTrap* innermost = nullptr;  // the traps open now, innermost first (a stack)
-bool debug_errors = false;      // KEYFLICK_X_DEBUG=1 prints every X error
 
 int OnIOError(::Display* dpy) {
     std::fprintf(stderr, "keyflick: lost the connection to the X display %s\n",
@@ -23,7 +24,7 @@ int OnXError(::Display* dpy, XErrorEvent* event) {
     for (ErrorTrap* trap = innermost; trap != nullptr; trap = trap->outer_) {
         if (trap->dpy_ == dpy && event->serial >= trap->first_serial_) trap->last_code_ = event->error_code;
     }
-    if (debug_errors) {
+    if (DebugOn()) {  // KEYFLICK_X_DEBUG=1 prints every X error
         char text[128];
         XGetErrorText(dpy, event->error_code, text, sizeof text);
         std::fprintf(stderr, "keyflick: X error %s (request %d.%d, resource 0x%lx)\n", text,
@@ -36,8 +37,6 @@ void InstallErrorHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    const char* debug = std::getenv("KEYFLICK_X_DEBUG");
-    debug_errors = debug != nullptr && debug[0] == '1';
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIOError);
 }

@@ -4,12 +4,14 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/x11/x11_beep.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_notices.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_window_manager.h"
@@ -56,7 +58,9 @@ bool Viewable(::Display* dpy, ::Window window) {
 
 Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& code_page, Windows& windows,
                  Pointer& pointer, EndSignals& signals)
-    : c_(c), settings_(settings), code_page_(code_page), windows_(windows), pointer_(pointer), signals_(signals) {}
+    : c_(c), settings_(settings), code_page_(code_page), windows_(windows), pointer_(pointer), signals_(signals) {
+    Keymap::GiveBackWhatEndedPadsLeft(c_.dpy);  // keycodes that a pad killed outright left borrowed
+}
 
 Foreign::~Foreign() = default;
 
@@ -152,10 +156,12 @@ void Foreign::Sleep(ULONG ms) {
             closing_ = true;
             return;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
+        GiveBackInPause();  // a long pause gives the borrowed keycodes back too, events or not
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(until, NextDeadline()) - now);
         pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
-        poll(p, signals_.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        poll(p, signals_.Fd() >= 0 ? 2 : 1, static_cast<int>(std::max<long>(left.count(), 0)));
     }
 }
 
@@ -192,6 +198,18 @@ void Foreign::OnMapping(XMappingEvent& ev) {
 void Foreign::EndPress() {
     if (delivery_) delivery_->EndPress();
     in_press_ = false;
+}
+
+std::chrono::steady_clock::time_point Foreign::NextDeadline() const {
+    return delivery_ ? delivery_->GiveBackAt() : std::chrono::steady_clock::time_point::max();
+}
+
+void Foreign::RunTimer() {
+    if (delivery_ && !signals_.Ended() && XEventsQueued(c_.dpy, QueuedAfterReading) == 0) delivery_->GiveBackIfIdle();
+}
+
+void Foreign::GiveBackInPause() {
+    if (delivery_ && !signals_.Ended()) delivery_->GiveBackIfIdle();
 }
 
 void Foreign::HandleEvent(const XEvent& ev) {

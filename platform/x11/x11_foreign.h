@@ -39,11 +39,16 @@ public:
 
     KeyDelivery& Delivery();  // made at first use
     void EndPress();  // asking for input again: the press has ended
+    // The display's timer: borrowed keycodes are given back once the pad is idle, but
+    // not while an event waits to be handled (a click on a button: its keys first).
+    std::chrono::steady_clock::time_point NextDeadline() const;
+    void RunTimer();
     void OnMapping(XMappingEvent& ev);
     void HandleEvent(const XEvent& ev);  // XKB notifications, DestroyNotify
 
 private:
     bool CloseRequested();
+    void GiveBackInPause();
     bool ReadyForPress(::Window target);
     template <typename Condition>
     bool WaitUntil(Condition condition, std::chrono::milliseconds limit);

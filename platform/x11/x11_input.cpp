@@ -59,7 +59,7 @@ void X11Display::Handle(XEvent& ev) {
 
 int X11Display::MillisecondsToNextTimer() {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point next = std::min(menu_.NextDeadline(), pointer_.NextRetry());
+    Clock::time_point next = std::min({menu_.NextDeadline(), pointer_.NextRetry(), foreign_.NextDeadline()});
     if (next == Clock::time_point::max()) return -1;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
@@ -68,6 +68,7 @@ int X11Display::MillisecondsToNextTimer() {
 void X11Display::RunTimers() {
     menu_.RunTimer();
     pointer_.RetryGrab();
+    foreign_.RunTimer();
 }
 
 }  // namespace kf::x11

@@ -3,11 +3,14 @@
 #include "platform/pm.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/x11/x11_debug.h"
+#include "platform/x11/x11_errors.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <cstring>
 #include <iterator>
@@ -76,99 +79,322 @@ const char* XkbNameOfScanCode(uint8_t scan) {
     return nullptr;
 }
 
-Keymap::Keymap(::Display* dpy) : dpy_(dpy) { Reload(); }
+Keymap::Keymap(::Display* dpy) : dpy_(dpy), mark_(dpy) {
+    InstallErrorHandlers();  // the owners of the mark's lines are asked for, and may be gone
+    Reload();
+}
 
 Keymap::~Keymap() {
-    if (borrowed_.empty()) return;
+    if (borrowed_.empty() && !in_mark_) return;
     PauseUntil(last_borrowed_use_ + kRestoreGrace);  // an end signal cuts it short: the pad is ending
-    RestoreBorrowed();
+    GiveBack();
 }
 
 namespace {
 
-// True when the key carries keysym at level 1 of its first group (NoSymbol: when it
-// carries nothing at all, a spare keycode).
-bool Holds(XkbDescPtr xkb, KeyCode keycode, KeySym keysym) {
-    if (keysym == NoSymbol) {
-        const int n = XkbKeyNumSyms(xkb, keycode);
-        const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
-        return std::all_of(syms, syms + n, [](KeySym ks) { return ks == NoSymbol; });
-    }
-    return XkbKeyNumGroups(xkb, keycode) >= 1 && XkbKeySymEntry(xkb, keycode, 0, 0) == keysym;
+// The shape of a key in the map fetched.
+KeyShape ShapeOf(XkbDescPtr xkb, KeyCode keycode) {
+    const XkbSymMapRec& map = xkb->map->key_sym_map[keycode];
+    KeyShape shape;
+    std::copy(std::begin(map.kt_index), std::end(map.kt_index), shape.types);
+    shape.group_info = map.group_info;
+    shape.width = map.width;
+    return shape;
 }
 
-// One group of two levels, both the keysym (with one level alone, a core client would
-// read a letter as the pair of its small and capital forms, and an unshifted É would
-// arrive as é); NoSymbol empties the key.
-void SetKey(XkbDescPtr xkb, KeyCode keycode, KeySym keysym) {
-    XkbMapChangesRec unused{};
-    if (keysym == NoSymbol) {
-        XkbChangeTypesOfKey(xkb, keycode, 0, XkbGroup1Mask, nullptr, &unused);
-        return;
-    }
-    int two_level = XkbTwoLevelIndex;
-    if (XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, &two_level, &unused) != Success) return;
-    KeySym* syms = XkbKeySymsPtr(xkb, keycode);
-    syms[0] = syms[1] = keysym;
+// How a borrowed keycode stands: one group of two levels, both the keysym (with one
+// level alone, a core client would read a letter as the pair of its small and capital
+// forms, and an unshifted É would arrive as é); the other groups' types as they were.
+KeyShape LentShape(const KeyShape& before) {
+    KeyShape shape = before;
+    shape.types[0] = XkbTwoLevelIndex;
+    shape.group_info = static_cast<uint8_t>(XkbSetNumGroups(before.group_info, 1));
+    shape.width = 2;
+    return shape;
 }
 
-// A keycode and what it is to carry, claimed only if it still carries what we saw.
-struct Claim {
-    KeyCode keycode;
-    KeySym was;  // NoSymbol for a spare keycode
-    KeySym now;
-    bool ok;
-};
+// Whether the key carries nothing at all (a spare keycode).
+bool IsSpare(XkbDescPtr xkb, KeyCode keycode) {
+    const int n = XkbKeyNumSyms(xkb, keycode);
+    const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+    return std::all_of(syms, syms + n, [](KeySym ks) { return ks == NoSymbol; });
+}
 
-// Every change in one request, with the server grabbed from reading to writing: a
-// keycode that another client (another pad) has taken since we read the keymap keeps
-// what it has.  One request makes one notification for every client (each of them,
-// the window manager too, reads the keymap again for it).  XKB's own request, so that
-// the keys between the changed ones are written back exactly as they are.
-void ClaimKeys(::Display* dpy, std::vector<Claim>* claims, std::vector<unsigned long>* serials) {
-    XGrabServer(dpy);
-    XkbDescPtr xkb = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
-    if (xkb) {
-        int lo = 256, hi = -1;
-        for (Claim& c : *claims) {
-            c.ok = Holds(xkb, c.keycode, c.was);
-            if (!c.ok) continue;
-            SetKey(xkb, c.keycode, c.now);
-            lo = std::min(lo, static_cast<int>(c.keycode));
-            hi = std::max(hi, static_cast<int>(c.keycode));
-        }
-        if (hi >= lo) {
-            XkbMapChangesRec changes{};
-            changes.changed = XkbKeySymsMask;
-            changes.first_key_sym = static_cast<KeyCode>(lo);
-            changes.num_key_syms = static_cast<unsigned char>(hi - lo + 1);
-            if (serials->size() == 16) serials->erase(serials->begin());
-            serials->push_back(NextRequest(dpy));
-            XkbChangeMap(dpy, xkb, &changes);
-        }
-        XkbFreeKeyboard(xkb, 0, True);
-    } else {
-        for (Claim& c : *claims) c.ok = false;
+// Whether the key stands as the pad lends one, with this keysym.
+bool CarriesLent(XkbDescPtr xkb, KeyCode keycode, KeySym keysym) {
+    const XkbSymMapRec& map = xkb->map->key_sym_map[keycode];
+    if (XkbNumGroups(map.group_info) != 1 || map.width != 2 || map.kt_index[0] != XkbTwoLevelIndex) return false;
+    const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+    return syms[0] == keysym && syms[1] == keysym;
+}
+
+// Whether a shape read from the mark (another pad's, perhaps damaged) can stand in
+// this keymap.
+bool Fits(XkbDescPtr xkb, const KeyShape& shape) {
+    for (uint8_t type : shape.types)
+        if (type >= xkb->map->num_types) return false;
+    return XkbNumGroups(shape.group_info) <= XkbNumKbdGroups && shape.width <= XkbMaxShiftLevel;
+}
+
+// Puts the shape on the key, every level keysym.  The key's own entries in the map,
+// written directly: libX11's XkbChangeTypesOfKey cannot take a key to no group at all
+// with every version (1.8.12 refuses it with BadMatch, and 1.8.4 leaves its width
+// behind).
+bool WriteKey(XkbDescPtr xkb, KeyCode keycode, const KeyShape& shape, KeySym keysym) {
+    const int n = XkbNumGroups(shape.group_info) * shape.width;
+    KeySym* syms = XkbResizeKeySyms(xkb, keycode, n);
+    if (syms == nullptr && n > 0) return false;
+    XkbSymMapRec& map = xkb->map->key_sym_map[keycode];
+    std::copy(std::begin(shape.types), std::end(shape.types), map.kt_index);
+    map.group_info = shape.group_info;
+    map.width = shape.width;
+    std::fill(syms, syms + n, keysym);
+    return true;
+}
+
+// Whether the key now stands as written.
+bool Stands(XkbDescPtr xkb, KeyCode keycode, const KeyShape& shape, KeySym keysym) {
+    if (!(ShapeOf(xkb, keycode) == shape)) return false;
+    const int n = XkbKeyNumSyms(xkb, keycode);
+    const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+    return std::all_of(syms, syms + n, [&](KeySym ks) { return ks == keysym; });
+}
+
+std::string KeycodeList(const std::vector<KeyCode>& keycodes) {
+    std::string text;
+    for (KeyCode kc : keycodes) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(kc);
     }
-    XUngrabServer(dpy);
-    XFlush(dpy);
+    return text;
 }
 
 }  // namespace
 
-void Keymap::RestoreBorrowed() {
+// A keycode and what it is to carry, claimed only if it still carries what we saw.
+struct Keymap::Claim {
+    KeyCode keycode;
+    KeySym was;  // NoSymbol for a spare keycode
+    KeySym now;  // NoSymbol: given back
+    KeyShape before;  // how it stood before the pad borrowed it (found here for a spare one)
+    bool ok = false;
+    const Lender* ended = nullptr;  // given back for a pad that has ended
+};
+
+struct Keymap::Outcome {
+    bool read = false;              // the keymap could be read
+    std::vector<LentKey> own;       // what this pad has borrowed after the change
+    std::vector<KeyCode> refused;   // given back in the request, but still changed
+    bool borrowing_refused = false; // the server did not take a keycode that the request lent
+    size_t held_by_others = 0;      // keycodes that running pads hold (known when asked)
+    size_t given_for_ended = 0;     // keycodes given back for pads that have ended
+};
+
+// Every change in one request, with the server grabbed from reading to writing, the
+// root window's mark rewritten with it: a keycode that another client (another pad)
+// has taken since we read the keymap keeps what it has.  One request makes one
+// notification for every client (each of them, the window manager too, reads the
+// keymap again for it).  XKB's own request, so that the keys between the changed ones
+// (and the key types) are written back exactly as they are; read back after, so that
+// a change that the server did not take is known.  With give_back_ended, the mark's
+// lines of pads that have ended are given back too (and the keycodes that running pads
+// hold counted).
+Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended) {
+    Outcome out;
+    XGrabServer(dpy_);
+    XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    LentMark mark = ReadLentMark(dpy_);
+    std::vector<Lender> ended;  // lines of pads that have ended
+    if (xkb) {
+        out.read = true;
+        auto in_range = [&](KeyCode kc) { return kc >= xkb->min_key_code && kc <= xkb->max_key_code; };
+        if (give_back_ended) {
+            ended = TakeEndedLines(&mark, &out.held_by_others);
+            for (const Lender& lender : ended)
+                for (const LentKey& k : lender.keys)
+                    claims->push_back({k.keycode, k.keysym, NoSymbol, k.before, false, &lender});
+        }
+        int lo = 256, hi = -1;
+        for (Claim& c : *claims) {
+            if (!in_range(c.keycode) ||
+                std::any_of(claims->data(), &c, [&](const Claim& d) { return d.ok && d.keycode == c.keycode; }))
+                continue;
+            if (c.was == NoSymbol) {
+                if (!IsSpare(xkb, c.keycode)) continue;
+                c.before = ShapeOf(xkb, c.keycode);
+            } else if (!CarriesLent(xkb, c.keycode, c.was)) {
+                continue;  // another client's now
+            }
+            if (c.now == NoSymbol && !Fits(xkb, c.before)) c.before = KeyShape{};
+            const KeyShape shape = c.now == NoSymbol ? c.before : LentShape(c.before);
+            c.ok = WriteKey(xkb, c.keycode, shape, c.now);
+            if (!c.ok) continue;
+            lo = std::min(lo, static_cast<int>(c.keycode));
+            hi = std::max(hi, static_cast<int>(c.keycode));
+        }
+        // What stays ours: the borrowed keycodes that still carry our keysym and that
+        // no claim changes.
+        for (const Borrowed& b : borrowed_) {
+            const bool claimed = std::any_of(claims->begin(), claims->end(),
+                                             [&](const Claim& c) { return !c.ended && c.keycode == b.keycode; });
+            if (!claimed && in_range(b.keycode) && CarriesLent(xkb, b.keycode, b.keysym))
+                out.own.push_back({b.keycode, b.keysym, b.before});
+        }
+        if (hi >= lo) {
+            // The key types go along, unchanged: the server checks each key's width
+            // against the types' levels, which it reads only from the request (without
+            // them, Xwayland refuses every key with BadValue).
+            XkbMapChangesRec changes{};
+            changes.changed = XkbKeySymsMask | XkbKeyTypesMask;
+            changes.first_type = 0;
+            changes.num_types = static_cast<unsigned char>(xkb->map->num_types);
+            changes.first_key_sym = static_cast<KeyCode>(lo);
+            changes.num_key_syms = static_cast<unsigned char>(hi - lo + 1);
+            if (own_changes_.size() == 16) own_changes_.erase(own_changes_.begin());
+            own_changes_.push_back(NextRequest(dpy_));
+            ErrorTrap trap(dpy_);
+            XkbChangeMap(dpy_, xkb, &changes);
+            const bool failed = trap.Caught();
+            // (XkbGetKeySyms into the same map would be cheaper, but its status is
+            // BadAlloc with libX11 1.8.4 even when it has read the keys.)
+            XkbDescPtr now = failed ? nullptr : XkbGetMap(dpy_, XkbKeySymsMask, XkbUseCoreKbd);
+            for (Claim& c : *claims) {
+                if (!c.ok) continue;
+                const KeyShape shape = c.now == NoSymbol ? c.before : LentShape(c.before);
+                if (now && Stands(now, c.keycode, shape, c.now)) continue;
+                c.ok = false;
+                if (c.now != NoSymbol) out.borrowing_refused = true;
+                if (c.now == NoSymbol) {  // still lent: stays in the mark
+                    out.refused.push_back(c.keycode);
+                    if (!c.ended) out.own.push_back({c.keycode, c.was, c.before});
+                }
+            }
+            if (now) XkbFreeKeyboard(now, 0, True);
+        }
+        for (const Claim& c : *claims)
+            if (c.ok && c.now != NoSymbol) out.own.push_back({c.keycode, c.now, c.before});
+        // The ended pads' keycodes that the server kept changed stay in their lines.
+        for (Lender& lender : ended) {
+            std::erase_if(lender.keys, [&](const LentKey& k) {
+                return std::find(out.refused.begin(), out.refused.end(), k.keycode) == out.refused.end();
+            });
+            if (!lender.keys.empty()) mark.lenders.push_back(lender);
+        }
+        std::erase_if(mark.lenders, [&](const Lender& lender) { return mark_.IsOwn(lender); });
+        if (!out.own.empty()) mark.lenders.push_back(mark_.Line(out.own));
+        WriteLentMark(dpy_, mark);
+        XkbFreeKeyboard(xkb, 0, True);
+    }
+    XUngrabServer(dpy_);
+    XFlush(dpy_);
+    for (const Lender& lender : ended) {
+        std::vector<KeyCode> given;
+        for (const Claim& c : *claims)
+            if (c.ended == &lender && c.ok) given.push_back(c.keycode);
+        out.given_for_ended += given.size();
+        DebugLine("gave back keycodes [%s] that pad %ld on %s left borrowed (it has ended)",
+                  KeycodeList(given).c_str(), lender.pid, lender.host.c_str());
+    }
+    std::erase_if(*claims, [](const Claim& c) { return c.ended != nullptr; });  // theirs, and `ended` goes now
+    SayRefused(out.refused);
+    return out;
+}
+
+// The lines of the mark whose pads have ended, taken out of it; the keycodes that
+// other running pads hold are counted.
+std::vector<Lender> Keymap::TakeEndedLines(LentMark* mark, size_t* held_by_others) {
+    std::vector<Lender> running, ended;
+    for (Lender& lender : mark->lenders) {
+        if (mark_.IsOwn(lender) || LenderAlive(dpy_, lender)) {
+            if (!mark_.IsOwn(lender)) *held_by_others += lender.keys.size();
+            running.push_back(std::move(lender));
+        } else {
+            ended.push_back(std::move(lender));
+        }
+    }
+    mark->lenders = std::move(running);
+    return ended;
+}
+
+// Once for each keycode: a restore that the server did not take.
+void Keymap::SayRefused(const std::vector<KeyCode>& refused) {
+    std::vector<KeyCode> news;
+    for (KeyCode kc : refused)
+        if (std::find(refusals_said_.begin(), refusals_said_.end(), kc) == refusals_said_.end()) {
+            news.push_back(kc);
+            refusals_said_.push_back(kc);
+        }
+    if (!news.empty())
+        std::fprintf(stderr,
+                     "keyflick: the X server refused to give back keycodes %s, which the pad had borrowed; they keep "
+                     "the characters it put on them until the keyboard layout is set again (setxkbmap)\n",
+                     KeycodeList(news).c_str());
+}
+
+// The borrowed keycodes are what the change left ours; a keycode that keeps its keysym
+// keeps the time of its last use.
+void Keymap::TakeOutcome(const Outcome& outcome) {
+    if (!outcome.read) return;  // nothing was changed, nothing learnt
+    const auto now = Clock::now();
+    std::vector<Borrowed> next;
+    for (const LentKey& k : outcome.own) {
+        auto it = std::find_if(borrowed_.begin(), borrowed_.end(),
+                               [&](const Borrowed& b) { return b.keycode == k.keycode && b.keysym == k.keysym; });
+        next.push_back({k.keycode, k.keysym, k.before, it != borrowed_.end() ? it->last_use : now});
+    }
+    for (const Borrowed& b : borrowed_) {
+        const bool kept = std::any_of(next.begin(), next.end(),
+                                      [&](const Borrowed& n) { return n.keycode == b.keycode && n.keysym == b.keysym; });
+        if (kept) continue;
+        const auto place = places_.find(b.keysym);
+        if (place != places_.end() && place->second.keycode == b.keycode) places_.erase(place);
+    }
+    borrowed_ = std::move(next);
+    for (const Borrowed& b : borrowed_) places_[b.keysym] = {b.keycode, false, 0};
+    in_mark_ = !outcome.own.empty();
+}
+
+void Keymap::GiveBack() {
+    if (borrowed_.empty() && !in_mark_) return;
     std::vector<Claim> claims;
-    for (const Borrowed& b : borrowed_) claims.push_back({b.keycode, b.keysym, NoSymbol, false});
-    ClaimKeys(dpy_, &claims, &own_changes_);  // one that another client has changed since is theirs now
-    borrowed_.clear();
+    for (const Borrowed& b : borrowed_) claims.push_back({b.keycode, b.keysym, NoSymbol, b.before});
+    const auto started = Clock::now();
+    const Outcome outcome = Change(&claims, false);  // one that another client has changed since is theirs now
+    DebugLine("gave back %zu borrowed keycodes in %.2f ms", claims.size() - outcome.refused.size(),
+              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    TakeOutcome(outcome);
+    // A keycode given back is spare again (the highest first, as ReadKeysyms has them).
+    for (const Claim& c : claims)
+        if (c.ok && std::find(spare_.begin(), spare_.end(), c.keycode) == spare_.end()) spare_.push_back(c.keycode);
+    std::sort(spare_.begin(), spare_.end());
     XSync(dpy_, False);
 }
 
+void Keymap::GiveBackWhatEndedPadsLeft(::Display* dpy) {
+    InstallErrorHandlers();
+    if (ReadLentMark(dpy).lenders.empty()) return;  // the common case: one round trip
+    Keymap keymap(dpy);
+    std::vector<Claim> none;
+    keymap.Change(&none, true);
+}
+
 void Keymap::Reload() {
+    ReadOthersLent();
     ReadKeysyms();
     ReadPlaces();
     ReadKeyNames();
     ReadModifiers();
+}
+
+// The keycodes that other pads have borrowed: never typed on, since their pad gives
+// them back when it is idle, and a character typed on one just then would arrive as
+// nothing.  (The mark is written in the same server grab as the change that a pad's
+// notification tells of, so it is up to date here.)
+void Keymap::ReadOthersLent() {
+    others_lent_.clear();
+    for (const Lender& lender : ReadLentMark(dpy_).lenders)
+        if (!mark_.IsOwn(lender))
+            for (const LentKey& k : lender.keys) others_lent_.push_back(k.keycode);
 }
 
 // The spare keycodes (no keysym at all), and which borrowed keycodes are still ours.
@@ -217,6 +443,7 @@ void Keymap::ReadPlaces() {
         for (int level = 0; level < 2; ++level) {
             for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
                 if (group >= XkbKeyNumGroups(xkb, kc)) continue;
+                if (std::find(others_lent_.begin(), others_lent_.end(), kc) != others_lent_.end()) continue;
                 const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, kc, group);
                 if (level >= type.num_levels || (level == 1 && !ShiftSelectsLevel2(type))) continue;
                 const KeySym ks = XkbKeySymEntry(xkb, kc, level, group);
@@ -274,8 +501,8 @@ bool Keymap::IsBorrowed(KeySym keysym) const {
     return std::any_of(borrowed_.begin(), borrowed_.end(), [&](const Borrowed& b) { return b.keysym == keysym; });
 }
 
-bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
-                       Clock::time_point change_not_before) {
+Keymap::Borrowing Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                                    Clock::time_point change_not_before) {
     auto missing = [&] {
         std::vector<KeySym> left;
         KeyPlace unused;
@@ -283,7 +510,11 @@ bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeyS
             if (!Find(ks, &unused) && std::find(left.begin(), left.end(), ks) == left.end()) left.push_back(ks);
         return left;
     };
-    // Each round loses at least one keycode to another client or places everything.
+    bool looked_at_mark = false;
+    Clock::time_point wait_until{};  // for the keycodes of other running pads
+    // Each round loses at least one keycode to another client or places everything;
+    // a round without any keycode to claim looks at the mark once, then waits for the
+    // other pads, until kWaitForOthers has passed.
     for (std::vector<KeySym> left = missing(); !left.empty(); left = missing()) {
         std::vector<Claim> claims;
         Clock::time_point change_at = change_not_before;
@@ -295,35 +526,52 @@ bool Keymap::BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeyS
         size_t spare = spare_.size(), reused = 0;
         for (KeySym ks : left) {
             if (spare > 0) {
-                claims.push_back({spare_[--spare], NoSymbol, ks, false});
+                claims.push_back({spare_[--spare], NoSymbol, ks, {}});
             } else if (reused < reusable.size()) {
                 const Borrowed& b = *reusable[reused++];
                 change_at = std::max(change_at, b.last_use + kReuseAfter);
-                claims.push_back({b.keycode, b.keysym, ks, false});
+                claims.push_back({b.keycode, b.keysym, ks, b.before});
             }
         }
-        if (claims.empty()) return false;
+        if (claims.empty()) {
+            if (!looked_at_mark) {
+                // What ended pads left borrowed comes back, and the pads that still
+                // run are counted.
+                looked_at_mark = true;
+                std::vector<Claim> none;
+                const Outcome outcome = Change(&none, true);
+                TakeOutcome(outcome);
+                if (outcome.held_by_others == 0 && outcome.given_for_ended == 0) return Borrowing::NoSpare;
+                wait_until = Clock::now() + kWaitForOthers;
+                if (outcome.held_by_others > 0)
+                    DebugLine("no spare keycode: %zu are held by other pads, waited for", outcome.held_by_others);
+            } else if (Clock::now() >= wait_until) {
+                return Borrowing::HeldByOthers;
+            } else {
+                XFlush(dpy_);
+                if (!PauseUntil(std::min(wait_until, Clock::now() + std::chrono::milliseconds(20))))
+                    return Borrowing::Ending;
+            }
+            ReadKeysyms();
+            continue;
+        }
         if (change_at > Clock::now()) {
             XFlush(dpy_);  // what is made so far goes out before the wait
             // An end signal: the pad is ending, and the keymap stays as it is (nothing
             // has been claimed yet).
-            if (!PauseUntil(change_at)) return false;
+            if (!PauseUntil(change_at)) return Borrowing::Ending;
         }
-        ClaimKeys(dpy_, &claims, &own_changes_);
-        const auto now = Clock::now();
-        for (const Claim& c : claims) {
-            std::erase(spare_, c.keycode);
-            if (c.was != NoSymbol) {
-                places_.erase(c.was);
-                std::erase_if(borrowed_, [&](const Borrowed& b) { return b.keycode == c.keycode; });
-            }
-            if (!c.ok) continue;  // taken by another client since we read the keymap: never ours
-            borrowed_.push_back({c.keycode, c.now, now});
-            places_[c.now] = {c.keycode, false, 0};
-        }
-        last_borrowed_use_ = now;
+        const auto started = Clock::now();
+        const Outcome outcome = Change(&claims, false);
+        DebugLine("borrowed %zu keycodes in %.2f ms", claims.size(),
+                  std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        for (const Claim& c : claims) std::erase(spare_, c.keycode);
+        TakeOutcome(outcome);
+        if (!outcome.read) return Borrowing::NoSpare;
+        if (outcome.borrowing_refused) return Borrowing::Refused;
+        last_borrowed_use_ = Clock::now();
     }
-    return true;
+    return Borrowing::Placed;
 }
 
 KeyCode Keymap::KeycodeOfScanCode(uint8_t scan) const {

@@ -4,7 +4,9 @@
 // virtual key (a fixed table of keysyms), a scan code of set 1 (a fixed table of XKB
 // key names, looked up in the server's keymap: never a keycode offset).  A keysym that
 // the keymap lacks at its first two levels borrows a spare keycode, one that carries no
-// keysym at all; borrowed keycodes are given back when the Keymap ends.
+// keysym at all; borrowed keycodes are given back, exactly as they were, once they have
+// not been used for a while (GiveBack) and when the Keymap ends.  The root window's
+// mark (x11_lent_keys.h) tells other clients which keycodes are borrowed and by whom.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/shared/key_symbols.h"
+#include "platform/x11/x11_lent_keys.h"
 
 namespace kf::x11 {
 
@@ -58,17 +61,40 @@ public:
     // How many keysyms can stand on borrowed keycodes at once.
     size_t Capacity() const { return spare_.size() + borrowed_.size(); }
 
+    // What BorrowAll could do: every keysym placed; or some not, because the keymap
+    // has no spare keycode at all, or because other running pads hold all of them
+    // (waited for a while first: they give theirs back when idle), or because the
+    // server did not take the change; or the pad is ending.
+    enum class Borrowing { Placed, NoSpare, HeldByOthers, Refused, Ending };
+
     // Puts every keysym of wanted (which the keymap lacks) on a keycode of its own, in
     // one change of the keymap: spare keycodes first, then borrowed ones used least
     // recently, never one whose keysym is in keep (needed by the same keystrokes).  A
     // client reads the keymap only when it gets to the events that need it, so a
     // borrowed keycode gets another keysym only kReuseAfter after its last use, and no
     // change is made before change_not_before (see KeyDelivery: a client that has just
-    // started to read keys).  Returns false when some keysym found no keycode.
+    // started to read keys).  With no keycode left, the mark is looked through: what
+    // ended pads left borrowed is given back, and live pads are waited for up to
+    // kWaitForOthers.
     using Clock = std::chrono::steady_clock;
     static constexpr auto kReuseAfter = std::chrono::milliseconds(100);
-    bool BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
-                   Clock::time_point change_not_before = {});
+    static constexpr auto kWaitForOthers = std::chrono::milliseconds(1500);  // kGiveBackAfter and some
+    Borrowing BorrowAll(const std::vector<KeySym>& wanted, const std::vector<KeySym>& keep,
+                        Clock::time_point change_not_before = {});
+
+    // Gives every borrowed keycode back now, in one change (the caller has waited
+    // until the target has read the events that used them: see kGiveBackAfter).  A
+    // second: presses in quick succession keep their keycodes (a change of the keymap
+    // makes every client read it anew, and a press right after one waits for that);
+    // bench/x11-delivery measured 250 ms to make such presses half as fast again.
+    static constexpr auto kGiveBackAfter = std::chrono::milliseconds(1000);
+    void GiveBack();
+    // The last use of a borrowed keycode (meaningless while none is borrowed).
+    Clock::time_point LastBorrowedUse() const { return last_borrowed_use_; }
+
+    // Gives back what pads that have ended without doing so (killed outright) left
+    // borrowed, as the mark tells; says so in the debug log.
+    static void GiveBackWhatEndedPadsLeft(::Display* dpy);
 
     // The keycode of the key named by a scan code of set 1; 0 when there is none.
     KeyCode KeycodeOfScanCode(uint8_t scan) const;
@@ -92,24 +118,35 @@ private:
     struct Borrowed {
         KeyCode keycode;
         KeySym keysym;
+        KeyShape before;  // how the key stood before it was borrowed
         Clock::time_point last_use;
     };
+    struct Claim;
+    struct Outcome;
 
+    void ReadOthersLent();
     void ReadKeysyms();
     void ReadPlaces();
     void ReadKeyNames();
     void ReadModifiers();
-    void RestoreBorrowed();
+    Outcome Change(std::vector<Claim>* claims, bool give_back_ended);
+    std::vector<Lender> TakeEndedLines(LentMark* mark, size_t* held_by_others);
+    void SayRefused(const std::vector<KeyCode>& refused);
+    void TakeOutcome(const Outcome& outcome);
 
     ::Display* dpy_;
     std::unordered_map<KeySym, KeyPlace> places_;
     std::vector<KeyCode> spare_;  // keycodes without any keysym, not borrowed yet
     std::vector<Borrowed> borrowed_;
+    std::vector<KeyCode> others_lent_;  // borrowed by other pads, as the mark says
     Clock::time_point last_borrowed_use_{};
     KeyCode by_scan_[128] = {};
     KeyCode shift_key_ = 0, control_key_ = 0, alt_key_ = 0;
     unsigned alt_mask_ = Mod1Mask;
     std::vector<unsigned long> own_changes_;  // the serials of our last changes
+    OwnMark mark_;
+    bool in_mark_ = false;  // the mark has a line of ours
+    std::vector<KeyCode> refusals_said_;  // keycodes that the server kept changed, said once
 };
 
 }  // namespace kf::x11

@@ -13,6 +13,9 @@ namespace kf::x11 {
 enum class Cause : unsigned {
     KeyboardGrabbed,  // another client holds the keyboard: XTest keys would go to it
     TargetHidden,     // the target is not shown (minimized, on another desktop, unmapped)
+    KeycodesHeld,     // other clients (pads) hold every spare keycode
+    NoSpareKeycode,   // the keymap has no spare keycode at all
+    KeymapRefused,    // the server did not take the keymap change
 };
 
 class Notices {

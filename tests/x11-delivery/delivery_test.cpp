@@ -141,13 +141,13 @@ TEST_F(DeliveryTest, CharactersOfCodePagesOutsideTheKeymap) {
             if (mode == DeliveryMode::XTest) {
                 ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
             }
-            const std::vector<KeySym> before = CoreKeymap(dpy_);
+            const std::string before = WholeKeymapText(dpy_);
             {
                 KeyDelivery d(dpy_, mode, c.code_page);
                 Type(d, xev.Window(), c.bytes);
             }
             EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * c.bytes.size())), c.utf8);
-            EXPECT_EQ(CoreKeymap(dpy_), before) << "every borrowed keycode is given back";
+            EXPECT_EQ(WholeKeymapText(dpy_), before) << "every borrowed keycode is given back";
         }
     }
 }
@@ -195,6 +195,11 @@ TEST_F(DeliveryTest, KeymapReplacedInTheMiddleOfABurst) {
     }
     other.join();
     ASSERT_TRUE(changed);
+    // Nothing of the pad's is left, and nothing of the new keymap was "given back":
+    // the keymap is the one that setxkbmap makes.
+    const std::string after = WholeKeymapText(dpy_);
+    ASSERT_EQ(RunProgram({"setxkbmap", "us"}), 0);
+    EXPECT_EQ(after, WholeKeymapText(dpy_));
     const std::vector<XevKey> keys = xev.WaitKeys(2 * bytes.size());
     std::vector<std::string> typed;
     for (const XevKey& k : keys)
@@ -219,10 +224,10 @@ TEST_F(DeliveryTest, CharactersOfAnotherGroupNeedNoBorrowing) {
         }
         {
             KeyDelivery d(dpy_, mode, "850");
-            const std::vector<KeySym> before = CoreKeymap(dpy_);
+            const std::string before = WholeKeymapText(dpy_);
             Type(d, xev.Window(), text.substr(0, text.size() - 1));
             d.EndPress();
-            EXPECT_EQ(CoreKeymap(dpy_), before) << "no keycode borrowed for the Latin letters";
+            EXPECT_EQ(WholeKeymapText(dpy_), before) << "no keycode borrowed for the Latin letters";
             Type(d, xev.Window(), text.substr(text.size() - 1));
         }
         EXPECT_EQ(Xev::Typed(xev.WaitKeys(2 * text.size())), "Latin Qz 19 \xC3\xA9");

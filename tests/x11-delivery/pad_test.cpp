@@ -3,6 +3,7 @@
 //   x11_pad_delivery_test KEYFLICK   (inside tests/x11/session.sh)
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
+#include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -260,21 +261,20 @@ TEST_F(PadTest, BorrowedKeycodesAreGivenBackWhenThePadEnds) {
     };
     for (const Ending ending : {Ending{"closed", 0}, Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP}}) {
         SCOPED_TRACE(ending.how);
-        const std::vector<KeySym> before = CoreKeymap(dpy_);
+        const std::string before = WholeKeymapText(dpy_);
         Xev xev(600, 100);
         Pad pad(dpy_, true);
         ASSERT_TRUE(pad.Up());
         pad.Choose(xev.Window());
         pad.Press(22);  // é ß Å ñ: four borrowed keycodes
         ASSERT_EQ(Xev::Typed(xev.WaitKeys(8)), Utf8Of("IBM850", kCp850));
-        EXPECT_NE(CoreKeymap(dpy_), before);
         if (ending.signal_number) {
             pad.Signal(ending.signal_number);
         } else {
             pad.CloseRequest();
         }
         ASSERT_EQ(pad.WaitExit(), 0);
-        EXPECT_TRUE(WaitFor([&] { return CoreKeymap(dpy_) == before; }));
+        EXPECT_TRUE(WaitFor([&] { return WholeKeymapText(dpy_) == before; }));
     }
 }
 
@@ -785,6 +785,94 @@ TEST_F(PadWindowManagerTest, EveryPressTypesWhileWindowManagersComeAndGo) {
     }
     EXPECT_EQ(pad.ErrorOutput(), "");
 }
+// ---- two pads and the spare keycodes ---------------------------------------------------
+
+// Characters of code page 850 that the US keymap lacks: 0x80 to 0xA7 (Ç ü é ... ª º),
+// 40 of them, more than the 19 spare keycodes of Xvfb's keymap; 0xE0 to 0xE5 (Ó ß Ô Ò õ
+// Õ) are none of those.
+std::string ForeignRun(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>(0x80 + i % 40);
+    return text;
+}
+const std::string kOthers = "ab\xE0\xE1\xE2" "cd";
+
+// Pad A types more characters outside the keymap than there are spare keycodes, and
+// holds every one of them for its press; pad B's press right after it gets all of its
+// characters: A gives its keycodes back once it is idle, and B waits for that.
+TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
+    const std::string text = ForeignRun(40);
+    const std::string profile = "noprompt \npause 0\nnumb 1\nrows 1\nstring Foreign 1 0 " + text + "\n";
+    Xev xev_a(600, 100), xev_b(600, 420);
+    Pad a(dpy_, profile, 1);
+    ASSERT_TRUE(a.Up());
+    a.Place(20, 20);
+    a.Choose(xev_a.Window());
+    Pad b(dpy_, profile, 1);
+    ASSERT_TRUE(b.Up());
+    b.Place(20, 400);
+    b.Choose(xev_b.Window());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t mark_a = xev_a.Mark(), mark_b = xev_b.Mark();
+        a.Press(1);
+        EXPECT_EQ(Xev::Typed(xev_a.WaitKeysAfter(mark_a, 2 * text.size())), Utf8Of("IBM850", text));
+        b.Press(1);
+        EXPECT_EQ(Xev::Typed(xev_b.WaitKeysAfter(mark_b, 2 * text.size())), Utf8Of("IBM850", text));
+    }
+    EXPECT_EQ(a.ErrorOutput(), "");
+    EXPECT_EQ(b.ErrorOutput(), "");
+}
+
+// While pad A types a long string it holds every spare keycode; pad B's press of
+// characters that A does not type finds none: B types nothing at all (not even the
+// ASCII letters before them), beeps and says so, once for both of its presses.  Once
+// A has closed (giving its keycodes back), B's next press types the whole string.
+// In a session of its own (CMakeLists.txt): right after TwoPadsShareTheSpareKeycodes in
+// the same session, pad A's first press went by XTest into B's focused xev.
+class PadNoSpareKeycodeTest : public PadTest {};
+TEST_F(PadNoSpareKeycodeTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
+    NoticeBeeps beeps;
+    const std::string text = ForeignRun(76);
+    Xev xev_a(640, 140), xev_b(640, 440);
+    // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
+    // a second and a half for A's keycodes, on a loaded machine too.
+    Pad a(dpy_, "noprompt \npause 300\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
+    ASSERT_TRUE(a.Up());
+    a.Place(20, 20);
+    a.Choose(xev_a.Window());
+    Pad b(dpy_, "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 " + kOthers + "\n", 1);
+    ASSERT_TRUE(b.Up());
+    b.Place(20, 400);
+    b.Choose(xev_b.Window());
+    a.Press(1);
+    // 20 characters: A has taken every spare keycode by then (Xvfb has 19).
+    ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)))
+        << xev_a.Keys().size() << " key events (B's xev " << xev_b.Keys().size()
+        << (xev_b.Keys().empty() ? "" : xev_b.Keys()[0].synthetic ? " synthetic" : " xtest") << ", focus 0x" << std::hex
+        << FocusedToplevel(dpy_) << " A's xev 0x" << xev_a.Window() << std::dec << "); A said: " << a.ErrorOutput();
+    const size_t before = beeps.Count();
+    b.Press(1);
+    ASSERT_TRUE(WaitFor([&] { return beeps.Count() > before; })) << "no beep";
+    ASSERT_TRUE(WaitFor([&] { return Lines(b.ErrorOutput()) == 1; }));
+    b.Press(1);
+    // The second press waits as long for A, then types nothing and says nothing more.
+    std::this_thread::sleep_for(x11::Keymap::kWaitForOthers + std::chrono::milliseconds(1000));
+    ASSERT_LT(xev_a.Keys().size(), 2 * text.size()) << "A still types: the presses were refused while it held them";
+    EXPECT_TRUE(xev_b.Keys().empty()) << Xev::Typed(xev_b.Keys());
+    EXPECT_EQ(beeps.Count(), before + 1) << "one beep, for the cause";
+    const std::string said = b.ErrorOutput();
+    EXPECT_EQ(Lines(said), 1u) << said;
+    EXPECT_NE(said.find("hold every spare keycode"), std::string::npos) << said;
+    a.CloseRequest();
+    ASSERT_EQ(a.WaitExit(), 0);
+    const std::string typed_a = Xev::Typed(xev_a.Keys());
+    EXPECT_EQ(typed_a, Utf8Of("IBM850", text).substr(0, typed_a.size())) << "what A typed is right, as far as it went";
+    b.Press(1);
+    EXPECT_EQ(Xev::Typed(xev_b.WaitKeys(2 * kOthers.size())), Utf8Of("IBM850", kOthers));
+    EXPECT_EQ(b.ErrorOutput(), said) << "nothing more said";
+}
+
 }  // namespace
 }  // namespace kf::test
 

@@ -510,13 +510,4 @@ bool NoKeyDown(::Display* dpy) {
     return true;
 }
 
-std::vector<KeySym> CoreKeymap(::Display* dpy) {
-    int min_code = 0, max_code = 0, per = 0;
-    XDisplayKeycodes(dpy, &min_code, &max_code);
-    KeySym* syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
-    std::vector<KeySym> all(syms, syms + (max_code - min_code + 1) * per);
-    XFree(syms);
-    return all;
-}
-
 }  // namespace kf::test

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/keymap_text.h"
 
 namespace kf::test {
 
@@ -185,7 +186,5 @@ size_t CountPadWindows(::Display* dpy);
 void AskToClose(::Display* dpy, ::Window toplevel);
 // True when no key of the core keyboard is down.
 bool NoKeyDown(::Display* dpy);
-// The whole core keymap, to compare before and after.
-std::vector<KeySym> CoreKeymap(::Display* dpy);
 
 }  // namespace kf::test

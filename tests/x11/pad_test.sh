@@ -482,6 +482,146 @@ CASES
   kill "$target_pid"
 }
 
+# The keymap after the pad is the keymap before it, whole (key types, keysyms, actions,
+# behaviours, modifier maps: keymap_dump), however the pad's borrowing ends:
+#   idle        the press ends and the pad stays up: it gives its keycodes back itself
+#   target_gone the target closes in the middle of the string
+#   layout      another client sets the layout anew (setxkbmap) in the middle of it
+#   two_pads    two pads type at once, each on keycodes of its own, both end on SIGTERM
+#   kill9       the pad is killed outright: its keycodes stay borrowed, named in the
+#               root window's mark, and the next pad gives them back (debug log)
+#   kill9_held  the same with every spare keycode taken, while another pad runs: that
+#               one gives them back when it needs a keycode (debug log), and types
+# Each string is 40 characters outside the keymap at pause 100 (4 s), 6 distinct ones
+# (kill9_held: 40 distinct ones, more than there are spare keycodes).
+case_keymap_end_paths() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  setxkbmap us || fail "setxkbmap us"
+  local before how text_a text_b second second_pid
+  before=$("$KF_KEYMAP_DUMP")
+  text_a=$(for _ in $(seq 7); do printf '\\x%x' 130 131 132 133 134 135; done | cut -c1-160)
+  text_b=$(for _ in $(seq 7); do printf '\\x%x' 160 161 162 163 164 165; done | cut -c1-160)
+  keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
+  keymap_back() { [ "$("$KF_KEYMAP_DUMP")" = "$before" ]; }
+  changed_keys() { diff <(echo "$before") <("$KF_KEYMAP_DUMP") | grep '^[<>]' | head -4; }
+  lent_mark() { xprop -root _KEYFLICK_LENT_KEYCODES 2>/dev/null | grep -v 'no such atom\|not found'; }
+  frame_of() {  # PID: the frame of that pad (another pad may be up too)
+    local id
+    for id in $(windows_of frame); do
+      xprop -id "$id" _NET_WM_PID | grep -q "= $1\$" && echo "$id"
+    done
+  }
+  wait_frame_of() {  # PID: sets $frame
+    frame_up() { [ -n "$(frame_of "$1")" ]; }
+    wait_until 20 frame_up "$1" || fail "$how: the window of pad $1 did not appear"
+    frame=$(frame_of "$1")
+  }
+  press_slow_string() {  # TEXT [PAUSE]: a pad with the string, its target chosen, the string started
+    start_pad "noprompt \nnumb 1\nrows 1\npause ${2:-100}\nstring Long 1 0 $1\n"
+    wait_frame_of "$pad_pid"
+    choose_target
+    xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+    wait_until 10 keymap_changed || fail "$how: the string borrowed no keycode"
+  }
+  end_pad() {
+    kill -TERM "$pad_pid"; wait "$pad_pid"; local s=$?; pad_pid=""
+    [ "$s" -eq 0 ] || fail "$how: exit status $s"
+  }
+  for how in idle target_gone layout two_pads kill9 kill9_held; do
+    start_target
+    case $how in
+    idle)
+      press_slow_string "$text_a"
+      # The string ends after 4 s; a second after its last key the keycodes come back.
+      wait_until 15 keymap_back || fail "$how: keycodes still borrowed with the pad idle: $(changed_keys)"
+      lent_mark | grep -q keys= && fail "$how: the mark still names keycodes: $(lent_mark)"
+      end_pad
+      ;;
+    target_gone)
+      press_slow_string "$text_a"
+      kill "$target_pid"; wait "$target_pid" 2>/dev/null
+      wait_until 10 keymap_back || fail "$how: keycodes still borrowed after the target closed: $(changed_keys)"
+      end_pad
+      grep -q "the target window has closed" "$work/stderr" || fail "$how: the pad did not say that the target closed"
+      : >"$work/stderr"  # that line is what the pad must say
+      ;;
+    layout)
+      press_slow_string "$text_a"
+      sleep 0.5
+      setxkbmap us || fail "setxkbmap us in the middle"
+      sleep 0.5
+      keymap_changed || fail "$how: the rest of the string borrowed nothing after the change"
+      end_pad
+      ;;
+    two_pads)
+      # 76 characters at pause 200: the first pad still types (and holds its keycodes)
+      # however long the second one takes to come up under load.
+      press_slow_string "$text_a$(echo "$text_a" | cut -c1-144)" 200
+      second=$pad_pid
+      sleep 1.5  # by now the first pad has borrowed a keycode for each of its 6 characters
+      local first_line
+      first_line=$(lent_mark | grep -o "pid=$second .*keys=[^\"]*" | sed 's/\\n.*//')
+      [ -n "$first_line" ] || fail "$how: the mark does not name the first pad: $(lent_mark)"
+      start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Other 1 0 $text_b\n"
+      second_pid=$pad_pid
+      wait_frame_of "$second_pid"
+      choose_target
+      xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+      sleep 1  # both type
+      [ "$(lent_mark | grep -o 'pid=[0-9]*' | sort -u | wc -l)" -eq 2 ] || fail "$how: the mark names not both pads: $(lent_mark)"
+      # The second pad, starting, took nothing of the first's, which still runs.
+      lent_mark | grep -qF "$first_line" || fail "$how: the first pad's keycodes changed: $(lent_mark)"
+      end_pad
+      pad_pid=$second
+      end_pad
+      ;;
+    kill9)
+      press_slow_string "$text_a"
+      local dead=$pad_pid
+      kill -KILL "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+      sleep 0.3
+      keymap_changed || fail "$how: nothing left borrowed by the killed pad"
+      lent_mark | grep -q "pid=$dead " || fail "$how: the mark does not name the killed pad: $(lent_mark)"
+      KEYFLICK_X_DEBUG=1 start_pad 'noprompt \n'
+      wait_frame
+      keymap_back || fail "$how: the next pad did not give back what the killed one left: $(changed_keys)"
+      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/stderr" ||
+        fail "$how: no debug line about the killed pad's keycodes"
+      kill -TERM "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
+      : >"$work/stderr"  # the debug lines are no fault
+      ;;
+    kill9_held)
+      # A standard error of its own: the other pad's start truncates $work/stderr.
+      printf '%b' "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 ab\\xE0\\xE1cd\n" >"$work/other.kfp"
+      KEYFLICK_X_DEBUG=1 env --default-signal=INT "$keyflick" "$work/other.kfp" >/dev/null 2>"$work/other.err" &
+      second=$!
+      pad_pid=$second
+      wait_frame_of "$second"
+      choose_target
+      local other_frame=$frame
+      xdotool windowmove --sync "$other_frame" 20 450  # not under the other pad
+      press_slow_string "$(printf '\\x%x' $(seq 128 167))" 200  # 8 s: it still types when killed
+      local dead=$pad_pid
+      no_spare_left() { ! grep -q '^core [0-9]*:\( 0x0\)*$' <<<"$("$KF_KEYMAP_DUMP")"; }
+      wait_until 10 no_spare_left || fail "$how: spare keycodes left: the killed pad would not hold them all"
+      kill -KILL "$pad_pid"; wait "$pad_pid" 2>/dev/null
+      pad_pid=$second
+      xdotool mousemove --window "$(client_of "$other_frame")" 10 10 click 1
+      given() { grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/other.err"; }
+      wait_until 10 given || fail "$how: the running pad did not give back what the killed one left: $(cat "$work/other.err")"
+      grep -q "hold every spare keycode\|no spare keycode" "$work/other.err" && fail "$how: the press was refused"
+      end_pad
+      : >"$work/stderr"  # the killed pad's
+      ;;
+    esac
+    keymap_back || fail "$how: keycodes left changed after the pad ended: $(changed_keys)"
+    lent_mark | grep -q keys= && fail "$how: the mark outlived the pad: $(lent_mark)"
+    echo "$how: the keymap is as it was"
+    kill "$target_pid" 2>/dev/null; wait "$target_pid" 2>/dev/null
+  done
+  return 0
+}
+
 # A frame size below what X can show (nothing, negative, wrapped round in 16 bits)
 # gives a frame of at least one pixel, mapped and viewable, and choosing the target
 # works as ever.
