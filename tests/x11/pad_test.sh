@@ -542,8 +542,8 @@ case_keymap_end_paths() {
       kill "$target_pid"; wait "$target_pid" 2>/dev/null
       wait_until 10 keymap_back || fail "$how: keycodes still borrowed after the target closed: $(changed_keys)"
       end_pad
-      grep -q "the target window has closed" "$work/stderr" || fail "$how: the pad did not say that the target closed"
-      : >"$work/stderr"  # that line is what the pad must say
+      grep -q "the target window has closed" "$pad_stderr" || fail "$how: the pad did not say that the target closed"
+      stderr_looked_at  # that line is what the pad must say
       ;;
     layout)
       press_slow_string "$text_a"
@@ -585,13 +585,13 @@ case_keymap_end_paths() {
       KEYFLICK_X_DEBUG=1 start_pad 'noprompt \n'
       wait_frame
       keymap_back || fail "$how: the next pad did not give back what the killed one left: $(changed_keys)"
-      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/stderr" ||
+      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$pad_stderr" ||
         fail "$how: no debug line about the killed pad's keycodes"
       kill -TERM "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
-      : >"$work/stderr"  # the debug lines are no fault
+      stderr_looked_at  # the debug lines are no fault
       ;;
     kill9_held)
-      # A standard error of its own: the other pad's start truncates $work/stderr.
+      # A standard error of its own, which the case reads while the other pad runs.
       printf '%b' "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 ab\\xE0\\xE1cd\n" >"$work/other.kfp"
       KEYFLICK_X_DEBUG=1 env --default-signal=INT "$keyflick" "$work/other.kfp" >/dev/null 2>"$work/other.err" &
       second=$!
@@ -611,7 +611,7 @@ case_keymap_end_paths() {
       wait_until 10 given || fail "$how: the running pad did not give back what the killed one left: $(cat "$work/other.err")"
       grep -q "hold every spare keycode\|no spare keycode" "$work/other.err" && fail "$how: the press was refused"
       end_pad
-      : >"$work/stderr"  # the killed pad's
+      stderr_looked_at  # the killed pad's
       ;;
     esac
     keymap_back || fail "$how: keycodes left changed after the pad ended: $(changed_keys)"
