@@ -73,6 +73,7 @@ private:
     enum class Over { None, Frame, Box, Menu, Overlay };
     Over Classify(wl_surface* surface, Top** top);
     void Locate(double sx, double sy);  // the focus's local point to the screen's
+    void TracePointer(const char* what, double sx, double sy);
     Input MouseInput(InputKind kind, int button, uint32_t time) const;
     bool OverlayWanted() const;
     void UpdateOverlay();
