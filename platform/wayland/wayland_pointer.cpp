@@ -92,13 +92,13 @@ void Pointer::Attach() {
 
 Pointer::Over Pointer::Classify(wl_surface* surface, Top** top) {
     *top = nullptr;
-    if (surface == nullptr) return Over::None;
+    if (surface == nullptr) return Over::Nothing;
     if (surface == overlay_) return Over::Overlay;
     if (menu_.IsOpen() && surface == menu_.Surface()) return Over::Menu;
     HWND box = 0;
     if (boxes_.OfSurface(surface, &box) != nullptr) return Over::Box;
     if ((*top = windows_.OfSurface(surface)) != nullptr) return Over::Frame;
-    return Over::None;
+    return Over::Nothing;
 }
 
 void Pointer::Locate(double sx, double sy) {
@@ -120,7 +120,7 @@ void Pointer::Locate(double sx, double sy) {
         break;
     }
     case Over::Overlay:
-    case Over::None: break;
+    case Over::Nothing: break;
     }
     x_ = ox + lx_;
     y_ = oy + ly_;
@@ -153,7 +153,7 @@ core::Kind Pointer::ControlAt(Top& top, int x, int y, Box* box) {
         *box = Box{0, 0, top.w, top.shown_h};
         return core::Kind::TitleBar;
     }
-    return core::Kind::None;
+    return core::Kind::NotOurs;
 }
 
 HWND Pointer::FrameAt(int x, int y) {
@@ -409,7 +409,7 @@ void Pointer::ApplyCursor() {
     if (c_.pointer == nullptr || focus_ == nullptr) return;
     Top* top = nullptr;
     Over over = Classify(focus_, &top);
-    if (over == Over::None) return;
+    if (over == Over::Nothing) return;
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(c_.compositor);
     HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !move_.on && !menu_open_ ? pointer_ : 0;
     core::PointerView view;
