@@ -72,13 +72,6 @@ void X11Display::WindowCreated(HWND hwnd) {
 
 }  // namespace kf::x11
 
-extern "C" {
-// In builds with LeakSanitizer: fontconfig keeps a few bytes of its configuration
-// file's parse for good (not ours to free); every other leak is still reported.
-const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-const char* __lsan_default_options() { return "print_suppressions=0"; }
-}
-
 namespace kf {
 
 Display& x11::TheX11Display() {

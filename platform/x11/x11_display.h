@@ -8,7 +8,7 @@
 // (x11_input.cpp) routes each X event to the part it is for:
 //
 //   x11_windows      Windows      our windows as X windows: creation, geometry,
-//                                 mapping, the frames (x11_frame.cpp: the top-level)
+//                                 mapping, the frames (x11_frame_hints.cpp: the top-level)
 //   x11_drawing      Drawing      WinFillRect and the push buttons
 //   x11_system_menu  SystemMenu   the pull-down (x11_menu: PullDown) and its arming
 //   x11_boxes        Boxes        message boxes (x11_message_box: BoxWindow), notices
