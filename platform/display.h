@@ -110,6 +110,9 @@ public:
     virtual bool IsForeign(HWND hwnd) = 0;
     virtual bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) = 0;
     virtual void FocusForeign(HWND hwnd) = 0;
+    // The keyboard to a top-level window of ours (a message box takes it on X11); a
+    // display whose compositor gives a box the keys by itself (Wayland) has nothing
+    // to ask for.
     virtual void FocusOurs(HWND toplevel) = 0;
 
     // ---- kernel ----
@@ -118,7 +121,8 @@ public:
 };
 
 // The display that the core runs on, handed in once at start by the executable's
-// entry (a test: by its fixture), before any call into the core.  It stays in use
+// entry (a test program: before its main, kf_sim_in_use), before any call into the
+// core.  It stays in use
 // until the program ends.
 void UseDisplay(Display& display);
 // That display.  Called before UseDisplay (a fault of the program, never of its
