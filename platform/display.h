@@ -122,8 +122,7 @@ public:
 
 // The display that the core runs on, handed in once at start by the executable's
 // entry (a test program: before its main, kf_sim_in_use), before any call into the
-// core.  It stays in use
-// until the program ends.
+// core.  It stays in use until the program ends.
 void UseDisplay(Display& display);
 // That display.  Called before UseDisplay (a fault of the program, never of its
 // input), it says so on standard error and aborts.
