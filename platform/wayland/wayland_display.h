@@ -11,7 +11,7 @@
 //
 //   wayland_windows      Windows      the frames as layer surfaces (layer top, no
 //                                     keyboard focus), the children drawn into them;
-//                                     wayland_frame.cpp: the title strip and controls
+//                                     wayland_decorations.cpp: the title strip and controls
 //   wayland_drawing      Drawing      WinFillRect and the push buttons
 //   wayland_system_menu  SystemMenu   the pull-down (wayland_menu: PullDown, a
 //                                     layer surface) and its arming

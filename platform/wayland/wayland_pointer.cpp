@@ -129,7 +129,7 @@ void Pointer::Locate(double sx, double sy) {
 Input Pointer::MouseInput(InputKind kind, int button, uint32_t time) const {
     Input in;
     in.kind = kind;
-    in.pt = POINTL{x_, c_.screen.PlatformY(y_)};
+    in.pt = POINTL{x_, c_.screen.Flip().PointY(y_)};
     in.button = button;
     in.time = time;
     return in;
@@ -217,8 +217,8 @@ void Pointer::OnMotion(uint32_t time, double sx, double sy) {
     }
     Top* top = nullptr;
     switch (Classify(focus_, &top)) {
-    case Over::Menu: menu_.Motion(lx_, ly_); return;
-    case Over::Box: boxes_.Motion(focus_, lx_, ly_); return;
+    case Over::Menu: menu_.PointerEvent(widgets::Event::Kind::Motion, x_, y_, 0); return;
+    case Over::Box: boxes_.Handle(focus_, widgets::Event::Motion(lx_, ly_)); return;
     default: break;
     }
     if (menu_.IsOpen()) return;
@@ -240,18 +240,15 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
     Top* top = nullptr;
     Over over = Classify(focus_, &top);
     if (over == Over::Menu) {
-        if (!down) menu_.Release(lx_, ly_);
+        if (!down) menu_.PointerEvent(widgets::Event::Kind::Release, x_, y_, 0);
         return;
     }
     if (menu_.IsOpen()) {  // a press anywhere else of ours closes it
-        if (down) menu_.PressElsewhere();
+        if (down) menu_.Close();
         return;
     }
     if (over == Over::Box) {
-        if (down)
-            boxes_.Press(focus_, lx_, ly_, button);
-        else
-            boxes_.Release(focus_, lx_, ly_, button);
+        boxes_.Handle(focus_, down ? widgets::Event::Press(lx_, ly_, button) : widgets::Event::Release(lx_, ly_, button));
         return;
     }
     if (!down && drag_.on && button == 1) {  // the end of a press on the strip
@@ -285,7 +282,7 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
     if (over == Over::Frame && down && button == 1 && capture_ == 0 && !move_.on) {
         Box box{};
         switch (ControlAt(*top, lx_, ly_, &box)) {
-        case core::Kind::SysMenu: menu_.OpenBelow(top->hwnd, box); return;
+        case core::Kind::SysMenu: menu_.OpenAt(top->hwnd, top->shown_x + box.x, top->shown_y + box.y + box.h); return;
         case core::Kind::MinMax: minimize_down_ = top->hwnd; return;
         case core::Kind::TitleBar:
             drag_ = Drag{true, top->hwnd, x_, y_, top->x, top->y, false, top->shown_x, top->shown_y};
@@ -475,10 +472,10 @@ void Pointer::ApplyCursor() {
 
 // ---- where ----
 
-POINTL Pointer::Position() const { return POINTL{x_, c_.screen.PlatformY(y_)}; }
+POINTL Pointer::Position() const { return POINTL{x_, c_.screen.Flip().PointY(y_)}; }
 
 HWND Pointer::WindowAt(POINTL pt, bool children) {
-    int x = static_cast<int>(pt.x), y = c_.screen.RowOf(static_cast<int>(pt.y));
+    int x = static_cast<int>(pt.x), y = static_cast<int>(c_.screen.Flip().RowOf(pt.y));
     if (menu_.IsOpen() && menu_.Place().Contains(x, y)) return menu_.Frame();
     if (HWND box = boxes_.BoxAt(x, y)) return box;
     if (HWND frame = FrameAt(x, y)) {

@@ -110,7 +110,7 @@ private:
     Settings settings_;
     const CodePage& code_page_;
     Fonts fonts_;
-    Painter painter_;
+    PaintKit painter_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
     // The parts, in the order they are made: each is destroyed before those above it
