@@ -22,7 +22,7 @@ WaylandDisplay::WaylandDisplay()
     : code_page_(CodePageFromEnvironment()),
       double_click_time_(kDefaultDoubleClickTime),
       double_click_distance_(kDefaultDoubleClickDistance),
-      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
+      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_, habits_),
       windows_(c_, fonts_, code_page_, queue_),
       boxes_(c_, fonts_, code_page_, signals_, queue_),
       menu_(c_, fonts_, code_page_, double_click_time_, pointer_, queue_),
