@@ -277,6 +277,34 @@ case_pressed() {
   wait_until 10 key_seen one x || fail "the click typed no x"
 }
 
+# The prompt's OK button looks pressed while mouse button 1 that went down on it holds
+# it, and its release there dismisses the box; the right button neither presses it nor
+# dismisses the box.  (sway sends no moves to a surface while a button is down on it
+# when they come from its own cursor commands: the drag off OK is the widget tests'.)
+case_box_pressed() {
+  start_pointer
+  start_pad "$(profile 'pause 0' 'numb 1' 'rows 1' 'string x 1 0 x')"
+  wait_until 20 box_shown || fail "no prompt box"
+  local cx cy x y
+  read -r cx cy <<<"$(box_ok_point)"
+  x=$((cx - 40 + 1)) y=$((cy - 13 + 1))  # inside the top-left corner of its bevel
+  raised() { [ "$(pixel_at "$x" "$y")" = "#ffffff" ]; }
+  sunk() { [ "$(pixel_at "$x" "$y")" = "#808080" ]; }
+  wait_until 10 raised || fail "OK not drawn raised: $(pixel_at "$x" "$y")"
+  point_at "$cx" "$cy"
+  swaymsg -q seat - cursor press button3
+  sleep 0.3
+  raised || fail "the right button drew OK pressed"
+  swaymsg -q seat - cursor release button3
+  sleep 0.3
+  box_shown || fail "a click of the right button on OK dismissed the box"
+  swaymsg -q seat - cursor press button1
+  wait_until 10 sunk || fail "OK not drawn pressed: $(pixel_at "$x" "$y")"
+  box_shown || fail "the press alone dismissed the box"
+  swaymsg -q seat - cursor release button1
+  wait_until 10 pad_has_no_box || fail "a click on OK did not dismiss the box"
+}
+
 # With nofocus the keys still reach the target, which the pad activates for them
 # (Wayland gives keys to the focused window alone), also after the user clicked
 # elsewhere.
