@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -22,6 +23,9 @@ namespace kf::wayland {
 namespace {
 
 constexpr int kDragThreshold = 3;  // pixels before a press on the strip is a drag
+// The beep of a click that chose no window.
+constexpr int kNoTargetHz = 880;
+constexpr int kNoTargetMs = 120;
 
 void OverlayConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t w, uint32_t h) {
     static_cast<Pointer*>(data)->OnOverlayConfigure(serial, w, h);
@@ -70,7 +74,7 @@ int PlatformButton(uint32_t code) {
 
 Pointer::Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
                  InputQueue& queue)
-    : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue),
+    : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue), pick_(c, foreign),
       press_origin_fixed_(std::getenv("SWAYSOCK") != nullptr) {}
 
 Pointer::~Pointer() {
@@ -93,7 +97,7 @@ void Pointer::Attach() {
 Pointer::Over Pointer::Classify(wl_surface* surface, Top** top) {
     *top = nullptr;
     if (surface == nullptr) return Over::Nothing;
-    if (surface == overlay_) return Over::Overlay;
+    if (surface == overlay_ || pick_.CaptureOutput(surface) != nullptr) return Over::Overlay;
     if (menu_.IsOpen() && surface == menu_.Surface()) return Over::Menu;
     HWND box = 0;
     if (boxes_.OfSurface(surface, &box) != nullptr) return Over::Box;
@@ -293,6 +297,15 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
         default: break;
         }
     }
+    // The choice's click on a capture: its release waits until it is resolved.
+    if (capture_ != 0 && pick_.CaptureOutput(focus_) != nullptr) {
+        if (down) {
+            pick_.Press(focus_, lx_, ly_, button);
+        } else {
+            pick_.Release(button);
+            if (pick_.Pending()) return;  // ResolvePick tells the core
+        }
+    }
     // The pad's own windows, and everything under the capture's overlay.
     if (button == 2) {
         if (down) {
@@ -309,13 +322,48 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
 
 // ---- the capture and its overlay ----
 
-bool Pointer::OverlayWanted() const { return capture_ != 0 || move_.on || menu_open_; }
+bool Pointer::OverlayWanted() const { return move_.on || menu_open_; }
 
 void Pointer::SetCapture(HWND hwnd) {
     core::WindowView v;
     // A push button's capture is the press's implicit grab.
     capture_ = hwnd != 0 && core::View(hwnd, &v) && v.kind != core::Kind::Button ? hwnd : 0;
+    if (capture_ != 0) {
+        pick_.Arm();  // a new choice, also when one was under way
+    } else {
+        if (pick_.CaptureOutput(focus_) != nullptr) focus_ = nullptr;  // its surfaces go
+        pick_.Disarm();
+    }
     UpdateOverlay();
+}
+
+// The point of the click on the pad's own output where a window of ours shows (the
+// capture may lie over the frame) is a click on that window, as on X11; anywhere else
+// the compositor, or its answer to the click given back, tells.  A click that chose
+// nothing is told with a beep and one line, and chooses no window: the keys of the
+// presses after it go nowhere.
+void Pointer::ResolvePick() {
+    if (!pick_.Pending()) return;
+    const Output* o = pick_.PressOutput();
+    HWND ours = 0;
+    if (o != nullptr && o->proxy == c_.output) {
+        POINTL pt{pick_.PressX(), c_.screen.PlatformY(pick_.PressY())};
+        if (HWND frame = FrameAt(pick_.PressX(), pick_.PressY())) {
+            HWND deepest = core::DeepestAt(frame, pt);
+            ours = deepest != 0 ? deepest : frame;
+        }
+    }
+    if (ours != 0) pick_.Settle(ours);
+    const PickOutcome outcome = ours != 0 ? pick_.Outcome() : pick_.Resolve();
+    if (outcome.target != 0) {
+        TraceLine("target chosen %u", static_cast<unsigned>(outcome.target));
+    } else {
+        std::fprintf(stderr, "keyflick: %s\n", outcome.reason);
+        TraceLine("told keyflick: %s", outcome.reason);
+        foreign_.Beep(kNoTargetHz, kNoTargetMs);
+    }
+    queue_.Push(MouseInput(InputKind::PointerMove, 0, 0));
+    queue_.Push(MouseInput(InputKind::ButtonUp, 1, 0));
 }
 
 void Pointer::MenuOpening() {
@@ -382,6 +430,7 @@ void Pointer::OnOverlayConfigure(uint32_t serial, uint32_t w, uint32_t h) {
 // Transparent: one pixel stretched over the output where the compositor can scale a
 // buffer, else a buffer as large as the output.
 void Pointer::Present() {
+    pick_.Present();
     if (overlay_ == nullptr || !overlay_configured_ || !overlay_dirty_) return;
     int bw = overlay_viewport_ != nullptr ? 1 : overlay_w_, bh = overlay_viewport_ != nullptr ? 1 : overlay_h_;
     if (overlay_buffer_.buffer == nullptr || overlay_buffer_.width != bw || overlay_buffer_.height != bh) {
@@ -413,18 +462,28 @@ void Pointer::ApplyCursor() {
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(c_.compositor);
     HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !move_.on && !menu_open_ ? pointer_ : 0;
     core::PointerView view;
+    // The scale of the output under the pointer: a capture's own output's, else the pad's.
+    const Output* under = pick_.CaptureOutput(focus_);
+    const int scale = under != nullptr ? under->screen.scale : c_.screen.scale;
     if (shape != 0 && core::ViewPointer(shape, &view) && view.kind == core::PointerKind::Resource &&
         view.image != nullptr && view.image->width > 0 && view.image->height > 0) {
-        auto it = images_.find(shape);
+        const auto key = std::make_pair(shape, scale);
+        auto it = images_.find(key);
         if (it == images_.end()) {
             // Made in its place in the map, whose nodes stay put: the buffer's release
             // writes into it.
-            it = images_.try_emplace(shape).first;
+            it = images_.try_emplace(key).first;
             ShmBuffer& buffer = it->second;
+            const int w = view.image->width, h = view.image->height;
             std::vector<uint32_t> pixels = CursorPixels(*view.image);
-            if (pixels.size() == static_cast<size_t>(view.image->width) * static_cast<size_t>(view.image->height) &&
-                MakeShmBuffer(c_.shm, view.image->width, view.image->height, &buffer)) {
-                std::memcpy(buffer.data, pixels.data(), pixels.size() * 4);
+            if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
+                MakeShmBuffer(c_.shm, w * scale, h * scale, &buffer)) {
+                auto* out = static_cast<uint32_t*>(buffer.data);
+                for (int y = 0; y < h * scale; ++y)
+                    for (int x = 0; x < w * scale; ++x)
+                        out[static_cast<size_t>(y) * static_cast<size_t>(w * scale) + static_cast<size_t>(x)] =
+                            pixels[static_cast<size_t>(y / scale) * static_cast<size_t>(w) +
+                                   static_cast<size_t>(x / scale)];
                 int hx = 0, hy = 0;
                 CursorHotSpot(*view.image, &hx, &hy);
                 hot_spots_[shape] = {hx, hy};
@@ -434,7 +493,8 @@ void Pointer::ApplyCursor() {
             }
         }
         if (it != images_.end()) {
-            wl_surface_set_buffer_scale(cursor_surface_, 1);
+            // the hot spot in the surface's (logical) pixels, which are the picture's
+            wl_surface_set_buffer_scale(cursor_surface_, scale);
             wl_surface_attach(cursor_surface_, it->second.buffer, 0, 0);
             wl_surface_damage_buffer(cursor_surface_, 0, 0, it->second.width, it->second.height);
             wl_surface_commit(cursor_surface_);
@@ -443,7 +503,6 @@ void Pointer::ApplyCursor() {
             return;
         }
     }
-    int scale = c_.screen.scale;
     if (theme_ == nullptr || theme_scale_ != scale) {
         if (theme_ != nullptr) wl_cursor_theme_destroy(theme_);
         const char* size_text = std::getenv("XCURSOR_SIZE");
@@ -478,6 +537,10 @@ void Pointer::ApplyCursor() {
 POINTL Pointer::Position() const { return POINTL{x_, c_.screen.PlatformY(y_)}; }
 
 HWND Pointer::WindowAt(POINTL pt, bool children) {
+    // While the target is chosen the click decides, not where the pointer lies: the
+    // captures' points are of their own outputs.
+    if (capture_ != 0 && pick_.Resolved()) return pick_.Outcome().target != 0 ? pick_.Outcome().target : HWND_DESKTOP;
+    if (capture_ != 0 && pick_.CaptureOutput(focus_) != nullptr) return HWND_DESKTOP;
     int x = static_cast<int>(pt.x), y = c_.screen.RowOf(static_cast<int>(pt.y));
     if (menu_.IsOpen() && menu_.Place().Contains(x, y)) return menu_.Frame();
     if (HWND box = boxes_.BoxAt(x, y)) return box;

@@ -6,13 +6,13 @@
 // capture, the pointer's position and the window at a point of the screen.
 //
 // Wayland shows no client the pointer over other clients' windows.  While the core's
-// capture is held by a window that is not a push button (the target's choice), a
-// transparent overlay covers the output (a layer surface of layer overlay, anchored
-// to all four edges): it shows the capture's pointer shape and takes every move and
-// click, in screen coordinates.  (A push button's capture lasts only while a mouse
-// button is down on it, which the compositor's implicit grab already gives us.)  The
-// same overlay lies under the system menu's open pull-down, to take the click outside
-// it, and takes the pointer while the frame follows it for the menu's Move.
+// capture is held by a window that is not a push button (the target's choice), the
+// choice's surfaces cover every output (wayland_pick.h): they show the capture's
+// pointer shape and take every move and click.  (A push button's capture lasts only
+// while a mouse button is down on it, which the compositor's implicit grab already
+// gives us.)  A transparent overlay of the pad's output lies under the system menu's
+// open pull-down, to take the click outside it, and takes the pointer while the frame
+// follows it for the menu's Move.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "platform/shared/input_queue.h"
 #include "platform/wayland/wayland_buffers.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_pick.h"
 #include "platform/wayland/wayland_windows.h"
 
 struct wl_pointer;
@@ -59,7 +60,14 @@ public:
     void MenuClosed();
     // The system menu's Move: the frame follows the pointer until the next click.
     void StartMove(HWND frame);
-    void Present();  // the overlay's buffer
+    void Present();  // the overlay's buffer, the choice's surfaces'
+    // The choice's click, once released: resolved, and the core told (a move, which
+    // finds the window chosen, and the release).
+    void ResolvePick();
+    // An output came, went or changed.
+    void OutputsChanged() { pick_.OutputsChanged(); }
+    Pick& Choice() { return pick_; }
+    wl_surface* Focus() const { return focus_; }  // the surface of ours under the pointer
 
     // wl_pointer's events
     void OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy);
@@ -88,6 +96,7 @@ private:
     SystemMenu& menu_;
     Foreign& foreign_;
     InputQueue& queue_;
+    Pick pick_;
 
     wl_pointer* attached_ = nullptr;  // the seat's pointer that our listener is on
     wl_surface* focus_ = nullptr;  // the surface of ours under the pointer
@@ -129,7 +138,9 @@ private:
     wl_surface* cursor_surface_ = nullptr;
     wl_cursor_theme* theme_ = nullptr;
     int theme_scale_ = 0;
-    std::map<HPOINTER, ShmBuffer> images_;  // pointer 200 and the like
+    // pointer 200 and the like, at each scale that it was shown at (every pixel of its
+    // picture as scale x scale pixels, so that it stays sharp)
+    std::map<std::pair<HPOINTER, int>, ShmBuffer> images_;
     std::map<HPOINTER, std::pair<int, int>> hot_spots_;
 };
 

@@ -20,6 +20,15 @@ namespace {
 void LayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);
 void LayerClosed(void* data, zwlr_layer_surface_v1*);
 const zwlr_layer_surface_v1_listener kLayerListener = {LayerConfigure, LayerClosed};
+void SurfaceEnter(void* data, wl_surface*, wl_output* output);
+void SurfaceLeave(void*, wl_surface*, wl_output*) {}
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+void SurfaceScale(void*, wl_surface*, int32_t) {}
+void SurfaceTransform(void*, wl_surface*, uint32_t) {}
+const wl_surface_listener kSurfaceListener = {SurfaceEnter, SurfaceLeave, SurfaceScale, SurfaceTransform};
+#else
+const wl_surface_listener kSurfaceListener = {SurfaceEnter, SurfaceLeave};
+#endif
 
 struct ListenerData {
     Windows* windows;
@@ -33,6 +42,13 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_
 void LayerClosed(void* data, zwlr_layer_surface_v1*) {
     auto* d = static_cast<ListenerData*>(data);
     d->windows->OnClosed(*d->top);
+}
+
+// The compositor put the frame on an output (its choice, for a frame made with none):
+// that output is the pad's.
+void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    auto* d = static_cast<ListenerData*>(data);
+    d->windows->OnEnter(*d->top, output);
 }
 
 void MoveDone(void* data, wl_callback*, uint32_t) {
@@ -137,16 +153,23 @@ void Windows::Show(Top& top, const core::WindowView& v) {
         top.placed = true;
         PushConfigure(top);
     } else {
+        // Shown again (after its output went away, say): kept on the output it is on now.
         top.x = static_cast<int>(v.rect.xLeft);
         top.y = c_.screen.EdgeOf(static_cast<int>(v.rect.yTop));
+        const int x = top.x, y = top.y;
+        KeepOnScreen(c_.screen, top.w, top.shown_h, &top.x, &top.y);
+        if (x != top.x || y != top.y) PushConfigure(top);
     }
     top.shown_x = top.x;
     top.shown_y = top.y;
     top.surface = wl_compositor_create_surface(c_.compositor);
-    top.layer = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, top.surface, c_.output,
+    // No output: the compositor puts the frame on the output the user works on (sway:
+    // the focused one; labwc: the one under the pointer), and says which (OnEnter).
+    top.layer = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, top.surface, nullptr,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "keyflick");
     ListenerData& data = ListenerDataOf()[&top];
     data = ListenerData{this, &top};
+    wl_surface_add_listener(top.surface, &kSurfaceListener, &data);
     zwlr_layer_surface_v1_add_listener(top.layer, &kLayerListener, &data);
     zwlr_layer_surface_v1_set_anchor(top.layer,
                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -155,7 +178,7 @@ void Windows::Show(Top& top, const core::WindowView& v) {
     zwlr_layer_surface_v1_set_exclusive_zone(top.layer, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(top.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     zwlr_layer_surface_v1_set_size(top.layer, static_cast<uint32_t>(top.w), static_cast<uint32_t>(top.shown_h));
-    zwlr_layer_surface_v1_set_margin(top.layer, top.y, c_.screen.width - (top.x + top.w), 0, 0);
+    SetMargins(top);
     wl_surface_commit(top.surface);
     TracePlace(top, "placed");
     top.configured = false;
@@ -188,8 +211,8 @@ void Windows::OnConfigure(Top& top, uint32_t serial) {
     top.canvas.Damage();  // a configured surface needs a buffer, even an unchanged one
 }
 
-// The compositor will not show the frame again (its output went away): the pad
-// closes, as on a window manager's close request.
+// The compositor will not show the frame again: the pad closes, as on a window
+// manager's close request.
 void Windows::OnClosed(Top& top) {
     Unmap(top);
     Input in;
@@ -229,7 +252,7 @@ void Windows::SyncFrames() {
         if (x != top.x || y != top.y || commit) {
             top.x = x;
             top.y = y;
-            zwlr_layer_surface_v1_set_margin(top.layer, y, c_.screen.width - (x + w), 0, 0);
+            SetMargins(top);
             commit = true;
             SyncMove(top);
         }
@@ -278,7 +301,7 @@ void Windows::MoveTo(Top& top, int x, int y) {
     top.x = x;
     top.y = y;
     if (top.layer != nullptr) {
-        zwlr_layer_surface_v1_set_margin(top.layer, y, c_.screen.width - (x + top.w), 0, 0);
+        SetMargins(top);
         wl_surface_commit(top.surface);
         TracePlace(top, "placed");
         SyncMove(top);
@@ -301,6 +324,16 @@ void Windows::OnMoved(Top& top) {
     top.shown_y = top.y;
 }
 
+void Windows::SetMargins(Top& top) {
+    top.margin_right = c_.screen.width - (top.x + top.w);
+    zwlr_layer_surface_v1_set_margin(top.layer, top.y, top.margin_right, 0, 0);
+}
+
+// The compositor keeps a frame's margins from the output's top and right edges when
+// the output changes its size or scale (or the frame is on another output now): the
+// frame lies where those margins put it on the output as it is now, which may be off
+// it (a right margin wider than the output).  So the place is worked out again from
+// the margins, kept on the output, given to the surface and told to the core.
 void Windows::ScreenChanged() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
@@ -308,6 +341,31 @@ void Windows::ScreenChanged() {
             top.canvas.Resize(top.w, top.h, c_.screen.scale);
             top.repaint = true;
         }
+        if (top.layer == nullptr) continue;
+        int x = c_.screen.width - top.margin_right - top.w, y = top.y;
+        KeepOnScreen(c_.screen, top.w, top.shown_h, &x, &y);
+        top.x = top.shown_x = x;
+        top.y = top.shown_y = y;
+        SetMargins(top);
+        wl_surface_commit(top.surface);
+        TracePlace(top, "placed");
+        PushConfigure(top);
+    }
+}
+
+void Windows::OnEnter(Top& top, wl_output* output) {
+    if (top.surface != nullptr) c_.SetPadOutput(output);
+}
+
+// The frame's output went away: the compositor sends it no closed (sway, labwc), and
+// may keep it nowhere or show it again later.  It is made again, on the output the
+// compositor chooses now, in its place kept on that output; the target and the rest of
+// the pad stay as they were.
+void Windows::PadOutputGone() {
+    for (auto& entry : tops_) {
+        Top& top = entry.second;
+        if (top.surface == nullptr) continue;
+        Unmap(top);  // SyncFrames shows it again
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/wayland/wayland_paint.h"
 
 struct wl_callback;
+struct wl_output;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
@@ -45,6 +46,7 @@ struct Top {
     int w = 0, h = 0;              // the frame's size (the canvas's)
     int shown_h = 0;               // the height shown: h, or the strip's when minimized
     int x = 0, y = 0;              // top-left corner on the output, y down, as asked
+    int margin_right = 0;          // as last given: the compositor keeps it
     int shown_x = 0, shown_y = 0;  // where the compositor has it: the pointer's events
                                    // come relative to this corner
     wl_callback* move_sync = nullptr;  // done once the compositor has the last move
@@ -73,7 +75,8 @@ public:
     // Every frame that is up has its first configure and the buffer of its drawing
     // committed: nothing of ours waits for the compositor.
     bool Settled() const;
-    void ScreenChanged();  // the output's size or scale changed
+    void ScreenChanged();  // the pad's output's size or scale changed, or it is another
+    void PadOutputGone();  // the frames' output went away
 
     Top* Find(HWND hwnd);
     Top* OfSurface(wl_surface* surface);
@@ -95,6 +98,7 @@ public:
     void OnConfigure(Top& top, uint32_t serial);
     void OnClosed(Top& top);
     void OnMoved(Top& top);
+    void OnEnter(Top& top, wl_output* output);
 
 private:
     void Show(Top& top, const core::WindowView& v);
@@ -104,6 +108,7 @@ private:
     void ExposeChildren(HWND hwnd);
     void PushConfigure(const Top& top);
     void SyncMove(Top& top);
+    void SetMargins(Top& top);  // from its place, on the pad's output
     static void TracePlace(const Top& top, const char* what);
 
     Connection& c_;

@@ -6,6 +6,7 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
+#include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_json.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
 #include "tests/x11-delivery/pad_messages.h"
@@ -483,21 +484,40 @@ TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
     EXPECT_EQ(sway_->Read("a.out"), "");
 }
 
-// Without the compositor's IPC the toplevel that the click activated is the answer.
-TEST_F(ToplevelAt, WithoutIpcTheActiveToplevel) {
+// Without the compositor's IPC nothing is found at a point: the active toplevel is
+// never taken for the one there.  What the compositor activates while a choice is
+// watched is recorded instead, each toplevel once, with the active one before and
+// after, and a toplevel that closes meanwhile is counted.
+TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
     unsetenv("SWAYSOCK");
     MakeForeign("1252");
     sway_->Terminal("a");
     sway_->Terminal("b");
-    for (const char* title : {"a", "b", "a"}) {
-        sway_->Msg({std::string("[title=^") + title + "$]", "focus"});
-        wl_display_roundtrip(display_);  // what the display's loop does: the events come in
-        const HWND w = foreign_->ToplevelAt(640, 400);
-        ASSERT_NE(w, 0u) << title;
-        String(w, title);
-    }
-    EXPECT_EQ(WaitText("a", "aa"), "aa");
-    EXPECT_EQ(WaitText("b", "b"), "b");
+    wl_display_roundtrip(display_);
+    EXPECT_EQ(foreign_->ToplevelAt(640, 400), 0u);
+    wayland::PickRecord r;
+    foreign_->Watch(&r);
+    sway_->Msg({"[title=^a$]", "focus"});
+    sway_->Msg({"[title=^b$]", "focus"});
+    sway_->Msg({"[title=^a$]", "focus"});
+    ASSERT_TRUE(foreign_->WatchStep());
+    ASSERT_TRUE(foreign_->WatchStep());
+    foreign_->Watch(nullptr);
+    ASSERT_NE(r.active_before, 0u);
+    EXPECT_EQ(r.activations, 2u) << "a and b, each once";
+    EXPECT_EQ(r.active_after, r.became_active[0]);
+    EXPECT_EQ(r.active_before, r.became_active[1]) << "b was active before";
+    EXPECT_EQ(r.closed, 0u);
+    String(r.active_after, "a");
+    EXPECT_EQ(WaitText("a", "a"), "a");
+    EXPECT_EQ(sway_->Read("b.out"), "");
+
+    wayland::PickRecord closing;
+    foreign_->Watch(&closing);
+    sway_->Msg({"[title=^b$]", "kill"});
+    for (int i = 0; i < 100 && closing.closed == 0; ++i) ASSERT_TRUE(foreign_->WatchStep());
+    foreign_->Watch(nullptr);
+    EXPECT_EQ(closing.closed, 1u);
 }
 
 // ---- faults -------------------------------------------------------------------------
