@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/shared/debug_trace.h"
 #include "platform/wayland/wayland_layer_shell.h"
 #include "xdg-output-unstable-v1-client.h"
 #include "viewporter-client.h"
@@ -156,6 +157,7 @@ Connection::Connection() {
     // the seat's capabilities, the outputs' modes, scales, places and logical sizes
     if (wl_display_roundtrip(display) < 0) Lost();
     for (auto& o : outputs) OutputDone(*o);
+    PadScreen();
     started = true;
     std::vector<std::string> missing = MissingGlobals(offered);
     for (const char* basic : {"wl_compositor", "wl_shm"}) {
@@ -296,10 +298,18 @@ void Connection::OutputDone(Output& o) {
     if (started && on_outputs_change) on_outputs_change(false);
 }
 
+// "pad output X Y W H SCALE": the pad's output is that one now (its place in the
+// layout, its logical size and scale).
 void Connection::PadScreen() {
     if (pad_ == nullptr) return;  // no output left: the last screen stands until one comes
     const Screen next = pad_->screen;
     const bool changed = next.width != screen.width || next.height != screen.height || next.scale != screen.scale;
+    if (changed || pad_->x != traced_x_ || pad_->y != traced_y_ || !traced_) {
+        TraceLine("pad output %d %d %d %d %d", pad_->x, pad_->y, next.width, next.height, next.scale);
+        traced_x_ = pad_->x;
+        traced_y_ = pad_->y;
+        traced_ = true;
+    }
     screen = next;
     if (changed && started && on_screen_change) on_screen_change();
 }

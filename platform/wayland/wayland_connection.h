@@ -131,6 +131,8 @@ public:
 
 private:
     Output* pad_ = nullptr;
+    int traced_x_ = 0, traced_y_ = 0;
+    bool traced_ = false;
     void PadScreen();
 };
 
