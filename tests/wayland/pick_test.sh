@@ -25,6 +25,9 @@ compositor=${SESSION_COMPOSITOR:-sway}
 pad_pid="" vp_fd=""
 cleanup() {
   [ -n "$pad_pid" ] && end_pid "$pad_pid"
+  # the pads' traces, for a person to read after a failure
+  local t
+  for t in "$work"/trace.*; do [ -e "$t" ] && cp "$t" "$artifacts/pick-$case_name-$compositor.${t##*.}.trace"; done
   [ -n "$vp_fd" ] && exec {vp_fd}>&-
   end_targets
   rm -rf "$work"
