@@ -290,4 +290,58 @@ case_scale2() {
   fi
 }
 
+# The same cases with the focus following the mouse: the window under the pointer is
+# activated as soon as the capture lets the pointer through, before the click given
+# back; that one activation is the answer.
+case_inactive_ffm() { case_inactive; }
+case_active_ffm() { case_active; }
+case_background_ffm() { case_background; }
+
+# output_name_at X Y: the name of the output whose top-left corner is X Y of the layout.
+output_name_at() {
+  if [ "$compositor" = sway ]; then
+    swaymsg -t get_outputs -r | jq -r --argjson x "$1" --argjson y "$2" '.[] | select(.rect.x == $x and .rect.y == $y) | .name'
+  else
+    "$SESSION_AS_USER" --no-record wlr-randr --json |
+      jq -r --argjson x "$1" --argjson y "$2" '.[] | select(.enabled and .position.x == $x and .position.y == $y) | .name'
+  fi
+}
+
+# The pad's output goes away while the pad runs (a monitor unplugged): the compositor
+# sends the pad's surface no closed; the pad shows its frame again on the output left,
+# keeps its target, and its next press types into it.
+case_output_gone() {
+  start_foot a
+  start_foot c
+  start_mouse
+  # labwc puts a new layer surface on the output under the pointer, sway on the focused
+  # one (c's): the pointer over c's output makes it the same on both
+  point_at 1500 500
+  start_pad "$(pad_profile)"
+  wait_pad
+  told_before=0
+  local ox oy name
+  read -r ox oy <<<"$(pad_origin)"
+  [ "$ox" -ge 1280 ] || fail "the pad came up on the output at $ox,$oy, not on the one under the pointer"
+  choose a
+  press 1
+  wait_until 10 text_is a xyz || fail "the chosen window got '$(text_of a)'"
+  name=$(output_name_at "$ox" "$oy")
+  [ -n "$name" ] || fail "no output at $ox,$oy"
+  if [ "$compositor" = sway ]; then
+    swaymsg -q output "$name" unplug || fail "sway could not unplug $name"
+  else
+    "$SESSION_AS_USER" --no-record wlr-randr --output "$name" --off || fail "wlr-randr could not turn $name off"
+  fi
+  moved_over() { read -r ox oy <<<"$(pad_origin)"; [ "$ox" -lt 1280 ]; }
+  wait_until 10 moved_over || fail "the pad's output is still the one that went away: $(pad_origin)"
+  # shown again after the output went
+  shown_again() { trace | awk '/pad output/ && $4 < 1280 { after = 1 } after && $2 == "shown" && $3 == "frame" { ok = 1 } END { exit !ok }'; }
+  wait_until 10 shown_again || fail "the frame was not shown again on the output left"
+  running || fail "the pad ended when its output went away"
+  press 1
+  wait_until 10 text_is a xyzxyz || fail "after its output went, the pad's press gave the target '$(text_of a)'"
+  nothing_typed c
+}
+
 "case_$case_name"
