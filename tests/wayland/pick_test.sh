@@ -309,23 +309,22 @@ output_name_at() {
 
 # The pad's output goes away while the pad runs (a monitor unplugged): the compositor
 # sends the pad's surface no closed; the pad shows its frame again on the output left,
-# keeps its target, and its next press types into it.
+# keeps its target (a window on the other output), and its next press types into it.
 case_output_gone() {
   start_foot a
   start_foot c
   start_mouse
-  # labwc puts a new layer surface on the output under the pointer, sway on the focused
-  # one (c's): the pointer over c's output makes it the same on both
   point_at 1500 500
   start_pad "$(pad_profile)"
   wait_pad
   told_before=0
-  local ox oy name
+  local ox oy name target other
   read -r ox oy <<<"$(pad_origin)"
-  [ "$ox" -ge 1280 ] || fail "the pad came up on the output at $ox,$oy, not on the one under the pointer"
-  choose a
+  # the compositor's choice of output (sway: the focused one; labwc: its own rule)
+  if [ "$ox" -ge 1280 ]; then target=a other=c; else target=c other=a; fi
+  choose "$target"
   press 1
-  wait_until 10 text_is a xyz || fail "the chosen window got '$(text_of a)'"
+  wait_until 10 text_is "$target" xyz || fail "the chosen window got '$(text_of "$target")'"
   name=$(output_name_at "$ox" "$oy")
   [ -n "$name" ] || fail "no output at $ox,$oy"
   if [ "$compositor" = sway ]; then
@@ -333,15 +332,19 @@ case_output_gone() {
   else
     "$SESSION_AS_USER" --no-record wlr-randr --output "$name" --off || fail "wlr-randr could not turn $name off"
   fi
-  moved_over() { read -r ox oy <<<"$(pad_origin)"; [ "$ox" -lt 1280 ]; }
+  local gone_x=$ox gone_y=$oy
+  moved_over() { read -r ox oy <<<"$(pad_origin)"; [ "$ox $oy" != "$gone_x $gone_y" ]; }
   wait_until 10 moved_over || fail "the pad's output is still the one that went away: $(pad_origin)"
   # shown again after the output went
-  shown_again() { trace | awk '/pad output/ && $4 < 1280 { after = 1 } after && $2 == "shown" && $3 == "frame" { ok = 1 } END { exit !ok }'; }
+  shown_again() {
+    trace | awk -v gx="$gone_x" -v gy="$gone_y" '$2 == "pad" && $3 == "output" { after = ($4 != gx || $5 != gy) }
+      after && $2 == "shown" && $3 == "frame" { ok = 1 } END { exit !ok }'
+  }
   wait_until 10 shown_again || fail "the frame was not shown again on the output left"
   running || fail "the pad ended when its output went away"
   press 1
-  wait_until 10 text_is a xyzxyz || fail "after its output went, the pad's press gave the target '$(text_of a)'"
-  nothing_typed c
+  wait_until 10 text_is "$target" xyzxyz || fail "after its output went, the target got '$(text_of "$target")'"
+  nothing_typed "$other"
 }
 
 "case_$case_name"
