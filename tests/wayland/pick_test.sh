@@ -347,4 +347,55 @@ case_output_gone() {
   nothing_typed "$other"
 }
 
+# ---- the bench: the time from the click to the pad's answer --------------------------
+# BENCH_N rounds (default 20) of three picks each: the window that is not active, the
+# active one, the background; each pick from the virtual pointer's press (its stamp) to
+# the pad's trace line of the answer ("target chosen", or the line it told).  The
+# figures go to BENCH_OUT as "KIND MICROSECONDS" lines.
+case_bench() {
+  local out=${BENCH_OUT:?BENCH_OUT names the file of the figures} n=${BENCH_N:-20} i kind name x y w h
+  start_foot a
+  start_foot b
+  start_mouse
+  # two cells, one button: a double right click on the empty one chooses again
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 2' 'width 160' 'height 160' 'string T 1 0 xyz')"
+  pad_rows=2 pad_cols=1
+  wait_pad
+  local last=b
+  for ((i = 0; i < n; i++)); do
+    for kind in inactive active background; do
+      case $kind in
+        inactive) name=$([ "$last" = a ] && echo b || echo a) ;;
+        active) name=$last ;;
+      esac
+      if [ "$kind" = background ]; then
+        x=300 y=600
+      else
+        read -r x y w h <<<"${places[$name]}"
+        x=$((x + w / 4)) y=$((y + h * 3 / 4))
+      fi
+      local before presses
+      before=$(decisions)
+      presses=$(grep -c '^pressed ' "$work/pointer.out")
+      choosing_at "$x" "$y"
+      click "$x" "$y"
+      decided() { [ "$(decisions)" -gt "$before" ]; }
+      wait_until 10 decided || fail "round $i, $kind: the pad did not decide"
+      local pressed answered
+      pressed=$(grep '^pressed ' "$work/pointer.out" | sed -n "$((presses + 1))p" | cut -d' ' -f2)
+      answered=$(trace | awk '$2 == "target" && $3 == "chosen" || $2 == "told" { t = $1 } END { print t }')
+      echo "$kind $((answered - pressed))" >>"$out"
+      [ "$kind" = background ] || last=$name
+      said_ok
+      # a new choice: a double click of the right button on the empty cell
+      read -r x y <<<"$(button_point 2)"
+      point_on_frame "$x" "$y"
+      local ox oy
+      read -r ox oy <<<"$(pad_origin)"
+      vp click $((ox + x)) $((oy + y)) right
+      vp click $((ox + x)) $((oy + y)) right
+    done
+  done
+}
+
 "case_$case_name"

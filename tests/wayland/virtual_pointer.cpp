@@ -9,9 +9,10 @@
 //
 //   abs X Y      the cursor to X Y of the compositor's layout (logical pixels: the
 //                union of the outputs, as xdg-output tells their places)
-//   down, up     mouse button 1 pressed, released
-//   click X Y    abs X Y, then a press and a release of button 1; before the press it
-//                prints "pressed US" (CLOCK_MONOTONIC, microseconds), for the bench
+//   down [right], up [right]   mouse button 1 (or the right one) pressed, released
+//   click X Y [right]          abs X Y, then a press and a release of the button; before
+//                the press it prints "pressed US" (the wall clock in microseconds since
+//                the epoch, as the pad's trace stamps its lines), for the bench
 //
 // At the end of its standard input it keeps the device until it is ended.
 //
@@ -108,9 +109,9 @@ uint32_t NowMs() {
     return static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
 }
 
-long long NowUs() {
+long long WallUs() {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_REALTIME, &t);
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
@@ -137,8 +138,9 @@ bool Run(wl_display* display, Globals& g, zwlr_virtual_pointer_v1* pointer, cons
                                                 static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0));
         zwlr_virtual_pointer_v1_frame(pointer);
     };
+    std::string which;
     auto button = [&](bool down) {
-        zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT,
+        zwlr_virtual_pointer_v1_button(pointer, NowMs(), which == "right" ? BTN_RIGHT : BTN_LEFT,
                                        down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(pointer);
     };
@@ -146,11 +148,13 @@ bool Run(wl_display* display, Globals& g, zwlr_virtual_pointer_v1* pointer, cons
     if (cmd == "abs" && in >> x >> y) {
         move(x, y);
     } else if (cmd == "down" || cmd == "up") {
+        in >> which;
         button(cmd == "down");
     } else if (cmd == "click" && in >> x >> y) {
+        in >> which;
         move(x, y);
         if (wl_display_roundtrip(display) < 0) return false;  // the cursor is there before the press
-        std::printf("pressed %lld\n", NowUs());
+        std::printf("pressed %lld\n", WallUs());
         button(true);
         button(false);
     } else {
