@@ -17,7 +17,10 @@
 //                                     layer surface) and its arming
 //   wayland_boxes        Boxes        message boxes (wayland_message_box: BoxWindow)
 //   wayland_pointer      Pointer      mouse events, the frame's controls, the cursors,
-//                                     the capture's overlay, the window at a point
+//                                     the menu's overlay, the window at a point
+//     wayland_pick       Pick         the target's choice on every output: the
+//                                     capture and background surfaces, the click
+//                                     resolved (wayland_pick_rule: the rule)
 //   wayland_keyboard     Keyboard     the keys for a box or the pull-down
 //   wayland_foreign      Foreign      other clients' toplevels: the toplevel at a
 //                                     point, activation, the virtual keyboard, sleep

@@ -290,6 +290,38 @@ case_scale2() {
   fi
 }
 
+# A second button pressed while the choosing click is held: which window the user meant
+# is in doubt, so none is chosen, and that is said; a press types nothing anywhere.
+case_second_click() {
+  start_foot a
+  start_foot b
+  start
+  local x y w h n
+  read -r x y w h <<<"${places[a]}"
+  x=$((x + w / 4)) y=$((y + h * 3 / 4))
+  n=$(decisions)
+  choosing_at "$x" "$y"
+  vp down
+  vp down right
+  vp up right
+  vp up
+  decided() { [ "$(decisions)" -gt "$n" ]; }
+  wait_until 10 decided || fail "the pad did not decide on the click"
+  told "second click" || fail "the pad did not say that a second click came: '$(pad_said)'"
+  said_ok
+  [ "$(chosen)" -eq 0 ] || fail "the pad chose a window: $(trace | grep 'target chosen')"
+  press 1
+  # a later event: a new pad's choice types, and the first press had typed nothing
+  stop_pad
+  start_pad "$(pad_profile)"
+  wait_pad
+  told_before=0
+  choose b
+  press 1
+  wait_until 10 text_is b xyz || fail "the window chosen next got '$(text_of b)'"
+  nothing_typed a
+}
+
 # The same cases with the focus following the mouse: the window under the pointer is
 # activated as soon as the capture lets the pointer through, before the click given
 # back; that one activation is the answer.
