@@ -11,6 +11,7 @@
 #include "platform/shared/debug_trace.h"
 #include "platform/wayland/wayland_layer_shell.h"
 #include "xdg-output-unstable-v1-client.h"
+#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 
@@ -118,6 +119,9 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
         wl_seat_add_listener(c->seat, &kSeatListener, c);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         c->AddOutput(name, version);
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 && c->fractional == nullptr) {
+        c->fractional = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
     } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0 &&
                c->pointer_manager == nullptr) {
         c->pointer_manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
@@ -181,6 +185,7 @@ Connection::~Connection() {
     }
     if (output_manager != nullptr) zxdg_output_manager_v1_destroy(output_manager);
     if (pointer_manager != nullptr) zwlr_virtual_pointer_manager_v1_destroy(pointer_manager);
+    if (fractional != nullptr) wp_fractional_scale_manager_v1_destroy(fractional);
     if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
     if (layer_shell != nullptr) zwlr_layer_shell_v1_destroy(layer_shell);
     if (seat != nullptr) wl_seat_destroy(seat);

@@ -29,6 +29,7 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct wp_viewporter;
 struct zwlr_virtual_pointer_manager_v1;
+struct wp_fractional_scale_manager_v1;
 
 namespace kf::wayland {
 
@@ -99,6 +100,8 @@ public:
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
     // optional: the click of the target's choice is given back to the compositor
     zwlr_virtual_pointer_manager_v1* pointer_manager = nullptr;
+    // optional: the frame drawn at the output's fractional scale (with a viewport)
+    wp_fractional_scale_manager_v1* fractional = nullptr;
     Screen screen;  // the pad's output's
     std::vector<std::unique_ptr<Output>> outputs;  // in the order announced
 

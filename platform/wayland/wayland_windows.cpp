@@ -12,7 +12,9 @@
 
 #include <algorithm>
 
+#include "fractional-scale-v1-client.h"
 #include "platform/wayland/wayland_layer_shell.h"
+#include "viewporter-client.h"
 
 namespace kf::wayland {
 namespace {
@@ -50,6 +52,12 @@ void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
     auto* d = static_cast<ListenerData*>(data);
     d->windows->OnEnter(*d->top, output);
 }
+
+void PreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale120) {
+    auto* d = static_cast<ListenerData*>(data);
+    d->windows->OnPreferredScale(*d->top, static_cast<int>(scale120));
+}
+const wp_fractional_scale_v1_listener kFractionListener = {PreferredScale};
 
 void MoveDone(void* data, wl_callback*, uint32_t) {
     auto* d = static_cast<ListenerData*>(data);
@@ -170,6 +178,11 @@ void Windows::Show(Top& top, const core::WindowView& v) {
     ListenerData& data = ListenerDataOf()[&top];
     data = ListenerData{this, &top};
     wl_surface_add_listener(top.surface, &kSurfaceListener, &data);
+    if (c_.fractional != nullptr && c_.viewporter != nullptr) {
+        top.viewport = wp_viewporter_get_viewport(c_.viewporter, top.surface);
+        top.fraction = wp_fractional_scale_manager_v1_get_fractional_scale(c_.fractional, top.surface);
+        wp_fractional_scale_v1_add_listener(top.fraction, &kFractionListener, &data);
+    }
     zwlr_layer_surface_v1_add_listener(top.layer, &kLayerListener, &data);
     zwlr_layer_surface_v1_set_anchor(top.layer,
                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -190,6 +203,11 @@ void Windows::Unmap(Top& top) {
     if (top.surface != nullptr) TraceLine("gone frame %u", static_cast<unsigned>(top.hwnd));
     if (top.move_sync != nullptr) wl_callback_destroy(top.move_sync);
     top.move_sync = nullptr;
+    if (top.fraction != nullptr) wp_fractional_scale_v1_destroy(top.fraction);
+    if (top.viewport != nullptr) wp_viewport_destroy(top.viewport);
+    top.fraction = nullptr;
+    top.viewport = nullptr;
+    top.scale120 = 0;
     if (top.layer != nullptr) zwlr_layer_surface_v1_destroy(top.layer);
     if (top.surface != nullptr) wl_surface_destroy(top.surface);
     top.layer = nullptr;
@@ -203,11 +221,7 @@ void Windows::OnConfigure(Top& top, uint32_t serial) {
     zwlr_layer_surface_v1_ack_configure(top.layer, serial);
     top.configured = true;
     top.awaiting = false;
-    if (!top.canvas.Ready() || top.canvas.Width() != top.w || top.canvas.Height() != top.h ||
-        top.canvas.Scale() != c_.screen.scale) {
-        top.canvas.Resize(top.w, top.h, c_.screen.scale);
-        top.repaint = true;
-    }
+    FitCanvas(top);
     top.canvas.Damage();  // a configured surface needs a buffer, even an unchanged one
 }
 
@@ -275,7 +289,7 @@ void Windows::Present() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
         if (top.surface != nullptr && top.configured && !top.awaiting && !top.repaint && top.canvas.Dirty() &&
-            top.canvas.Present(c_.shm, top.surface, top.shown_h))
+            top.canvas.Present(c_.shm, top.surface, top.shown_h, top.viewport))
             TracePlace(top, "shown");
     }
 }
@@ -337,10 +351,7 @@ void Windows::SetMargins(Top& top) {
 void Windows::ScreenChanged() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
-        if (top.canvas.Ready() && top.canvas.Scale() != c_.screen.scale) {
-            top.canvas.Resize(top.w, top.h, c_.screen.scale);
-            top.repaint = true;
-        }
+        if (top.canvas.Ready()) FitCanvas(top);
         if (top.layer == nullptr) continue;
         int x = c_.screen.width - top.margin_right - top.w, y = top.y;
         KeepOnScreen(c_.screen, top.w, top.shown_h, &x, &y);
@@ -351,6 +362,31 @@ void Windows::ScreenChanged() {
         TracePlace(top, "placed");
         PushConfigure(top);
     }
+}
+
+// An integer scale has a picture of its own pixels (buffer scale); a fractional one,
+// which the compositor gives for the frame itself, a picture of the logical size times
+// it, shown at the logical size by the viewport.  "frame scale HWND SCALE120": the
+// frame's picture is at that scale now.
+void Windows::FitCanvas(Top& top) {
+    const bool fractional = top.scale120 > 0 && top.viewport != nullptr && top.scale120 % 120 != 0;
+    const int integer = top.scale120 > 0 && top.scale120 % 120 == 0 ? top.scale120 / 120 : c_.screen.scale;
+    const bool fits = top.canvas.Ready() && top.canvas.Width() == top.w && top.canvas.Height() == top.h &&
+                      (fractional ? top.canvas.Scale120() == top.scale120
+                                  : top.canvas.Scale120() == 0 && top.canvas.Scale() == integer);
+    if (fits) return;
+    if (fractional)
+        top.canvas.ResizeFractional(top.w, top.h, top.scale120);
+    else
+        top.canvas.Resize(top.w, top.h, integer);
+    TraceLine("frame scale %u %d", static_cast<unsigned>(top.hwnd), fractional ? top.scale120 : integer * 120);
+    top.repaint = true;
+}
+
+void Windows::OnPreferredScale(Top& top, int scale120) {
+    if (scale120 <= 0 || scale120 == top.scale120) return;
+    top.scale120 = scale120;
+    if (top.canvas.Ready()) FitCanvas(top);
 }
 
 void Windows::OnEnter(Top& top, wl_output* output) {

@@ -22,6 +22,8 @@
 
 struct wl_callback;
 struct wl_output;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
@@ -52,6 +54,11 @@ struct Top {
     wl_callback* move_sync = nullptr;  // done once the compositor has the last move
     bool minimized = false;
     bool repaint = true;           // strip, controls and children to be drawn again
+    // Where the compositor offers fractional scales: the scale it prefers for the
+    // frame, in 120ths (0 until it says), and the viewport that shows the buffer at it.
+    wp_viewport* viewport = nullptr;
+    wp_fractional_scale_v1* fraction = nullptr;
+    int scale120 = 0;
     std::string title;
     Canvas canvas;
 };
@@ -99,6 +106,7 @@ public:
     void OnClosed(Top& top);
     void OnMoved(Top& top);
     void OnEnter(Top& top, wl_output* output);
+    void OnPreferredScale(Top& top, int scale120);
 
 private:
     void Show(Top& top, const core::WindowView& v);
@@ -109,6 +117,8 @@ private:
     void PushConfigure(const Top& top);
     void SyncMove(Top& top);
     void SetMargins(Top& top);  // from its place, on the pad's output
+    // The canvas at the frame's scale now (fractional where the compositor gave one).
+    void FitCanvas(Top& top);
     static void TracePlace(const Top& top, const char* what);
 
     Connection& c_;

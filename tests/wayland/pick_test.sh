@@ -322,6 +322,32 @@ case_second_click() {
   nothing_typed a
 }
 
+# A fractional scale (1.5): where the compositor offers the fractional-scale protocol the
+# frame is drawn at 1.5 (a picture of 1.5 times its logical size, through a viewport),
+# elsewhere at the integer scale above it; the choice and a press work as ever.
+case_fractional() {
+  start_foot a
+  start
+  local want=240
+  wayland-info 2>/dev/null | grep -q wp_fractional_scale_manager_v1 && want=180
+  if [ "$compositor" = sway ]; then
+    swaymsg -q output HEADLESS-1 scale 1.5
+  else
+    "$SESSION_AS_USER" --no-record wlr-randr --output HEADLESS-1 --scale 1.5 || fail "wlr-randr could not set scale 1.5"
+  fi
+  at_scale() { trace | awk -v s="$want" '$2 == "frame" && $3 == "scale" && $5 == s { ok = 1 } END { exit !ok }'; }
+  wait_until 10 at_scale || fail "the frame was not drawn at scale $want/120: $(trace | grep 'frame scale')"
+  # its picture shown again since
+  shown_since_scale() {
+    trace | awk -v s="$want" '$2 == "frame" && $3 == "scale" && $5 == s { after = 1 } after && $2 == "shown" && $3 == "frame" { ok = 1 } END { exit !ok }'
+  }
+  wait_until 10 shown_since_scale || fail "the frame was not shown again at the new scale"
+  choose a
+  press 1
+  wait_until 10 text_is a xyz || fail "at scale 1.5 the target got '$(text_of a)'"
+  command -v grim >/dev/null && { grim "$artifacts/pick-fractional-$compositor.png" 2>/dev/null || true; }
+}
+
 # The same cases with the focus following the mouse: the window under the pointer is
 # activated as soon as the capture lets the pointer through, before the click given
 # back; that one activation is the answer.
