@@ -329,7 +329,9 @@ case_fractional() {
   start_foot a
   start
   local want=240
-  wayland-info 2>/dev/null | grep -q wp_fractional_scale_manager_v1 && want=180
+  local globals
+  globals=$(wayland-info 2>/dev/null)
+  grep -q wp_fractional_scale_manager_v1 <<<"$globals" && want=180
   if [ "$compositor" = sway ]; then
     swaymsg -q output HEADLESS-1 scale 1.5
   else
