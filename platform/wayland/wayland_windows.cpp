@@ -245,6 +245,9 @@ void Windows::SyncFrames() {
             continue;
         }
         if (top.surface == nullptr) {
+            // With no output at all (the last one unplugged) a layer surface would be
+            // closed at once: the frame waits, unshown, until an output comes.
+            if (c_.outputs.empty()) continue;
             top.title = v.text;
             Show(top, v);
             continue;
@@ -395,8 +398,8 @@ void Windows::OnEnter(Top& top, wl_output* output) {
 
 // The frame's output went away: the compositor sends it no closed (sway, labwc), and
 // may keep it nowhere or show it again later.  It is made again, on the output the
-// compositor chooses now, in its place kept on that output; the target and the rest of
-// the pad stay as they were.
+// compositor chooses now (once there is one), in its place kept on that output; the
+// target and the rest of the pad stay as they were.
 void Windows::PadOutputGone() {
     for (auto& entry : tops_) {
         Top& top = entry.second;

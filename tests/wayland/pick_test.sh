@@ -458,4 +458,35 @@ case_bench() {
   done
 }
 
+# Every output goes away (the last monitor unplugged) and one comes back: the pad stays,
+# unshown meanwhile, shows its frame again on the output that came, and its next press
+# types into the same target.
+case_all_outputs_gone() {
+  start_foot a
+  start
+  choose a
+  press 1
+  wait_until 10 text_is a xyz || fail "the chosen window got '$(text_of a)'"
+  local shown_before
+  shown_before=$(frame_commits | wc -l)
+  if [ "$compositor" = sway ]; then
+    swaymsg -q output HEADLESS-1 unplug || fail "sway could not unplug HEADLESS-1"
+  else
+    "$SESSION_AS_USER" --no-record wlr-randr --output HEADLESS-1 --off || fail "wlr-randr could not turn HEADLESS-1 off"
+  fi
+  frame_gone() { trace | tail -n 30 | grep -q 'gone frame'; }
+  wait_until 10 frame_gone || fail "the frame's output went and the pad did not notice"
+  running || fail "the pad ended when the last output went away"
+  if [ "$compositor" = sway ]; then
+    swaymsg -q create_output || fail "sway could not make an output"
+  else
+    "$SESSION_AS_USER" --no-record wlr-randr --output HEADLESS-1 --on || fail "wlr-randr could not turn HEADLESS-1 on"
+  fi
+  shown_again() { [ "$(frame_commits | wc -l)" -gt "$shown_before" ]; }
+  wait_until 10 shown_again || fail "the frame was not shown again on the output that came"
+  running || fail "the pad ended"
+  press 1
+  wait_until 10 text_is a xyzxyz || fail "after the outputs went and came, the target got '$(text_of a)'"
+}
+
 "case_$case_name"
