@@ -495,6 +495,16 @@ TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
     sway_->Terminal("b");
     wl_display_roundtrip(display_);
     EXPECT_EQ(foreign_->ToplevelAt(640, 400), 0u);
+    // b, mapped last, is the active one before the watch begins (its report may lag)
+    sway_->Msg({"[title=^b$]", "focus"});
+    auto active_now = [&] {
+        wayland::PickRecord probe;
+        foreign_->Watch(&probe);
+        foreign_->Watch(nullptr);
+        return probe.active_before;
+    };
+    for (int i = 0; i < 100 && active_now() == 0; ++i) ASSERT_TRUE(foreign_->WatchStep());
+    ASSERT_NE(active_now(), 0u);
     wayland::PickRecord r;
     foreign_->Watch(&r);
     sway_->Msg({"[title=^a$]", "focus"});
