@@ -503,7 +503,10 @@ TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
         foreign_->Watch(nullptr);
         return probe.active_before;
     };
-    for (int i = 0; i < 100 && active_now() == 0; ++i) ASSERT_TRUE(foreign_->WatchStep());
+    for (int i = 0; i < 1000 && active_now() == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        usleep(5000);
+    }
     ASSERT_NE(active_now(), 0u);
     wayland::PickRecord r;
     foreign_->Watch(&r);
@@ -525,7 +528,11 @@ TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
     wayland::PickRecord closing;
     foreign_->Watch(&closing);
     sway_->Msg({"[title=^b$]", "kill"});
-    for (int i = 0; i < 100 && closing.closed == 0; ++i) ASSERT_TRUE(foreign_->WatchStep());
+    // the terminal takes a moment to end: up to 5 s
+    for (int i = 0; i < 1000 && closing.closed == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        if (closing.closed == 0) usleep(5000);
+    }
     foreign_->Watch(nullptr);
     EXPECT_EQ(closing.closed, 1u);
 }
