@@ -13,6 +13,7 @@
 
 #include "platform/shared/debug_trace.h"
 #include "platform/wayland/wayland_boxes.h"
+#include "platform/wayland/wayland_cursor_scale.h"
 #include "platform/wayland/wayland_foreign.h"
 #include "platform/wayland/wayland_system_menu.h"
 #include "resources/bitmap_array.h"
@@ -475,15 +476,9 @@ void Pointer::ApplyCursor() {
             it = images_.try_emplace(key).first;
             ShmBuffer& buffer = it->second;
             const int w = view.image->width, h = view.image->height;
-            std::vector<uint32_t> pixels = CursorPixels(*view.image);
-            if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
-                MakeShmBuffer(c_.shm, w * scale, h * scale, &buffer)) {
-                auto* out = static_cast<uint32_t*>(buffer.data);
-                for (int y = 0; y < h * scale; ++y)
-                    for (int x = 0; x < w * scale; ++x)
-                        out[static_cast<size_t>(y) * static_cast<size_t>(w * scale) + static_cast<size_t>(x)] =
-                            pixels[static_cast<size_t>(y / scale) * static_cast<size_t>(w) +
-                                   static_cast<size_t>(x / scale)];
+            const std::vector<uint32_t> pixels = PixelsAtScale(CursorPixels(*view.image), w, h, scale);
+            if (!pixels.empty() && MakeShmBuffer(c_.shm, w * scale, h * scale, &buffer)) {
+                std::memcpy(buffer.data, pixels.data(), pixels.size() * 4);
                 int hx = 0, hy = 0;
                 CursorHotSpot(*view.image, &hx, &hy);
                 hot_spots_[shape] = {hx, hy};
