@@ -310,7 +310,11 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
     // The pad's own windows, and everything under the capture's overlay.
     if (button == 2) {
         if (down) {
-            HWND frame = over == Over::Frame ? top->hwnd : FrameAt(x_, y_);
+            // (a capture of another output has its own points: no frame of ours there)
+            const Output* under = pick_.CaptureOutput(focus_);
+            HWND frame = over == Over::Frame                              ? top->hwnd
+                         : under == nullptr || under->proxy == c_.output ? FrameAt(x_, y_)
+                                                                          : 0;
             menu_.Arm(frame, x_, y_);
         } else {
             menu_.Released();
