@@ -57,8 +57,10 @@ void Pick::Arm() {
     press_button_ = 0;
     record_ = PickRecord{};
     outcome_ = PickOutcome{};
-    // The virtual pointer is made before the click, so that the compositor has it on
-    // the seat when the click is given back.
+    // The virtual pointer is made for each choice, before its click, so that the
+    // compositor has it on the seat when the click is given back: a device kept from an
+    // earlier choice may have been left behind by the outputs since (labwc 0.8 moves a
+    // virtual pointer no more once every output has gone and one has come back).
     if (vpointer_ == nullptr && !foreign_.CanAskCompositor() && c_.pointer_manager != nullptr && c_.seat != nullptr)
         vpointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(c_.pointer_manager, c_.seat);
     wl_display_flush(c_.display);
@@ -67,6 +69,8 @@ void Pick::Arm() {
 void Pick::Disarm() {
     if (!armed_) return;
     armed_ = false;
+    if (vpointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(vpointer_);
+    vpointer_ = nullptr;
     for (auto& cover : covers_) Uncover(*cover);
     covers_.clear();
     TraceLine("gone capture");

@@ -68,9 +68,21 @@ declare -A places=(
 vp_n=0
 start_mouse() {
   [ -x "${KF_VIRTUAL_POINTER:-}" ] || fail "KF_VIRTUAL_POINTER='${KF_VIRTUAL_POINTER:-}' does not name the virtual_pointer tool"
+  : >"$work/pointer.out"
+  vp_n=0
   exec {vp_fd}> >(exec "$KF_VIRTUAL_POINTER" >"$work/pointer.out" 2>&1)
+  vp_pid=$!
+  target_pids+=" $vp_pid"
   mouse_ready() { grep -q '^ready$' "$work/pointer.out"; }
   wait_until 10 mouse_ready || fail "no virtual pointer: $(cat "$work/pointer.out")"
+}
+# restart_mouse: a new virtual pointer in place of the old.  labwc 0.8 moves a virtual
+# pointer no more once every output has gone and one has come back (a real mouse, a
+# device of its own, is not affected).
+restart_mouse() {
+  exec {vp_fd}>&-
+  end_pid "$vp_pid"
+  start_mouse
 }
 # vp COMMAND: one command for the mouse, waited for.
 vp() {
@@ -463,7 +475,12 @@ case_bench() {
 # types into the same target.
 case_all_outputs_gone() {
   start_foot a
-  start
+  start_mouse
+  # two cells, one button: a double right click on the empty one chooses again
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 2' 'width 160' 'height 160' 'string T 1 0 xyz')"
+  pad_rows=2 pad_cols=1
+  wait_pad
+  told_before=0
   choose a
   press 1
   wait_until 10 text_is a xyz || fail "the chosen window got '$(text_of a)'"
@@ -485,8 +502,21 @@ case_all_outputs_gone() {
   shown_again() { [ "$(frame_commits | wc -l)" -gt "$shown_before" ]; }
   wait_until 10 shown_again || fail "the frame was not shown again on the output that came"
   running || fail "the pad ended"
+  [ "$compositor" = labwc ] && restart_mouse
   press 1
   wait_until 10 text_is a xyzxyz || fail "after the outputs went and came, the target got '$(text_of a)'"
+  # and a new choice on the output that came (labwc: through the pad's own virtual
+  # pointer, which must still move)
+  local x y ox oy
+  read -r x y <<<"$(button_point 2)"
+  point_on_frame "$x" "$y"
+  read -r ox oy <<<"$(pad_origin)"
+  vp click $((ox + x)) $((oy + y)) right
+  vp click $((ox + x)) $((oy + y)) right
+  told_before=$(trace | awk '$2 == "told"' | wc -l)
+  choose a
+  press 1
+  wait_until 10 text_is a xyzxyzxyz || fail "after a new choice the target got '$(text_of a)'"
 }
 
 "case_$case_name"
