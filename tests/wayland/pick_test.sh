@@ -149,16 +149,20 @@ start_foot() {
   target_pids+=" $pid"
   printf -v "${name}_pid" '%s' "$pid"
   wait_until 20 test -e "$SESSION_DIR/$name.text" || fail "the terminal $name did not start cat"
-  if [ "$compositor" = sway ]; then
-    # (asked again until it holds: the view may not have its app_id yet)
-    placed() {
-      [ "$(view_rect "$pid")" = "$x $y $w $h" ] && return 0
-      swaymsg -q "[app_id=\"^kf-$name\$\"] floating enable, resize set $w $h, move absolute position $x $y, focus"
-      return 1
-    }
-    wait_until 10 placed || fail "sway did not place $name at $x $y $w $h: $(view_rect "$pid")"
-  fi
+  [ "$compositor" = sway ] && sway_place "$name"
   text_marks[$name]=0
+}
+# sway_place NAME: the window NAME floating in its place (asked again until it holds:
+# the view may not have its app_id yet), and focused.
+sway_place() {
+  local name=$1 x y w h pid_var=${1}_pid
+  read -r x y w h <<<"${places[$1]}"
+  placed() {
+    [ "$(view_rect "${!pid_var}")" = "$x $y $w $h" ] && return 0
+    swaymsg -q "[app_id=\"^kf-$name\$\"] floating enable, resize set $w $h, move absolute position $x $y, focus"
+    return 1
+  }
+  wait_until 10 placed || fail "sway did not place $name at $x $y $w $h: $(view_rect "${!pid_var}")"
 }
 # nothing_typed NAME...: none of the terminals got a byte.
 nothing_typed() {
@@ -506,7 +510,8 @@ case_all_outputs_gone() {
   press 1
   wait_until 10 text_is a xyzxyz || fail "after the outputs went and came, the target got '$(text_of a)'"
   # and a new choice on the output that came (labwc: through the pad's own virtual
-  # pointer, which must still move)
+  # pointer, which must still move); sway put the window somewhere on the new output
+  [ "$compositor" = sway ] && sway_place a
   local x y ox oy
   read -r x y <<<"$(button_point 2)"
   point_on_frame "$x" "$y"
