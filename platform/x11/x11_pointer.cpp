@@ -9,6 +9,7 @@
 
 #include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_boxes.h"
+#include "platform/x11/x11_desktop_path.h"
 #include "platform/x11/x11_foreign.h"
 #include "platform/x11/x11_grab.h"
 #include "platform/x11/x11_image.h"
@@ -123,6 +124,10 @@ void Pointer::SetCapture(HWND hwnd) {
         capture_ = 0;
         return;
     }
+    if (DesktopKeysInUse() != nullptr) {
+        PickFocusedWindow(hwnd);
+        return;
+    }
     grabbed_ = true;
     capture_ = hwnd;
     if (menu_.IsOpen()) return;  // the capture's grab comes back when it closes
@@ -196,7 +201,28 @@ POINTL Pointer::Position() {
     return POINTL{c_.PlatformX(x), c_.PlatformY(y)};
 }
 
+// A desktop that hides its native windows from the X server shows the pad no click on
+// them, and the keys go to the focused window anyway: the choice ends at once, as
+// though the user had released the button over that window.
+void Pointer::PickFocusedWindow(HWND hwnd) {
+    picking_ = true;
+    const POINTL at = Position();
+    Input in;
+    in.hwnd = hwnd;
+    in.pt = at;
+    in.time = static_cast<ULONG>(last_time_);
+    in.kind = InputKind::PointerMove;
+    queue_.Push(in);
+    in.kind = InputKind::ButtonUp;
+    in.button = 1;
+    queue_.Push(in);
+}
+
 HWND Pointer::WindowAt(POINTL pt, bool children) {
+    if (picking_) {
+        picking_ = false;
+        return static_cast<HWND>(kFocusedWindow);
+    }
     ::Window toplevel = None;
     ::Window deepest = DeepestWindowAt(c_.dpy, c_.ColumnOf(pt.x), c_.RowOf(pt.y), &toplevel);
     ::Window found = children ? deepest : toplevel;

@@ -56,6 +56,7 @@ private:
     Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
+    void PickFocusedWindow(HWND hwnd);
     void GrabFailed(const std::string& error);
 
     const Connection& c_;
@@ -67,6 +68,7 @@ private:
     Time last_time_ = CurrentTime;  // of the last user event, for grabs and focus
     bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
     HWND capture_ = 0;      // the window of ours that holds the capture
+    bool picking_ = false;  // the next window asked for is the focused one (x11_desktop_path.h)
     // While another client holds the pointer, the capture's grab is tried again from
     // the event loop for about a second.
     struct GrabRetry {
