@@ -64,6 +64,7 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     last_time_ = ev.time;
     int button = PlatformButton(ev.button);
     if (button == 0) return;
+    if (button == 1 && StartDrag(ev)) return;
     if (button == 2) {
         menu_.Arm(ev.window, ev.x_root, ev.y_root);
     } else {
@@ -76,6 +77,10 @@ void Pointer::OnButtonRelease(const XButtonEvent& ev) {
     last_time_ = ev.time;
     int button = PlatformButton(ev.button);
     if (button == 0) return;
+    if (button == 1 && drag_.frame != None) {
+        drag_.frame = None;
+        return;
+    }
     if (button == 2) menu_.Released();
     queue_.Push(MouseInput(InputKind::ButtonUp, ev.x_root, ev.y_root, ev.window, ev.time, button));
 }
@@ -90,7 +95,24 @@ void Pointer::OnMotion(XMotionEvent& ev) {
         ev = next.xmotion;
     }
     last_time_ = ev.time;
+    if (drag_.frame != None) {
+        XMoveWindow(c_.dpy, drag_.frame, drag_.x + ev.x_root - drag_.from_x, drag_.y + ev.y_root - drag_.from_y);
+        return;
+    }
     queue_.Push(MouseInput(InputKind::PointerMove, ev.x_root, ev.y_root, ev.window, ev.time, 0));
+}
+
+// A press on a frame that the display draws itself lands on the frame's own X window
+// only outside its client: on the border or the title strip, which drag the frame.
+bool Pointer::StartDrag(const XButtonEvent& ev) {
+    if (!windows_.DrawsOwnFrame() || capture_ != 0) return false;
+    const XWin* w = windows_.Find(windows_.HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame) return false;
+    ::Window child = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return false;
+    drag_ = Drag{w->xid, ev.x_root, ev.y_root, x, y};
+    return true;
 }
 
 Pointer::Clock::time_point Pointer::NextRetry() const {
