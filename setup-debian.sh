@@ -53,9 +53,27 @@ test_packages=(
   lintian                          # the Debian package checked as Debian checks packages
 )
 
+# For building and running on Debian 13 and later only: what Debian 12 lacks (it has no libei).
+debian13_run_packages=(
+  libei-dev libsystemd-dev         # the GNOME path: keys through libei, the RemoteDesktop portal over sd-bus
+)
+# For the tests on Debian 13 and later only: what Debian 12 cannot run headless here.
+debian13_test_packages=(
+  gnome-shell                      # GNOME's compositor: the GNOME tests run the pad on a headless gnome-shell
+  xdg-desktop-portal xdg-desktop-portal-gnome   # the RemoteDesktop portal that the pad types through there
+  dbus-daemon libglib2.0-bin       # the session's buses; gdbus and gsettings set the session up
+  python3-gi gir1.2-glib-2.0       # the GNOME tests' "user": clicks through mutter's own remote desktop API
+)
+debian13_run=() debian13_test=()
+# shellcheck disable=SC1091
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
+  debian13_run=("${debian13_run_packages[@]}")
+  debian13_test=("${debian13_test_packages[@]}")
+fi
+
 case ${1:-test} in
-  run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  run) packages=("${run_packages[@]}" "${debian13_run[@]}") ;;
+  test) packages=("${run_packages[@]}" "${debian13_run[@]}" "${test_packages[@]}" "${debian13_test[@]}") ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 

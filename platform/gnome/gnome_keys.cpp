@@ -227,15 +227,19 @@ bool GnomeKeys::Post(const CodePage& page, uint32_t mp1, uint32_t mp2) {
     }
     const uint8_t character = msg.CharByte();
     if (msg.Has(KC_KEYUP)) {
-        for (auto it = s.held.end(); it != s.held.begin();) {
-            --it;
-            if (msg.Has(KC_CHAR) ? it->from_char && it->character == character : !it->from_char) {
-                const State::Held h = *it;
-                s.held.erase(it);
-                s.Release(h);
-                return true;
-            }
-        }
+        // The release goes to the very key that the press pressed: the key-up of a string
+        // character names the character in its low byte, without KC_CHAR; that of a key,
+        // the key again.
+        auto release = [&s](std::vector<State::Held>::iterator it) {
+            const State::Held h = *it;
+            s.held.erase(it);
+            s.Release(h);
+            return true;
+        };
+        for (auto it = s.held.end(); it != s.held.begin();)
+            if (--it; it->from_char && character != 0 && it->character == character) return release(it);
+        for (auto it = s.held.end(); it != s.held.begin();)
+            if (--it; !it->from_char) return release(it);
         return false;
     }
     State::Held h{};

@@ -45,7 +45,8 @@ profile=$work/gnome.kfp
   echo "numb 8"
   echo "rows 4"
   echo "noprompt "
-  echo "string Str 1 0 Hi, GNOME: 76 max!"
+  echo "pause 0"
+  echo "string Str 1 0 Hello, GNOME: all 76 keys!!"
   echo "key F1 2 0x3B011006 0x00203B00 0x3B011146 0x00203B00"
   echo "key Up 3 0x48011006 0x001648E0 0x48011146 0x001648E0"
   echo "key PgDn 4 0x51011006 0x001251E0 0x51011146 0x001251E0"
@@ -125,7 +126,7 @@ grep -q "the window that has the keyboard focus" "$work/logs/pad.err" && ok "the
 
 # A click on the pad leaves the focus on the target: the string lands there.
 m=$(mark t1); press 1
-expect "a string into the focused native window" "$(since t1 "$m")" "$(printf 'Hi, GNOME: 76 max!' | xxd -p | tr -d '\n')"
+expect "a string at pause 0 into the focused native window" "$(since t1 "$m")" "$(printf 'Hello, GNOME: all 76 keys!!' | xxd -p | tr -d '\n')"
 m=$(mark t1); press 2; press 3; press 4; press 5; press 6; press 8
 expect "function, cursor and editing keys" "$(since t1 "$m")" "1b4f501b5b411b5b367e0d1b1b5b32347e"
 m=$(mark t1); press 7

@@ -99,7 +99,15 @@ for _ in $(seq 1 100); do [ -S "$run/bus" ] && break; sleep 0.05; done
 
 log=$work/gnome-shell.log
 shell=(gnome-shell --headless --wayland --virtual-monitor "${SESSION_OUTPUT:-1280x800}")
-hide='mount -t tmpfs -o size=1m kf-gnome-nosystemd /run/systemd && exec "$@"'
+# The tmpfs must stay inside the namespace: one that turns out shared (it would show
+# under the host's view of the root too) is taken down at once, and the session fails.
+hide='mount -t tmpfs -o size=1m kf-gnome-nosystemd /run/systemd || exit 1
+if grep " /run/systemd " /proc/self/mountinfo | grep -q "shared:"; then
+  umount /run/systemd
+  echo "gnome_session.sh: /run/systemd cannot be hidden from gnome-shell here without touching the host (the root is no private mount point)" >&2
+  exit 1
+fi
+exec "$@"'
 if [ -d /run/systemd/seats ] &&
    ! dbus-send --system --dest=org.freedesktop.login1 --print-reply /org/freedesktop/login1 \
      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; then

@@ -6,7 +6,8 @@ Commands, one per line on standard input (or as arguments, each one command):
   type TEXT            one key per character, by keysym (layout characters only)
   home                 the pointer to the top-left corner (relative motion, clamped by mutter)
   move X Y             the pointer to X,Y: home, then relative motion (virtual devices get no acceleration)
-  click [BUTTON]       press and release (272 = BTN_LEFT, the default)
+  click [BUTTON]       press and release (272 = BTN_LEFT, the default); prints the wall clock
+                       in microseconds just before the press
   sleep MS
 It prints OK or an error per command."""
 import sys, time
@@ -61,6 +62,7 @@ def do(line):
         call(session, S, 'NotifyPointerMotionRelative', '(dd)', (float(w[1]), float(w[2])))
     elif w[0] == 'click':
         b = int(w[1]) if len(w) > 1 else BTN_LEFT
+        print('AT', time.time_ns() // 1000, flush=True)
         call(session, S, 'NotifyPointerButton', '(ib)', (b, True))
         time.sleep(0.03)
         call(session, S, 'NotifyPointerButton', '(ib)', (b, False))
