@@ -152,6 +152,22 @@ if [ "$got1$got2" = "1b5b41" ] && [ -z "$got2" ]; then ok "pick an inactive wind
 cannot "a click on the background is no target: the pad cannot see it, and the keys go to the window that keeps the focus"
 cannot "the target closed between presses types nothing: GNOME moves the focus to another window, and the pad cannot tell"
 
+# GNOME ends the session: the user stops it at the remote desktop indicator in the top
+# bar (its menu's first item is "Stop"; a click on the indicator itself stops it on
+# GNOME 48).  The next press types nothing and says why.
+focus_target 470 330
+user_py "move 1200 15" "click" "sleep 500"
+grep -q "ended the pad's remote desktop session\|GNOME's keyboard for the pad went away" "$work/logs/pad.err" ||
+  user_py "sleep 300"
+m1=$(mark t1); m2=$(mark t2); press 2
+got=$(since t1 "$m1")$(since t2 "$m2")
+if grep -q "ended the pad's remote desktop session" "$work/logs/pad.err"; then
+  expect "a session that GNOME ended types nothing" "$got" ""
+  ok "a session that GNOME ended is said"
+else
+  fail "a session that GNOME ended is said (t1 and t2 got [$got]): $(tail -3 "$work/logs/pad.err")"
+fi
+
 # ---- consent refused, with a corrupt token file: the pad says both, and types nothing
 kill "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
 state2=$work/state2

@@ -79,4 +79,7 @@ for line in cmds:
         print('OK', line.strip(), flush=True)
     except Exception as e:
         print('ERROR', line.strip(), e, flush=True)
-call(session, S, 'Stop')
+try:
+    call(session, S, 'Stop')
+except GLib.GError:
+    pass  # a click on the top bar's remote desktop indicator stops every session, this one too
