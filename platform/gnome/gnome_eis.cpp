@@ -69,7 +69,13 @@ void EisKeyboard::TakeKeymap() {
     if (p == MAP_FAILED) return;
     const std::string text(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), size));
     munmap(p, size);
+    UseKeymap(text);
+}
+
+bool EisKeyboard::UseKeymap(const std::string& text) {
+    xkb_keymap_unref(keymap_);
     keymap_ = xkb_keymap_new_from_string(ctx_, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    return keymap_ != nullptr;
 }
 
 bool EisKeyboard::Dispatch() {

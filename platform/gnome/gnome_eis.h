@@ -59,6 +59,9 @@ public:
     // A round trip: true once the server has handled everything sent before it.
     bool Sync(int timeout_ms);
     int Layouts() const;
+    // Takes a keymap in xkbcommon's text format, as the server hands it out.  False when
+    // it does not compile (the pad then finds no key at all).
+    bool UseKeymap(const std::string& text);
 
 private:
     void TakeKeymap();
