@@ -68,6 +68,22 @@ target() {
 # What a target has received since the mark (its line count).
 mark() { wc -l < "$work/logs/$1.keys"; }
 since() { tail -n +$(( $2 + 1 )) "$work/logs/$1.keys" | tr -d '\n'; }
+# Waits (at most 5 s: the machine may be busy) until the targets, each with its mark
+# (T1 M1 [T2 M2]), have received WANTED between them; for WANTED empty, a second in which
+# nothing came.
+arrive() {
+  local wanted=$1 got
+  shift
+  local n
+  for n in $(seq 1 100); do
+    got=
+    local a=("$@")
+    for ((i = 0; i < ${#a[@]}; i += 2)); do got+=$(since "${a[i]}" "${a[i+1]}"); done
+    [ -n "$wanted" ] && [ "$got" = "$wanted" ] && break
+    [ -z "$wanted" ] && [ "$n" -ge 20 ] && break
+    sleep 0.05
+  done
+}
 
 # The pad NAME with STATE as its state directory; its standard error in logs/NAME.err.
 start_pad() {
@@ -126,10 +142,13 @@ grep -q "the window that has the keyboard focus" "$work/logs/pad.err" && ok "the
 
 # A click on the pad leaves the focus on the target: the string lands there.
 m=$(mark t1); press 1
+arrive "$(printf 'Hello, GNOME: all 76 keys!!' | xxd -p | tr -d '\n')" t1 "$m"
 expect "a string at pause 0 into the focused native window" "$(since t1 "$m")" "$(printf 'Hello, GNOME: all 76 keys!!' | xxd -p | tr -d '\n')"
 m=$(mark t1); press 2; press 3; press 4; press 5; press 6; press 8
+arrive 1b4f501b5b411b5b367e0d1b1b5b32347e t1 "$m"
 expect "function, cursor and editing keys" "$(since t1 "$m")" "1b4f501b5b411b5b367e0d1b1b5b32347e"
 m=$(mark t1); press 7
+arrive 61 t1 "$m"
 expect "a character outside the layout stops the string there" "$(since t1 "$m")" "61"
 grep -q 'cannot type "é" here' "$work/logs/pad.err" && ok "the character outside the layout is named" ||
   fail "the character outside the layout is named: $(cat "$work/logs/pad.err")"
@@ -139,6 +158,7 @@ target t2 || exit 1
 sleep 0.3
 focus_target 640 400   # t2 lies over t1, 50 pixels lower right ... or where foot put it
 m1=$(mark t1); m2=$(mark t2); press 2
+arrive 1b4f50 t1 "$m1" t2 "$m2"
 got1=$(since t1 "$m1") got2=$(since t2 "$m2")
 if [ "$got2$got1" = "1b4f50" ]; then ok "pick the active window (the last one clicked)"; else
   fail "pick the active window: t1 [$got1] t2 [$got2]"; fi
@@ -146,6 +166,7 @@ if [ "$got2$got1" = "1b4f50" ]; then ok "pick the active window (the last one cl
 # t1's uncovered corner picks it.
 focus_target 470 330
 m1=$(mark t1); m2=$(mark t2); press 3
+arrive 1b5b41 t1 "$m1" t2 "$m2"
 got1=$(since t1 "$m1") got2=$(since t2 "$m2")
 if [ "$got1$got2" = "1b5b41" ] && [ -z "$got2" ]; then ok "pick an inactive window (the user's click gives it the focus)"; else
   fail "pick an inactive window: t1 [$got1] t2 [$got2]"; fi
@@ -160,6 +181,7 @@ user_py "move 1200 15" "click" "sleep 500"
 grep -q "ended the pad's remote desktop session\|GNOME's keyboard for the pad went away" "$work/logs/pad.err" ||
   user_py "sleep 300"
 m1=$(mark t1); m2=$(mark t2); press 2
+arrive "" t1 "$m1" t2 "$m2"
 got=$(since t1 "$m1")$(since t2 "$m2")
 if grep -q "ended the pad's remote desktop session" "$work/logs/pad.err"; then
   expect "a session that GNOME ended types nothing" "$got" ""
@@ -189,6 +211,7 @@ grep -q "did not allow Keyflick" "$work/logs/refused.err" && ok "consent refused
   fail "consent refused is said: $(cat "$work/logs/refused.err")"
 focus_target 640 400
 m1=$(mark t1); m2=$(mark t2); press 2
+arrive "" t1 "$m1" t2 "$m2"
 expect "consent refused types nothing" "$(since t1 "$m1")$(since t2 "$m2")" ""
 grep -q "the pad typed nothing" "$work/logs/refused.err" && ok "a press without consent is said" ||
   fail "a press without consent is said"
