@@ -216,5 +216,11 @@ expect "consent refused types nothing" "$(since t1 "$m1")$(since t2 "$m2")" ""
 grep -q "the pad typed nothing" "$work/logs/refused.err" && ok "a press without consent is said" ||
   fail "a press without consent is said"
 expect "the corrupt token file is kept" "$(cat "$state2/keyflick/remote-desktop-token")" "not a token"
-kill "$pad_pid" 2>/dev/null
+kill "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
+# A sanitizer build reports on standard error: no pad may have said anything of the kind.
+if grep -l "Sanitizer\|runtime error" "$work"/logs/*.err >/dev/null 2>&1; then
+  fail "a sanitizer report: $(grep -h -A5 "Sanitizer\|runtime error" "$work"/logs/*.err | head -20)"
+else
+  ok "no sanitizer report from any pad"
+fi
 exit $failed
