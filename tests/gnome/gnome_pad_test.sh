@@ -14,7 +14,15 @@ as_user=$SESSION_AS_USER
 user_py() { "$as_user" python3 "$work/bin/gnome_user.py" "$@" >/dev/null; }
 failed=0
 ok() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; failed=1; }
+fail() {
+  echo "FAIL $1"
+  # the screen at the first failure, for a person to look at
+  if [ "$failed" = 0 ] && [ -n "${artifacts:-}" ]; then
+    "$as_user" python3 "$work/bin/screenshot.py" "$work/logs/gnome-failure.png" >/dev/null 2>&1 &&
+      cp "$work/logs/gnome-failure.png" "$artifacts/" && echo "     (the screen: $artifacts/gnome-failure.png)"
+  fi
+  failed=1
+}
 expect() {  # NAME GOT WANTED
   if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: expected [$3], got [$2]"; fi
 }
@@ -199,7 +207,7 @@ chown -R "$SESSION_USER" "$state2"
 start_pad refused "$state2"
 # GNOME 48's dialog, 660x500 centred on 1280x800: Cancel at its top left.  It comes
 # after a while, a longer one under load: Cancel is clicked until the pad has its answer.
-for _ in $(seq 1 20); do
+for _ in $(seq 1 40); do
   sleep 0.5
   user_py "move 360 188" "click" "sleep 200"
   grep -q "did not allow" "$work/logs/refused.err" && break
