@@ -1,16 +1,17 @@
 // x11_own_frame.cpp - the frame drawn by the display itself, where no window manager
-// decorates it (a dock window: x11_desktop_path.h): a dark border, the title strip in
-// the highlight colour with the title centred, the system-menu and minimize controls
-// as bevels, where the core laid them out from Metrics(); dragging the frame by its
-// strip or border moves it.  Part of the windows (x11_windows.h).
+// decorates it (a dock window: x11_desktop_path.h), as the Wayland display draws its
+// own (platform/widgets/frame_face.h), where the core laid it out from Metrics();
+// dragging the frame by its strip or border moves it.  Part of the windows
+// (x11_windows.h).
 #include "platform/x11/x11_windows.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
 
-#include "platform/shared/font_patterns.h"
 #include "platform/shared/pad_text.h"
+#include "platform/widgets/font_patterns.h"
+#include "platform/widgets/frame_face.h"
 #include "platform/x11/x11_desktop_path.h"
 
 namespace kf::x11 {
@@ -52,34 +53,16 @@ void Windows::PlaceOwnFrame(const XWin& w, int width) {
 }
 
 void Windows::PaintOwnFrame(const XWin& w) {
-    const Box whole{0, 0, c_.Px(w.asked.w), c_.Px(w.asked.h)};
-    painter_.Fill(w.xid, whole, painter_.PixelOf(Shade::Dark));
-    const int line = c_.Px(1);
-    painter_.Fill(w.xid, Box{line, line, whole.w - 2 * line, whole.h - 2 * line}, painter_.PixelOf(Shade::Face));
+    XPainter p(c_, kit_, w.xid);
+    widgets::FrameBorder(p, Box{0, 0, c_.Px(w.asked.w), c_.Px(w.asked.h)});
     HWND children[64];
     const size_t n = core::Children(w.hwnd, children, std::size(children));
+    const widgets::Font* font = fonts_.Get(kDialogFont);
+    const std::string title = Utf8FromPadText(w.title.c_str(), code_page_);
     for (size_t i = n; i-- > 0;) {  // bottom first
         core::WindowView v;
         if (!core::View(children[i], &v) || !v.visible) continue;
-        const Box b = GeometryOf(v);
-        switch (v.kind) {
-        case core::Kind::TitleBar:
-            painter_.Fill(w.xid, b, painter_.PixelOf(Shade::Highlight));
-            painter_.CentredText(w.xid, fonts_.Get(kDialogFont), Utf8FromPadText(w.title.c_str(), code_page_), b,
-                                 Shade::HighlightText);
-            break;
-        case core::Kind::SysMenu:  // a bar, as the platform's
-            painter_.Bevel(w.xid, b, false);
-            painter_.Fill(w.xid, Box{b.x + b.w / 4, b.y + b.h / 2 - line, b.w - 2 * (b.w / 4), 3 * line},
-                          painter_.PixelOf(Shade::Dark));
-            break;
-        case core::Kind::MinMax:  // a small square at the bottom
-            painter_.Bevel(w.xid, b, false);
-            painter_.Fill(w.xid, Box{b.x + b.w / 2 - 2 * line, b.y + b.h - 8 * line, 4 * line, 3 * line},
-                          painter_.PixelOf(Shade::Dark));
-            break;
-        default: break;
-        }
+        widgets::FrameControl(p, font, v.kind, GeometryOf(v), title);
     }
 }
 
