@@ -184,10 +184,15 @@ cannot "the target closed between presses types nothing: GNOME moves the focus t
 # GNOME ends the session: the user stops it at the remote desktop indicator in the top
 # bar (its menu's first item is "Stop"; a click on the indicator itself stops it on
 # GNOME 48).  The next press types nothing and says why.
+user_py "move 1200 15" "click" "sleep 300"
+# Until mutter has ended the pad's session (the test's own "user" holds none between
+# its calls), at most 5 s; then t1 gets the focus back from the top bar.
+for _ in $(seq 1 50); do
+  "$as_user" gdbus introspect --session -d org.gnome.Mutter.RemoteDesktop -o /org/gnome/Mutter/RemoteDesktop/Session \
+    2>/dev/null | grep -q "^ \+node " || break
+  sleep 0.1
+done
 focus_target 470 330
-user_py "move 1200 15" "click" "sleep 500"
-grep -q "ended the pad's remote desktop session\|GNOME's keyboard for the pad went away" "$work/logs/pad.err" ||
-  user_py "sleep 300"
 m1=$(mark t1); m2=$(mark t2); press 2
 arrive "" t1 "$m1" t2 "$m2"
 got=$(since t1 "$m1")$(since t2 "$m2")
