@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Keyflick needs, on Debian 12 (bookworm) and 13 (trixie):
-# every package below has the same name in both.
+# every package below has the same name in both; debian13_test_packages are packaged in
+# Debian 13 only, and installed there alone.
 #   ./setup-debian.sh run    what building and running the pad needs (./run.sh)
 #   ./setup-debian.sh test   that, and what the tests, fuzz targets and benchmarks need
 #                            (./test.sh); the default
@@ -57,23 +58,29 @@ test_packages=(
 debian13_run_packages=(
   libei-dev libsystemd-dev         # the GNOME path: keys through libei, the RemoteDesktop portal over sd-bus
 )
-# For the tests on Debian 13 and later only: what Debian 12 cannot run headless here.
+# Debian 13 and later only: Debian 12 does not package labwc (its test cases are disabled
+# by name there), and its GNOME 43 offers no libei.
 debian13_test_packages=(
+  labwc                            # a wlroots compositor without an IPC: the pad's choice by the click given back
+  wlr-randr                        # the labwc tests set an output's scale
   gnome-shell                      # GNOME's compositor: the GNOME tests run the pad on a headless gnome-shell
   xdg-desktop-portal xdg-desktop-portal-gnome   # the RemoteDesktop portal that the pad types through there
   dbus-daemon libglib2.0-bin       # the session's buses; gdbus and gsettings set the session up
   python3-gi gir1.2-glib-2.0       # the GNOME tests' "user": clicks through mutter's own remote desktop API
 )
-debian13_run=() debian13_test=()
-# shellcheck disable=SC1091
-if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
-  debian13_run=("${debian13_run_packages[@]}")
-  debian13_test=("${debian13_test_packages[@]}")
-fi
+
+debian_major=$(cut -d. -f1 /etc/debian_version 2>/dev/null || echo 0)
+case $debian_major in '' | *[!0-9]*) debian_major=99 ;; esac  # a testing or unstable release: later than 13
 
 case ${1:-test} in
-  run) packages=("${run_packages[@]}" "${debian13_run[@]}") ;;
-  test) packages=("${run_packages[@]}" "${debian13_run[@]}" "${test_packages[@]}" "${debian13_test[@]}") ;;
+  run)
+    packages=("${run_packages[@]}")
+    [ "$debian_major" -ge 13 ] && packages+=("${debian13_run_packages[@]}")
+    ;;
+  test)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    [ "$debian_major" -ge 13 ] && packages+=("${debian13_run_packages[@]}" "${debian13_test_packages[@]}")
+    ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
