@@ -116,7 +116,7 @@ private:
     };
     void PressByXTest(const Key& key);
     Locks CurrentLocks();
-    bool TargetHasFocus(::Window target);
+    bool TargetHasFocus(::Window target) const;
     void AskRoute(::Window target);
     void TakeQueuedEvents();
     void RefreshKeymap();
