@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_window_at.h"
 #include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -69,6 +70,8 @@ public:
             CloseRequest();
             client_->WaitExit(std::chrono::seconds(5));
         }
+        client_.reset();
+        WaitUntilLetGo(frame_);
         unlink(profile_.c_str());
     }
 
@@ -96,10 +99,14 @@ public:
         return status == AlreadyGrabbed;
     }
     // Moves over the window and releases button 1 there (the press goes to the pad).
+    // The pad chooses what lies under the pointer: the window must lie there, not
+    // another one over it.
     void Choose(::Window target) {
         ASSERT_TRUE(WaitFor([&] { return Choosing(); }));
         // The pad takes the target from its motion events: there must be one.
         const auto [x, y] = Centre(dpy_, target);
+        const ::Window there = x11::DeepestWindowAt(dpy_, x, y, nullptr);
+        ASSERT_TRUE(Inside(there, target)) << "0x" << std::hex << there << " lies over 0x" << target << " at its centre";
         MoveTo(dpy_, {x + 1, y + 1});
         MoveTo(dpy_, {x, y});
         Pointer({"click", "1"});
@@ -122,6 +129,20 @@ public:
     }
 
 private:
+    // The window or one of its descendants.
+    bool Inside(::Window w, ::Window ancestor) const {
+        for (; w != None; w = Parent(w))
+            if (w == ancestor) return true;
+        return false;
+    }
+    ::Window Parent(::Window w) const {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, w, &root, &parent, &children, &count)) return None;
+        if (children) XFree(children);
+        return parent;
+    }
+
     static inline int made_ = 0;
     ::Display* dpy_;
     std::string profile_;
@@ -828,13 +849,13 @@ TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
 // characters that A does not type finds none: B types nothing at all (not even the
 // ASCII letters before them), beeps and says so, once for both of its presses.  Once
 // A has closed (giving its keycodes back), B's next press types the whole string.
-// In a session of its own (CMakeLists.txt): right after TwoPadsShareTheSpareKeycodes in
-// the same session, pad A's first press went by XTest into B's focused xev.
-class PadNoSpareKeycodeTest : public PadTest {};
-TEST_F(PadNoSpareKeycodeTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
+// Right after TwoPadsShareTheSpareKeycodes, whose windows' ids the windows here get
+// (X gives a new client the ids of one that has ended), as long as the window manager
+// is behind: see WaitUntilLetGo.
+TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     NoticeBeeps beeps;
     const std::string text = ForeignRun(76);
-    Xev xev_a(640, 140), xev_b(640, 440);
+    Xev xev_a(600, 100), xev_b(600, 420);
     // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
     // a second and a half for A's keycodes, on a loaded machine too.
     Pad a(dpy_, "noprompt \npause 300\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);
