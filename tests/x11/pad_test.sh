@@ -404,14 +404,16 @@ case_lost_connection() {
 # now_ms: the time in milliseconds.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# An xev window as the target of the pad's keys; sets $target.
+# An xev window as the target of the pad's keys; sets $target.  What xev reports is in
+# $work/target.out (target_presses counts its key presses).
 start_target() {
-  xev -geometry 300x200+600+100 -name kf-target >/dev/null 2>&1 &
+  stdbuf -oL xev -geometry 300x200+600+100 -name kf-target >"$work/target.out" 2>&1 &
   target_pid=$!
   helper_pids+=" $target_pid"
   target_up() { target=$(xdotool search --onlyvisible --name '^kf-target$' 2>/dev/null | head -1); [ -n "$target" ]; }
   wait_until 20 target_up || fail "the target window did not appear"
 }
+target_presses() { grep -c '^KeyPress event' "$work/target.out"; }
 pointer_free() { "$KF_GRAB_HOLDER" --try; }
 pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
 
@@ -863,20 +865,17 @@ case_scale() {
 }
 
 # A frame destroyed by another client (xdotool windowclose) ends the pad as its Close
-# does: at once, status 0, the pointer free again when it was choosing its target, and
-# the keymap as it was before, also in the middle of a string that borrowed keycodes.
-# Idle or choosing, it ends within 100 ms (xdotool's own start counted); in a string,
-# as on the window manager's close, the last borrowed keycode is given back only after
-# the target has had its grace period to read the key.
+# does: status 0, the pointer free again when it was choosing its target, the keymap as
+# it was before and no window of the pad left, also in the middle of a string that
+# borrowed keycodes, of which the rest is dropped.  How soon it ends is measured by
+# bench/x11-close (a few milliseconds; in a string, the grace of the last borrowed
+# keycode): the deadline here only tells a pad that ends from one that does not.
 case_window_close() {
-  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # its fifth of a second at exit is not the pad's
   start_target
-  local before text when started took bound
+  local before text when presses typed
   before=$("$KF_KEYMAP_DUMP")
-  text=$(printf '\\x%x' $(seq 128 167))
+  text=$(printf '\\x%x' $(seq 128 167))  # 40 characters outside the keymap: 4 s at pause 100
   for when in choosing idle string; do
-    bound=100
-    [ "$when" = string ] && bound=1000
     start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $text\n"
     wait_frame
     if [ "$when" = choosing ]; then
@@ -884,24 +883,26 @@ case_window_close() {
     else
       choose_target
     fi
+    presses=$(target_presses)
     if [ "$when" = string ]; then
       xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
       keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
       wait_until 10 keymap_changed || fail "the string borrowed no keycode"
       sleep 0.5
     fi
-    started=$(now_ms)
     xdotool windowclose "$frame"
-    wait "$pad_pid"
-    status=$?
-    took=$(($(now_ms) - started))
-    pad_pid=""
-    echo "windowclose while $when: the pad ended with status $status in $took ms (xdotool's own start included)"
+    wait_exit
+    echo "windowclose while $when: the pad ended with status $status"
     [ "$status" -eq 0 ] || fail "$when: exit status $status"
-    [ "$took" -lt "$bound" ] || fail "$when: the pad took $took ms to end, not under $bound"
     pointer_free || fail "$when: the pointer is still held"
     [ "$("$KF_KEYMAP_DUMP")" = "$before" ] || fail "$when: the keymap is not as before"
     wait_until 10 none_of frame || fail "$when: a window of the pad stayed"
+    typed=$(($(target_presses) - presses))
+    if [ "$when" = string ]; then
+      [ "$typed" -gt 0 ] && [ "$typed" -lt 40 ] || fail "$when: $typed of the string's 40 characters typed, not a part"
+    else
+      [ "$typed" -eq 0 ] || fail "$when: $typed keys typed"
+    fi
   done
   kill "$target_pid"
 }
