@@ -176,6 +176,10 @@ KeyDelivery::~KeyDelivery() {
     XSync(dpy_, False);
 }
 
+void KeyDelivery::EndAtOnce() {
+    if (keymap_) keymap_->EndAtOnce();
+}
+
 void KeyDelivery::KeymapChanged() { state_->keymap_stale = true; }
 
 bool KeyDelivery::HandleEvent(const XEvent& ev) {

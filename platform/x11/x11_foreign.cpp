@@ -62,7 +62,11 @@ Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& 
     Keymap::GiveBackWhatEndedPadsLeft(c_.dpy);  // keycodes that a pad killed outright left borrowed
 }
 
-Foreign::~Foreign() = default;
+// A string cut short by the close of the pad's window ends as on an end signal: the
+// keycodes it borrowed are given back at once.
+Foreign::~Foreign() {
+    if (closing_ && delivery_) delivery_->EndAtOnce();
+}
 
 bool Foreign::IsForeign(HWND hwnd) {
     // Our handles have the top bit set; an X window id has its top three bits clear.

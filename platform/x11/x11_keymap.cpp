@@ -86,7 +86,8 @@ Keymap::Keymap(::Display* dpy) : dpy_(dpy), mark_(dpy) {
 
 Keymap::~Keymap() {
     if (borrowed_.empty() && !in_mark_) return;
-    PauseUntil(last_borrowed_use_ + kRestoreGrace);  // an end signal cuts it short: the pad is ending
+    // An end signal cuts it short: the pad is ending.
+    if (!at_once_) PauseUntil(last_borrowed_use_ + kRestoreGrace);
     GiveBack();
 }
 

@@ -868,8 +868,8 @@ case_scale() {
 # does: status 0, the pointer free again when it was choosing its target, the keymap as
 # it was before and no window of the pad left, also in the middle of a string that
 # borrowed keycodes, of which the rest is dropped.  How soon it ends is measured by
-# bench/x11-close (a few milliseconds; in a string, the grace of the last borrowed
-# keycode): the deadline here only tells a pad that ends from one that does not.
+# bench/x11-close (a few milliseconds, in a string too: the close gives the borrowed
+# keycodes back at once): the deadline here only tells a pad that ends from one that does not.
 case_window_close() {
   start_target
   local before text when presses typed
