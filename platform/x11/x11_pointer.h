@@ -68,7 +68,7 @@ private:
     bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
     HWND capture_ = 0;      // the window of ours that holds the capture
     // While another client holds the pointer, the capture's grab is tried again from
-    // the event loop for about a second.
+    // the event loop for about a second (give_up is set at the first retry).
     struct GrabRetry {
         bool on = false;
         Clock::time_point next, give_up;

@@ -359,6 +359,7 @@ case_screenshot() {
 case_grab_refused() {
   "$KF_GRAB_HOLDER" >"$work/holder" &
   local holder=$!
+  helper_pids+=" $holder"
   holder_ready() { grep -q grabbed "$work/holder"; }
   wait_until 10 holder_ready || fail "the other client did not grab the pointer"
   start_pad 'noprompt \n'
@@ -429,9 +430,8 @@ choose_target() {
 # given back.  A second signal right after the first changes nothing (never the
 # signal's own default action, which would leave the keycodes borrowed).  The
 # string's 40 characters are all outside the keymap, so each one borrows a keycode.
-# The whole string would take 4 s; a signal ends the pad in a few milliseconds, the
-# close request (which keeps the keycodes' grace period, and runs a client of its
-# own) well within a second.
+# The whole string would take 4 s; a signal or the close request ends the pad in a
+# few milliseconds (the close request runs a client of its own: a looser bound).
 case_end_in_string() {
   # The leak check of a sanitizer build costs a fifth of a second at every exit, which
   # is not the pad's own time to end (every other case still checks for leaks).
@@ -640,29 +640,31 @@ CASES
 }
 
 # While another client holds the pointer, the pad comes up at once (its grab is tried
-# again meanwhile, not waited for): its frame is up before the retries end, and there
-# is no notice yet.  When the other lets go in time, the pad gets the grab and the
-# choice works; when it never does, the notice says so, the pad is not choosing (the
-# pointer stays free once the other has gone), and "Target Another Window" from the
-# menu chooses again.
+# again meanwhile, not waited for): the first window of the pad mapped is its frame,
+# not the notice.  When the other lets go as the frame is mapped, the pad gets the grab
+# and the choice works; when it never does, the notice says so, the pad is not choosing
+# (the pointer stays free once the other has gone), and "Target Another Window" from
+# the menu chooses again.  The other client lets go at the frame's map itself
+# (--until-mapped), not when this script has seen it, and tells the order of the maps.
 case_grab_retry() {
   start_target
-  local outcome started took
+  local outcome holder mode
   for outcome in released held; do
-    "$KF_GRAB_HOLDER" >"$work/holder" &
-    local holder=$!
+    mode=()
+    [ "$outcome" = released ] && mode=(--until-mapped)
+    "$KF_GRAB_HOLDER" "${mode[@]}" >"$work/holder" &
+    holder=$!
     helper_pids+=" $holder"
-    holder_ready() { grep -q grabbed "$work/holder"; }
-    wait_until 10 holder_ready || fail "the other client did not grab the pointer"
-    started=$(now_ms)
+    holder_says() { grep -q "^$1" "$work/holder"; }
+    wait_until 10 holder_says grabbed || fail "the other client did not grab the pointer"
     start_pad 'noprompt \n'
-    wait_until 20 one_of frame || fail "the pad's window did not appear"
-    took=$(($(now_ms) - started))
-    frame=$(windows_of frame)
-    none_of dialog || fail "$outcome: the notice came before the window: the grab was waited for"
-    echo "$outcome: the frame was up $took ms after the start"
+    wait_frame
+    wait_until 10 holder_says mapped || fail "the other client saw no window of the pad mapped"
+    local first
+    first=$(sed -n 's/^mapped //p' "$work/holder" | head -1)
+    [ "$first" = "$frame" ] || fail "$outcome: the first window of the pad mapped is $first, not the frame $frame: the grab was waited for"
     if [ "$outcome" = released ]; then
-      kill "$holder"; wait "$holder" 2>/dev/null
+      wait_until 10 holder_says released || fail "the other client did not let go"
       wait_until 10 pad_holds_pointer || fail "the pad did not get the grab once it was free"
       none_of dialog || fail "a notice although the grab was had"
       xdotool mousemove --window "$target" 50 50 sleep 0.1 click 1
@@ -672,7 +674,9 @@ case_grab_retry() {
       xprop -id "$(windows_of dialog)" WM_NAME | grep -q '"Keyflick"' || fail "the notice is not the pad's"
       xdotool key Return
       wait_until 10 none_of dialog || fail "the notice did not go away with Enter"
-      kill "$holder"; wait "$holder" 2>/dev/null
+    fi
+    kill "$holder"; wait "$holder" 2>/dev/null
+    if [ "$outcome" = held ]; then
       wait_until 10 pointer_free || fail "the other client did not let go"
       pointer_free || fail "the pad grabbed the pointer without being asked"
       open_menu
