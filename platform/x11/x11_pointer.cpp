@@ -64,7 +64,7 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     int button = PlatformButton(ev.button);
     if (button == 0) return;
     if (button == 2) {
-        menu_.Arm(ev.window, ev.x_root, ev.y_root);
+        menu_.Arm(ev.window, ev.x_root, ev.y_root, ev.time);
     } else {
         menu_.Disarm();
     }

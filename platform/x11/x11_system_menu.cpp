@@ -22,9 +22,11 @@ SystemMenu::SystemMenu(const Connection& c, Painter& painter, Fonts& fonts, cons
     : c_(c), code_page_(code_page), double_click_time_(double_click_time), windows_(windows), pointer_(pointer),
       queue_(queue), pulldown_(std::make_unique<PullDown>(c, painter, fonts)) {}
 
-void SystemMenu::Arm(::Window window, int x_root, int y_root) {
+void SystemMenu::Arm(::Window window, int x_root, int y_root, Time time) {
     auto now = std::chrono::steady_clock::now();
-    if (armed_.on && now < armed_.deadline) {  // the second press of a double click
+    // The server's times are milliseconds of 32 bits, which wrap around.
+    const auto since = static_cast<uint32_t>(time - armed_.time);
+    if (armed_.on && since <= double_click_time_) {  // the second press of a double click
         armed_ = Armed{};
         return;
     }
@@ -37,7 +39,7 @@ void SystemMenu::Arm(::Window window, int x_root, int y_root) {
         armed_ = Armed{};
         return;
     }
-    armed_ = Armed{true, false, frame, x_root, y_root, now + std::chrono::milliseconds(double_click_time_)};
+    armed_ = Armed{true, false, frame, x_root, y_root, time, now + std::chrono::milliseconds(double_click_time_)};
 }
 
 void SystemMenu::OpenPullDown() {
@@ -109,8 +111,12 @@ SystemMenu::Clock::time_point SystemMenu::NextDeadline() const {
     return armed_.on && armed_.released ? armed_.deadline : Clock::time_point::max();
 }
 
+// Not while an event waits to be handled: it may be the second press of a double click
+// that the pad has been too slow to read.
 void SystemMenu::RunTimer() {
-    if (armed_.on && armed_.released && Clock::now() >= armed_.deadline) OpenPullDown();
+    if (armed_.on && armed_.released && Clock::now() >= armed_.deadline &&
+        XEventsQueued(c_.dpy, QueuedAfterReading) == 0)
+        OpenPullDown();
 }
 
 void SystemMenu::CarryOut(HWND frame, USHORT id) {

@@ -34,9 +34,11 @@ public:
     SystemMenu(const SystemMenu&) = delete;
     SystemMenu& operator=(const SystemMenu&) = delete;
 
-    // Mouse button 2 went down on `window` (the root while the pointer is grabbed):
-    // arms the pull-down, or disarms it on the second press of a double click.
-    void Arm(::Window window, int x_root, int y_root);
+    // Mouse button 2 went down on `window` (the root while the pointer is grabbed) at
+    // the server's time `time`: arms the pull-down, or disarms it on the second press
+    // of a double click (told by the presses' own times, as the core tells it, however
+    // late the pad reads them).
+    void Arm(::Window window, int x_root, int y_root, Time time);
     void Disarm();  // another button went down
     void Released();  // mouse button 2 came up: the interval runs from here
     // A frame that goes away takes its pull-down, open or armed, with it.
@@ -70,6 +72,7 @@ private:
         bool released = false;
         HWND frame = 0;
         int x_root = 0, y_root = 0;
+        Time time = CurrentTime;  // of the press, the server's
         Clock::time_point deadline;
     } armed_;
     std::unique_ptr<PullDown> pulldown_;

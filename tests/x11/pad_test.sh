@@ -141,7 +141,16 @@ case_window() {
   local profile title w h whole
   start_pad 'noprompt \nwidth 300\n'
   wait_frame
-  whole=$(title_ink_width "$frame")
+  # The window manager draws the title a moment after the map: its ink is read once
+  # two readings in a row agree on some.
+  local last=""
+  title_drawn() {
+    whole=$(title_ink_width "$frame")
+    [[ $whole =~ ^[0-9]+$ ]] && [ "$whole" -gt 1 ] && [ "$whole" = "$last" ] && return 0
+    last=$whole
+    return 1
+  }
+  wait_until 10 title_drawn || fail "the title bar shows no title (ink $whole pixels wide)"
   kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
   wait_until 10 none_of frame || fail "the ended pad's window stayed"
   while IFS='|' read -r profile title w h; do
@@ -152,18 +161,19 @@ case_window() {
     fi
     wait_frame
     xprop -id "$frame" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "keyflick", "Keyflick"' || fail "WM_CLASS: $(xprop -id "$frame" WM_CLASS)"
+    # The title is set, and the built-in pad widened for it, once the frame is up.
     named() { if [ -z "$title" ]; then grep -qE '= ("")?$'; else grep -qF "= \"$title\""; fi; }
-    xprop -id "$frame" _NET_WM_NAME | named || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME)"
-    xprop -id "$frame" WM_NAME | named || fail "WM_NAME: $(xprop -id "$frame" WM_NAME)"
+    both_named() { xprop -id "$frame" _NET_WM_NAME | named && xprop -id "$frame" WM_NAME | named; }
+    wait_until 10 both_named || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME), WM_NAME: $(xprop -id "$frame" WM_NAME)"
     if [ "$w" = title ]; then
       local fw
-      fw=$(size_of "$frame"); fw=${fw%x*}
-      [ "$fw" -gt 120 ] && [ "$(size_of "$frame")" = "${fw}x${h}" ] || fail "size $(size_of "$frame"), not wider than 120 x $h"
+      widened() { fw=$(size_of "$frame"); fw=${fw%x*}; [ "$fw" -gt 120 ] && [ "$(size_of "$frame")" = "${fw}x${h}" ]; }
+      wait_until 10 widened || fail "size $(size_of "$frame"), not wider than 120 x $h"
       title_shows_whole() { [ "$(title_ink_width "$frame")" = "$whole" ]; }
       wait_until 10 title_shows_whole || fail "the title's ink is $(title_ink_width "$frame") pixels wide in a frame of $fw, $whole in one of 300"
       echo "the built-in pad is $fw pixels wide: its title shows whole ($whole pixels of ink)"
     else
-      [ "$(size_of "$frame")" = "${w}x${h}" ] || fail "size $(size_of "$frame"), not ${w}x${h}"
+      wait_until 10 size_is "$frame" "${w}x${h}" || fail "size $(size_of "$frame"), not ${w}x${h}"
     fi
     xprop -id "$frame" _NET_WM_PID | grep -q "= $pad_pid\$" || fail "_NET_WM_PID: $(xprop -id "$frame" _NET_WM_PID)"
     xprop -id "$frame" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no WM_DELETE_WINDOW"
@@ -298,9 +308,9 @@ case_double_click() {
   xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Keyflick.doubleClickTime: 250"
   start_pad 'noprompt \nnumb 2\n'
   wait_frame
+  wait_until 10 pad_holds_pointer || fail "the pad is not choosing its target"
   end_selection
-  pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
-  "$KF_GRAB_HOLDER" --try || fail "the pointer is held before the double click"
+  wait_until 10 pointer_free || fail "the pointer is held before the double click"
   xdotool mousemove --window "$(client_of "$frame")" 60 200 click --repeat 2 --delay 60 3
   wait_until 10 pad_holds_pointer || fail "the double click did not start choosing the target"
   sleep 0.5  # twice the double-click time: a menu would be open by now
