@@ -14,10 +14,15 @@ case_name=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-pad-test.XXXXXX")
 pad_pid=""
 helper_pids=""  # other clients a case started (targets, grab holders), ended with it
+# Whatever path a case ends by (a failure anywhere), every process it started and that
+# still runs is ended: the pad, the clients it named, and any other job of this script
+# (a second pad whose id a case no longer holds).  Only children not yet waited for are
+# named by jobs, so no process of anyone else can be hit.
 cleanup() {
   [ -n "$pad_pid" ] && kill "$pad_pid" 2>/dev/null && wait "$pad_pid" 2>/dev/null
   local pid
   for pid in $helper_pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
