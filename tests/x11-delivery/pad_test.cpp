@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace kf::test {
 namespace {
@@ -59,8 +60,10 @@ public:
             frame_ = found.frame;
             area_ = found.area;
             buttons_ = found.buttons;
-            // laid out once the buttons stand apart
-            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]));
+            // laid out once the buttons stand apart, and up once the window manager has
+            // shown the frame (the buttons made are not on the screen before)
+            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0])) &&
+                   Viewable(buttons_.back());
         });
     }
     // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
@@ -104,9 +107,14 @@ public:
     void Choose(::Window target) {
         ASSERT_TRUE(WaitFor([&] { return Choosing(); }));
         // The pad takes the target from its motion events: there must be one.
-        const auto [x, y] = Centre(dpy_, target);
-        const ::Window there = x11::DeepestWindowAt(dpy_, x, y, nullptr);
-        ASSERT_TRUE(Inside(there, target)) << "0x" << std::hex << there << " lies over 0x" << target << " at its centre";
+        // (Waited for: the window manager may still be showing it.)
+        int x = 0, y = 0;
+        ::Window there = None;
+        ASSERT_TRUE(WaitFor([&] {
+            std::tie(x, y) = Centre(dpy_, target);
+            there = x11::DeepestWindowAt(dpy_, x, y, nullptr);
+            return Inside(there, target);
+        })) << "0x" << std::hex << there << " lies over 0x" << target << " at its centre";
         MoveTo(dpy_, {x + 1, y + 1});
         MoveTo(dpy_, {x, y});
         Pointer({"click", "1"});
@@ -129,6 +137,10 @@ public:
     }
 
 private:
+    bool Viewable(::Window w) const {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    }
     // The window or one of its descendants.
     bool Inside(::Window w, ::Window ancestor) const {
         for (; w != None; w = Parent(w))
