@@ -37,7 +37,7 @@ struct Call {
 
 // Input from the user (or the script), in the platform's terms.
 enum class InputKind : uint8_t {
-    None,
+    Nothing,
     PointerMove,   // pt
     ButtonDown,    // button 1..3, pt, time
     ButtonUp,      // button 1..3, pt, time
@@ -45,14 +45,14 @@ enum class InputKind : uint8_t {
     MenuChoose,    // the item id of the system menu of frame hwnd was chosen
     Configure,     // top-level hwnd now lies at x, y (screen) with outer size w x h
     CloseRequest,  // the window manager asked top-level hwnd to close
-    Expose,        // hwnd needs repainting (whole window)
+    Repaint,       // hwnd needs repainting (whole window)
     BoxDismiss,    // message box hwnd was dismissed with OK
     CaptureLost,   // the display could not hold the mouse for hwnd, which had the capture
     EndOfInput,    // no further input will come
 };
 
 struct Input {
-    InputKind kind = InputKind::None;
+    InputKind kind = InputKind::Nothing;
     HWND hwnd = 0;
     POINTL pt{0, 0};   // screen coordinates of the pointer
     int button = 0;

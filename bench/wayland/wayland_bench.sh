@@ -11,9 +11,12 @@
 #     pad's string button at pause 0, and from the start of `wtype` of the same text,
 #     until the text is in the file that cat writes in foot;
 #   - the peak RSS of each pad a second after its window came up, and of the Wayland
-#     pad after typing.
-# Targets: the Wayland pad starts no slower than the X11 pad, and types the 76
-# characters at least as fast as wtype.
+#     pad after typing;
+#   - the end of the Wayland pad in the middle of a string at pause 500: from SIGTERM,
+#     and from the compositor's exit (`swaymsg exit`, a sway of its own each run), to
+#     the pad's exit.
+# Targets: the Wayland pad starts no slower than the X11 pad, types the 76 characters
+# at least as fast as wtype, and ends within 100 ms of either end.
 #
 #   bench/wayland/wayland_bench.sh KEYFLICK VIRTUAL_POINTER [MAP_TIMER|-] [RUNS]
 #
@@ -21,19 +24,22 @@
 # empty.  A peer that is missing (no wtype, no Xvfb or map_timer) leaves its row empty
 # too.  BENCH_SMOKE=1 takes any number of runs and any build (the test suite runs the
 # script once that way, so that it keeps working); its figures mean nothing.  The
-# Wayland pad runs with WAYLAND_DEBUG=client, which stamps the frame's commit; the
-# stamps cost it a little time.  wtype begins each run with a Shift (a client may miss
-# the first key of a fresh virtual keyboard), so it types 77 keys to the pad's 76.
+# Wayland pad runs with its debug trace on (KEYFLICK_TRACE), whose line for the frame's
+# first buffer stamps the first frame; writing the trace costs it a little time.  wtype
+# begins each run with a Shift (a client may miss the first key of a fresh virtual
+# keyboard), so it types 77 keys to the pad's 76.
 set -uo pipefail
+# The text is compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$here/../../tests
 
-if [ "${1:-}" = --inside ]; then
-  # ---- inside the Wayland session ------------------------------------------------
-  keyflick=$2 runs=$3 out=$4
+if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
+  # ---- inside a Wayland session ------------------------------------------------
+  mode=$1 keyflick=$2 runs=$3 out=$4
   work=$(mktemp -d "${TMPDIR:-/tmp}/kf-wl-bench.XXXXXX")
   pad_pid=""
-  fail() { echo "wayland_bench.sh: $*" >&2; [ -s "$work/stderr" ] && pad_said | head -5 >&2; exit 1; }
+  fail() { echo "wayland_bench.sh: $*" >&2; pad_said 2>/dev/null | head -5 >&2; exit 1; }
   trap '[ -n "$pad_pid" ] && end_pid "$pad_pid"; end_targets; rm -rf "$work"' EXIT
   # shellcheck source=../../tests/wayland/targets.sh
   . "$tests/wayland/targets.sh"
@@ -44,6 +50,20 @@ if [ "${1:-}" = --inside ]; then
   bytes=$(printf '%s' "$text76_utf8" | wc -c)
   # since_us START_US: microseconds from START_US to now.
   since_us() { echo $(($(now_us) - $1)); }
+  # ended_since START_US WHAT: waits for the pad (our child) to end; the time since START_US.
+  ended_since() {
+    wait "$pad_pid"
+    echo "wayland $2 $(since_us "$1")" >>"$out"
+    pad_pid=""
+    said_ok
+  }
+  if [ "$mode" = --gone ]; then
+    in_long_string text
+    t0=$(now_us)
+    swaymsg -q exit 2>/dev/null  # (sway may go before it answers)
+    ended_since "$t0" gone
+    exit 0
+  fi
   # typed_in TEXT: waits until the terminal's file has the text after the mark.
   typed_in() {
     full() { [ "$(stat -c %s "$SESSION_DIR/text.text")" -ge $((${text_marks[text]} + bytes)) ]; }
@@ -69,8 +89,7 @@ if [ "${1:-}" = --inside ]; then
       start_pad "$profile"
       wait_pad
       first=$(frame_commits | head -1)
-      # (the stamps are microseconds modulo 2^32)
-      echo "wayland start $((((first - pad_started_us % 4294967296) + 4294967296) % 4294967296))" >>"$out"
+      echo "wayland start $((first - pad_started_us))" >>"$out"
       # the peak a second after the first frame, as the X11 pad's is taken
       sleep 1
       echo "wayland rss $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
@@ -84,7 +103,13 @@ if [ "${1:-}" = --inside ]; then
       echo "wayland type $(since_us "$t0")" >>"$out"
       echo "wayland rss_typed $(awk '/^VmHWM:/{print $2}' "/proc/$pad_pid/status")" >>"$out"
       stop_pad
-      : >"$work/stderr"
+      said_ok
+    done
+    for _ in $(seq "$runs"); do
+      in_long_string text
+      t0=$(now_us)
+      kill -TERM "$pad_pid"
+      ended_since "$t0" signal
     done
   fi
   exit 0
@@ -124,6 +149,14 @@ samples_in=$bench_dir/wayland-samples
 KF_VIRTUAL_POINTER=$pointer "$tests/wayland/wayland_session.sh" "$0" --inside "$keyflick" "$runs" "$samples_in" ||
   { echo "wayland_bench.sh: the Wayland runs failed" >&2; exit 1; }
 cat "$samples_in" >>"$samples" 2>/dev/null
+# The compositor's exit, a session each run (the Wayland pad's rows only).
+if [ "${WAYLAND_PAD:-1}" = 1 ]; then
+  for run in $(seq "$runs"); do
+    KF_VIRTUAL_POINTER=$pointer "$tests/wayland/wayland_session.sh" "$0" --gone "$keyflick" 1 "$bench_dir/gone-$run" ||
+      { echo "wayland_bench.sh: a run of the compositor's exit failed" >&2; exit 1; }
+    cat "$bench_dir/gone-$run" >>"$samples"
+  done
+fi
 
 median() {  # median of the numbers on standard input
   sort -n | awk '{v[NR]=$1} END{ if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2 }'
@@ -137,6 +170,8 @@ printf '%-34s %14s %14s %10s\n' "start to first frame / map, ms" "$(ms wayland s
 printf '%-34s %14s %14s %10s\n' "76 characters into foot, ms" "$(ms wayland type)" - "$(ms wtype type)"
 printf '%-34s %14s %14s %10s\n' "peak RSS 1 s after start, MB" "$(mb wayland rss)" "$(mb x11 rss)" -
 printf '%-34s %14s %14s %10s\n' "peak RSS after typing, MB" "$(mb wayland rss_typed)" - -
+printf '%-34s %14s %14s %10s\n' "SIGTERM in a string to exit, ms" "$(ms wayland signal)" - -
+printf '%-34s %14s %14s %10s\n' "compositor gone to exit, ms" "$(ms wayland gone)" - -
 echo
 if [ "${BENCH_SMOKE:-0}" = 1 ]; then
   echo "BENCH_SMOKE: $runs run(s) of this build, not measured against the targets"
@@ -148,3 +183,5 @@ target() {  # TEXT A B: met when A <= B
 }
 target "start no slower than the X11 pad" "$(m wayland start)" "$(m x11 start)"
 target "76 characters at least as fast as wtype" "$(m wayland type)" "$(m wtype type)"
+target "the end within 100 ms of SIGTERM" "$(m wayland signal)" 100000
+target "the end within 100 ms of the compositor's" "$(m wayland gone)" 100000

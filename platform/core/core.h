@@ -59,7 +59,7 @@ struct MenuItem {
 
 struct Window {
     HWND hwnd = 0;
-    Kind kind = Kind::None;
+    Kind kind = Kind::NotOurs;
     HWND parent = HWND_DESKTOP;
     HWND owner = 0;
     USHORT id = 0;
@@ -89,7 +89,7 @@ struct WindowClass {
 };
 
 struct Pointer {
-    PointerKind kind = PointerKind::None;
+    PointerKind kind = PointerKind::Unset;
     USHORT resource_id = 0;
     std::shared_ptr<BitmapImage> image;  // null when the resource could not be read
 };

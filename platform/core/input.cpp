@@ -99,10 +99,10 @@ void HandleInput(const Input& in) {
     case InputKind::MenuChoose: ChooseMenuItem(in.hwnd, in.id); break;
     case InputKind::Configure: SetPos(in.hwnd, 0, in.x, in.y, in.w, in.h, SWP_MOVE | SWP_SIZE); break;
     case InputKind::CloseRequest: CloseRequest(in.hwnd); break;
-    case InputKind::Expose: Invalidate(in.hwnd); break;
+    case InputKind::Repaint: Invalidate(in.hwnd); break;
     case InputKind::BoxDismiss: DismissBox(in.hwnd); break;
     case InputKind::CaptureLost: CaptureLost(in.hwnd); break;
-    case InputKind::None:
+    case InputKind::Nothing:
     case InputKind::EndOfInput: break;
     }
 }

@@ -16,7 +16,7 @@ struct BitmapImage;  // resources/bitmap_array.h
 namespace kf::core {
 
 enum class Kind : uint8_t {
-    None,        // not a window of ours
+    NotOurs,     // not a window of ours
     Frame,       // a standard frame window
     TitleBar,    // FID_TITLEBAR of a frame
     SysMenu,     // FID_SYSMENU of a frame (a menu window; its pull-down is a Menu)
@@ -30,7 +30,7 @@ enum class Kind : uint8_t {
 
 struct WindowView {
     HWND hwnd = 0;
-    Kind kind = Kind::None;
+    Kind kind = Kind::NotOurs;
     HWND parent = 0;      // HWND_DESKTOP for a top-level window
     HWND owner = 0;
     USHORT id = 0;
@@ -75,9 +75,9 @@ HWND FrameAround(HWND hwnd);  // the frame a window lies in (a frame: itself), 0
 HWND ClientOfFrame(HWND frame);
 
 // ---- pointers ----
-enum class PointerKind : uint8_t { None, Arrow, Resource, Other };
+enum class PointerKind : uint8_t { Unset, Arrow, Resource, Other };
 struct PointerView {
-    PointerKind kind = PointerKind::None;
+    PointerKind kind = PointerKind::Unset;
     USHORT resource_id = 0;                  // for Resource: its id (200)
     const kf::BitmapImage* image = nullptr;  // for Resource: the picture
 };

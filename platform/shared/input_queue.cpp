@@ -13,9 +13,9 @@ void InputQueue::Push(const Input& in) {
             return;
         }
     }
-    if (in.kind == InputKind::Expose) {
+    if (in.kind == InputKind::Repaint) {
         for (const Input& waiting : pending_)
-            if (waiting.kind == InputKind::Expose && waiting.hwnd == in.hwnd) return;
+            if (waiting.kind == InputKind::Repaint && waiting.hwnd == in.hwnd) return;
     }
     pending_.push_back(in);
 }

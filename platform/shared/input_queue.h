@@ -2,19 +2,12 @@
 // window system's events, waiting for the core's next WaitInput.
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/core/window_info.h"
 #include "platform/display.h"
 
 #include <deque>
 
 namespace kf {
-
-// InputKind::Expose under another name, for the files that include X.h, which defines
-// Expose as a macro (set aside here, in case X.h came first).
-#pragma push_macro("Expose")
-#undef Expose
-inline constexpr InputKind kExposeInput = InputKind::Expose;
-#pragma pop_macro("Expose")
 
 class InputQueue {
 public:

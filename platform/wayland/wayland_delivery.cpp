@@ -3,6 +3,7 @@
 #include "platform/pm.h"
 #include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/debug_trace.h"
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_keymap.h"
@@ -13,8 +14,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace kf::wayland {
 
@@ -35,11 +38,21 @@ constexpr size_t kBurstLimit = 512;
 // changes it (wayland_keymap.h), so only runs of other keys wait.
 constexpr auto kKeymapSpacing = std::chrono::milliseconds(100);
 
+// The name that the keymaps of this keyboard bear, unlike those of any other keyboard:
+// of another pad, of another delivery of this process, of a program started later with
+// the same process id (the clock tells those apart).
+std::string KeyboardOwner() {
+    static std::atomic<unsigned> made{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return "keyflick-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<unsigned long long>(ticks)) +
+           "-" + std::to_string(++made);
+}
+
 }  // namespace
 
 KeyDelivery::KeyDelivery(wl_display* display, zwp_virtual_keyboard_manager_v1* manager, wl_seat* seat,
                          const CodePage& code_page)
-    : display_(display), code_page_(code_page), keymap_(std::make_unique<PadKeymap>(&code_page)) {
+    : display_(display), code_page_(code_page), keymap_(std::make_unique<PadKeymap>(&code_page, KeyboardOwner())) {
     if (!manager || !seat) return;
     keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
     Upload();
@@ -93,7 +106,7 @@ uint32_t KeyDelivery::KeysymOf(const Message& m, bool* from_char) {
 
 // One upload before the burst's first key when it needs keysyms that the keymap
 // lacks; then every message in order, and one flush.
-void KeyDelivery::Send() {
+void KeyDelivery::Send(bool flush) {
     if (burst_.empty()) return;
     std::vector<Message> burst;
     burst.swap(burst_);
@@ -106,8 +119,10 @@ void KeyDelivery::Send() {
         const uint32_t ks = KeysymOf(m, &from_char);
         if (ks && std::find(needed.begin(), needed.end(), ks) == needed.end()) needed.push_back(ks);
     }
-    if (keymap_->Place(needed)) {
+    const bool placed = keymap_->Place(needed);
+    if (placed || replaced_) {
         PauseUntil(last_upload_ + kKeymapSpacing);  // an end signal cuts it short
+        TraceLine("keymap upload %s %s", keymap_->Name().c_str(), placed ? "new-keys" : "replaced");
         Upload();
     }
     for (const Message& m : burst) {
@@ -120,7 +135,7 @@ void KeyDelivery::Send() {
             Press(m);
         }
     }
-    wl_display_flush(display_);
+    if (flush) wl_display_flush(display_);
 }
 
 bool KeyDelivery::Resolve(const Message& m, Key* key) {
@@ -220,8 +235,16 @@ void KeyDelivery::Upload() {
         zwp_virtual_keyboard_v1_keymap(keyboard_, kKeymapXkbV1, fd, static_cast<uint32_t>(size));
         ++uploads_;
         last_upload_ = std::chrono::steady_clock::now();
+        replaced_ = false;
     }
     close(fd);
+}
+
+bool KeyDelivery::SeatKeymap(const char* text, size_t size) {
+    const bool ours = keymap_->IsThis(text, size);
+    replaced_ = !ours;
+    TraceLine("seat keymap %s", ours ? "ours" : "other");
+    return ours;
 }
 
 void KeyDelivery::LeftOut(uint8_t character) {

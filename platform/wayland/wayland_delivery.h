@@ -48,8 +48,10 @@ public:
     // message names no key.
     bool Post(uint32_t mp1, uint32_t mp2);
     bool Pending() const { return !burst_.empty(); }
-    // Sends the burst posted so far in one flush (the keys still down stay down).
-    void Send();
+    // Sends the burst posted so far in one flush (the keys still down stay down); with
+    // flush false the caller flushes, after requests of its own that must travel with
+    // the keys.
+    void Send(bool flush = true);
     // Forgets the burst posted so far, sending nothing.
     void Drop() { burst_.clear(); }
     // Releases every key that is down, and flushes.
@@ -60,6 +62,15 @@ public:
 
     // How many times the keymap has been uploaded (the first at start-up included).
     unsigned long Uploads() const { return uploads_; }
+
+    // A keymap that the compositor announced on the seat's keyboards: the keymap of the
+    // keyboard that the seat types with now.  Anything but the pad's own keymap as it
+    // stands may mean that the pad's keyboard no longer has it (sway 1.7 puts the user's
+    // layout on every keyboard of the seat, virtual ones too, when the layout changes,
+    // and on a reload): the next burst uploads it again before its first key.  True
+    // when it was the pad's own.
+    bool SeatKeymap(const char* text, size_t size);
+    bool KeymapReplaced() const { return replaced_; }
 
 private:
     struct Message {
@@ -93,6 +104,7 @@ private:
     unsigned long uploads_ = 0;
     std::chrono::steady_clock::time_point last_upload_{};
     bool lost_ = false;
+    bool replaced_ = false;  // the seat announced a keymap that is not ours since our upload
 };
 
 }  // namespace kf::wayland

@@ -4,6 +4,7 @@
 #include "platform/wayland/wayland_foreign.h"
 
 #include "platform/pm.h"
+#include "platform/shared/debug_trace.h"
 #include "platform/shared/sound_tone.h"
 #include "platform/wayland/wayland_delivery.h"
 #include "platform/wayland/wayland_sway_ipc.h"
@@ -12,9 +13,12 @@
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +49,19 @@ const char kTargetGone[] =
     "\"Target Another Window\" in the pad's menu\n";
 const char kTargetNotActive[] =
     "keyflick: the target window did not become the active window, so the pad typed nothing into it\n";
+const char kTargetHidden[] =
+    "keyflick: the target window is minimized or hidden, so the pad types nothing into it until it is shown "
+    "again\n";
+const char kLayoutChanged[] =
+    "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
+    "target as other keys; the pad typed no more of that press\n";
+const char kFocusLeft[] =
+    "keyflick: the target window lost the focus while the pad was typing, so some of its keys may have reached "
+    "another window; the pad typed no more of that press\n";
+
+// The beep that comes with each of these lines.
+constexpr int kWarnHz = 880;
+constexpr int kWarnMs = 120;
 
 }  // namespace
 
@@ -59,6 +76,17 @@ struct Foreign::State {
     wl_registry* registry = nullptr;
     wl_seat* seat = nullptr;
     uint32_t seat_caps = 0;
+    // The seat's keyboard, for the keymaps that the compositor announces on it (the
+    // pad's own surfaces never have its focus: it gets no keys).
+    wl_keyboard* seat_keyboard = nullptr;
+    // A burst's keys are followed by a sync.  A keymap not ours announced after the
+    // burst left and before the sync came back was put on the pad's keyboard while its
+    // keys were on their way, and a target that is no longer active when it comes back
+    // lost the focus meanwhile (the check before the burst came too early to see
+    // either): its keys may have gone wrong, and the rest of the press is dropped.
+    wl_callback* burst_sync = nullptr;
+    HWND synced_target = 0;
+    bool announced_since_burst = false;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     Toplevels toplevels;
     SwayIpc ipc;
@@ -73,10 +101,17 @@ struct Foreign::State {
 
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void OnSeatCaps(void* data, wl_seat* seat, uint32_t caps);
+    static void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size);
+    static void OnBurstSynced(void* data, wl_callback* callback, uint32_t);
+    void ListenToSeatKeyboard();
+    void Warn(const char* line);
     bool RoundTrip();
     bool WaitStep();
+    void WaitConnection(int timeout_ms);
+    void MarkLost();
     void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     bool Gate(HWND hwnd);
+    bool Hidden(HWND hwnd, const Toplevel* t);
     void BindContainer(Toplevel* container);
     bool Activate(Toplevel* t);
     void SendBurst();
@@ -88,14 +123,71 @@ void Foreign::State::OnGlobal(void* data, wl_registry* registry, uint32_t name, 
     static_cast<State*>(data)->Bind(registry, name, interface, version);
 }
 
-void Foreign::State::OnSeatCaps(void* data, wl_seat*, uint32_t caps) { static_cast<State*>(data)->seat_caps = caps; }
+void Foreign::State::OnSeatCaps(void* data, wl_seat*, uint32_t caps) {
+    State* s = static_cast<State*>(data);
+    s->seat_caps = caps;
+    s->ListenToSeatKeyboard();
+}
 
 namespace {
 
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 void OnSeatName(void*, wl_seat*, const char*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void OnKeyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnKeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnKeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 
 }  // namespace
+
+// A keyboard asked for while the seat has none is inert for good (wlroots): it is made
+// once the pad's own keyboard is on the seat, and then lasts, since that one does.
+void Foreign::State::ListenToSeatKeyboard() {
+    if (seat_keyboard || !delivery || !(seat_caps & WL_SEAT_CAPABILITY_KEYBOARD)) return;
+    static const wl_keyboard_listener listener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKeyboardKey,
+                                                  OnKeyboardModifiers, OnKeyboardRepeat};
+    seat_keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(seat_keyboard, &listener, this);
+}
+
+void Foreign::State::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    State* s = static_cast<State*>(data);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && s->delivery && size > 0) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            if (!s->delivery->SeatKeymap(static_cast<const char*>(text), size) && s->burst_sync)
+                s->announced_since_burst = true;
+            munmap(text, size);
+        }
+    }
+    close(fd);
+}
+
+void Foreign::State::OnBurstSynced(void* data, wl_callback* callback, uint32_t) {
+    State* s = static_cast<State*>(data);
+    wl_callback_destroy(callback);
+    s->burst_sync = nullptr;
+    // Only when the keymap not ours is still the last word: a keyboard of the user's
+    // that took over the seat for a moment is followed by ours at our next key.
+    if (s->announced_since_burst && s->delivery && s->delivery->KeymapReplaced()) {
+        s->Warn(kLayoutChanged);
+        s->press_dropped = true;
+    }
+    s->announced_since_burst = false;
+    const Toplevel* t = s->toplevels.Find(s->synced_target);
+    if (t && !t->activated && !s->press_dropped) {
+        s->Warn(kFocusLeft);
+        s->press_dropped = true;
+    }
+}
+
+// One line on standard error and a beep, for every fault that the user must hear of.
+void Foreign::State::Warn(const char* line) {
+    std::fputs(line, stderr);
+    TraceLine("told %.*s", static_cast<int>(std::strcspn(line, "\n")), line);
+    if (!signals.Ended()) PlayTone(kWarnHz, kWarnMs);
+}
 
 // The first seat, and the two managers at the versions that the pad speaks.
 void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface, uint32_t version) {
@@ -117,9 +209,39 @@ void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface
 bool Foreign::State::RoundTrip() {
     if (lost) return false;
     if (wl_display_roundtrip_queue(display, queue) >= 0) return true;
+    MarkLost();
+    return false;
+}
+
+void Foreign::State::MarkLost() {
+    if (!lost) TraceLine("connection lost");
     lost = true;
     if (delivery) delivery->Lost();
-    return false;
+}
+
+// Waits up to timeout_ms for an end signal or for the compositor.  What the compositor
+// sends meanwhile is read into its queues (the display's own events wait there for its
+// loop); a connection that has gone is known at once, so that a string stops then and
+// not after its pauses.
+void Foreign::State::WaitConnection(int timeout_ms) {
+    while (wl_display_prepare_read_queue(display, queue) != 0) {
+        if (wl_display_dispatch_queue_pending(display, queue) < 0) {
+            MarkLost();
+            return;
+        }
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        MarkLost();
+        return;
+    }
+    pollfd p[] = {{wl_display_get_fd(display), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
+    const int ready = poll(p, signals.Fd() >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_queue_pending(display, queue) < 0) MarkLost();
+    } else {
+        wl_display_cancel_read(display);
+    }
 }
 
 // One step of a bounded wait: a short pause that an end signal cuts short (false), then
@@ -158,6 +280,8 @@ void Foreign::StartKeyboard() {
     while (s.keyboards && s.seat && !(s.seat_caps & WL_SEAT_CAPABILITY_KEYBOARD) && Clock::now() < until)
         if (!s.WaitStep()) break;
     s.keyboard_at = Clock::now();
+    s.ListenToSeatKeyboard();
+    s.RoundTrip();  // the keymap that the seat has now
 }
 
 bool Foreign::KeyboardStarted() const { return state_->delivery != nullptr; }
@@ -167,6 +291,11 @@ Foreign::~Foreign() {
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
     s.RoundTrip();  // the compositor has handled every key before the keyboard goes
+    if (s.burst_sync) wl_callback_destroy(s.burst_sync);
+    if (s.seat_keyboard && wl_keyboard_get_version(s.seat_keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(s.seat_keyboard);
+    else if (s.seat_keyboard)
+        wl_keyboard_destroy(s.seat_keyboard);
     s.delivery.reset();
     s.toplevels.Destroy();
     if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
@@ -221,7 +350,7 @@ void Foreign::FocusForeign(HWND hwnd) {
     s.SendBurst();  // the keys posted so far go to the window they were posted to
     if (s.lost || !s.RoundTrip()) return;
     Toplevel* t = s.toplevels.Find(hwnd);
-    if (!t || t->closed) return;
+    if (!t || t->closed || s.Hidden(hwnd, t)) return;
     if (t->con_id && !t->bound) {
         s.BindContainer(t);  // which focuses it
         return;
@@ -238,25 +367,26 @@ void Foreign::EndPress() {
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
+    if (s.burst_sync) s.RoundTrip();  // a layout changed under the press is told now, not at the next
     if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
     s.burst_target = 0;
     s.press_dropped = false;
     s.told_not_active = false;
 }
 
-// No key is held through a pause, and an end signal cuts the pause short (and with it
-// the string: nothing more is posted once the pad is ending).
+// No key is held through a pause, and an end signal or the compositor going away cuts
+// the pause short (and with it the string: nothing more is posted once the pad is
+// ending or has no compositor).
 void Foreign::Sleep(ULONG ms) {
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
-    if (s.signals.Ended()) return;
+    if (s.signals.Ended() || s.lost) return;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!s.signals.Check()) {
+    while (!s.signals.Check() && !s.lost) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) return;
-        pollfd p{s.signals.Fd(), POLLIN, 0};
-        poll(&p, s.signals.Fd() >= 0 ? 1 : 0, static_cast<int>(left.count()));
+        s.WaitConnection(static_cast<int>(left.count()));
     }
 }
 
@@ -270,9 +400,18 @@ void Foreign::Beep(USHORT hz, ULONG ms) {
 // if it is not, also under nofocus: the compositor gives keys only to the active
 // window), or the burst and the rest of the press are dropped.
 bool Foreign::State::Gate(HWND hwnd) {
-    if (!RoundTrip()) return false;  // the closed and activated states as they are now
+    // The closed and activated states as they are now, and the answer to the sync of
+    // the burst before, which may drop the rest of the press.
+    if (!RoundTrip() || press_dropped) return false;
     Toplevel* t = toplevels.Find(hwnd);
+    Toplevel* record = toplevels.Record(hwnd);  // the handle's own: what was told stays told
     if (!t) return false;
+    if (!t->closed && Hidden(hwnd, t)) {  // before the binding, which would show it
+        if (!record->told_hidden) Warn(kTargetHidden);
+        record->told_hidden = true;
+        return false;
+    }
+    record->told_hidden = false;
     if (t->con_id && !t->bound && !t->closed) {
         BindContainer(t);
         t = toplevels.Find(hwnd);
@@ -282,16 +421,31 @@ bool Foreign::State::Gate(HWND hwnd) {
         return false;
     }
     if (t->activated || Activate(t)) return true;
-    if (!t->closed && !told_not_active) std::fputs(kTargetNotActive, stderr);
+    if (!t->closed && !told_not_active) Warn(kTargetNotActive);
     told_not_active = true;
     if (t->closed) TellClosed(t);
     return false;
 }
 
-// A container that the IPC found is bound to its handle by focusing it: once sway has
-// answered, the handle that reports "activated" at the next round trip is its view's
-// (sway sends the state before it handles any later request).  One with an app_id
-// must match it; a container that sway no longer has has closed.
+// A target that the compositor reports minimized, or that sway keeps hidden in its
+// scratchpad (which it does not report), is not brought back for the keys: activating
+// it would show again what the user has just put away.  It gets nothing until the user
+// shows it.
+bool Foreign::State::Hidden(HWND hwnd, const Toplevel* t) {
+    if (t->minimized) return true;
+    if (t->activated || !ipc.Available()) return false;
+    const Toplevel* record = toplevels.Record(hwnd);
+    return record && record->con_id && ipc.Hidden(record->con_id);
+}
+
+// A container that the IPC found is bound to its handle by focusing it, and then by
+// seeing the same handle activated before and after sway says that the container has
+// the focus, with no change of the activated toplevel in between: another client that
+// moves the focus meanwhile (a click, a key binding) must not make the pad take the
+// other window for the target.  One with an app_id must match it too; a container that
+// sway no longer has has closed.  A binding that cannot be made sure of within the
+// activation's time is not made: the target then does not become active, and the pad
+// types nothing and says so.
 void Foreign::State::BindContainer(Toplevel* container) {
     if (!ipc.Focus(container->con_id)) {
         container->closed = true;
@@ -300,9 +454,19 @@ void Foreign::State::BindContainer(Toplevel* container) {
     const auto until = Clock::now() + kActivateTimeout;
     while (RoundTrip()) {
         Toplevel* active = toplevels.Activated();
+        const unsigned long changes = toplevels.ActivationChanges();
         if (active && (container->app_id.empty() || active->app_id == container->app_id)) {
-            Toplevels::Bind(container, active);
-            return;
+            const int64_t focused = ipc.Focused();
+            if (!RoundTrip()) return;
+            if (focused == container->con_id && toplevels.ActivationChanges() == changes &&
+                toplevels.Activated() == active) {
+                Toplevels::Bind(container, active);
+                return;
+            }
+            if (focused != container->con_id && !ipc.Focus(container->con_id)) {
+                container->closed = true;
+                return;
+            }
         }
         if (Clock::now() >= until || !WaitStep()) return;
     }
@@ -329,13 +493,24 @@ void Foreign::State::SendBurst() {
     }
     if (!typed) PauseUntil(keyboard_at + kNewKeyboardGrace);  // an end signal cuts it short
     typed = true;
-    delivery->Send();
+    delivery->Send(false);
+    if (!lost) {
+        // One sync answers for every burst sent before it; it goes in the same flush as
+        // the keys, which the compositor then handles together, with no other client's
+        // request between them.
+        static const wl_callback_listener listener = {OnBurstSynced};
+        if (burst_sync) wl_callback_destroy(burst_sync);
+        burst_sync = wl_display_sync(wrapper);
+        synced_target = burst_target;
+        wl_callback_add_listener(burst_sync, &listener, this);
+        wl_display_flush(display);
+    }
 }
 
 void Foreign::State::TellClosed(Toplevel* t) {
     if (t->told_closed) return;
     t->told_closed = true;
-    std::fputs(kTargetGone, stderr);
+    Warn(kTargetGone);
 }
 
 }  // namespace kf::wayland

@@ -59,7 +59,7 @@ void Windows::ExposeChildren(HWND hwnd) {
         if (!core::View(children[i], &v) || !v.visible) continue;
         if (v.kind == core::Kind::Client || v.kind == core::Kind::Other || v.kind == core::Kind::Button) {
             Input in;
-            in.kind = InputKind::Expose;
+            in.kind = InputKind::Repaint;
             in.hwnd = children[i];
             queue_.Push(in);
         }

@@ -111,7 +111,7 @@ bool HasKeysymName(uint32_t keysym) {
 
 // Placed in the order in which they may be given up when a key outside them is
 // needed: the upper half of the code page first, the built-in keys last.
-PadKeymap::PadKeymap(const CodePage* page) {
+PadKeymap::PadKeymap(const CodePage* page, std::string owner) : owner_(std::move(owner)) {
     std::vector<uint32_t> initial;
     if (page)
         for (int b = 0x80; b <= 0xFF; ++b) {
@@ -164,6 +164,7 @@ bool PadKeymap::Place(const std::vector<uint32_t>& needed) {
 // every keymap of the run; each key has one level of type ONE_LEVEL, which no
 // modifier changes.
 void PadKeymap::Build() {
+    name_ = owner_ + "-" + std::to_string(++builds_);
     std::string t;
     t.reserve(16384);
     t += "xkb_keymap {\nxkb_keycodes \"keyflick\" {\n  minimum = 8;\n  maximum = 255;\n";
@@ -186,7 +187,9 @@ void PadKeymap::Build() {
          "};\n"
          "xkb_compatibility \"keyflick\" {\n"
          "  interpret Any+AnyOf(all) {\n    action = SetMods(modifiers=modMapMods,clearLocks);\n  };\n};\n"
-         "xkb_symbols \"keyflick\" {\n";
+         "xkb_symbols \"";
+    t += name_;
+    t += "\" {\n";
     for (uint32_t kc = kFirstKeycode; kc <= kLastKeycode; ++kc) {
         const Slot& slot = slots_[kc - kFirstKeycode];
         if (slot.keysym == 0) continue;
@@ -207,6 +210,12 @@ void PadKeymap::Build() {
         return i == XKB_MOD_INVALID ? 0u : 1u << i;
     };
     masks_ = {mask(XKB_MOD_NAME_SHIFT), mask(XKB_MOD_NAME_CTRL), mask(XKB_MOD_NAME_ALT)};
+}
+
+// xkbcommon writes the section's name out as it read it: `xkb_symbols "NAME" {`.
+bool PadKeymap::IsThis(const char* text, size_t size) const {
+    const std::string needle = "xkb_symbols \"" + name_ + "\"";
+    return std::search(text, text + size, needle.begin(), needle.end()) != text + size;
 }
 
 }  // namespace kf::wayland

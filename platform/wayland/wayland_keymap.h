@@ -8,6 +8,11 @@
 // recently, and the keymap is uploaded again before that burst.  Keycodes stay at
 // or below 255, the most that an X11 client (through XWayland) can read.
 //
+// Every keymap names itself: its symbols are "OWNER-N", N counting the keymaps that it
+// has been, so that a keymap that a compositor passes on to its clients tells whether
+// it is this one as it stands now (IsThis), and not another keyboard's, nor a layout
+// that the compositor put in its place.
+//
 // The first keymap also holds every character of the code page: 23 + 95 + 128 keys
 // fit in the 247 keycodes, so typing text never changes the keymap after start-up.
 // That saves an upload per burst, and it matters to X11 clients: they read the keymap
@@ -47,8 +52,9 @@ struct ModifierMasks {
 class PadKeymap {
 public:
     // The built-in keys, printable ASCII, and the characters of the code page (none
-    // when null).
-    explicit PadKeymap(const CodePage* page = nullptr);
+    // when null); owner names this keymap among all others (a word of letters, digits
+    // and dashes).
+    explicit PadKeymap(const CodePage* page = nullptr, std::string owner = "keyflick");
 
     // The keycode that holds the keysym, 0 when none does; Use also marks it as used
     // now (least recently used keycodes are the first to take other keysyms).
@@ -66,6 +72,10 @@ public:
     const std::string& Text() const { return text_; }
     const ModifierMasks& Masks() const { return masks_; }
     bool Valid() const { return valid_; }
+    // The name of the keymap as it stands now, and whether a keymap's text (as a
+    // compositor passes it on: compiled and written out again) is this keymap now.
+    const std::string& Name() const { return name_; }
+    bool IsThis(const char* text, size_t size) const;
 
     size_t Size() const { return by_keysym_.size(); }
 
@@ -79,6 +89,8 @@ private:
     Slot slots_[kKeycodes];
     std::unordered_map<uint32_t, uint32_t> by_keysym_;  // keysym -> keycode
     uint64_t clock_ = 0;
+    std::string owner_, name_;
+    unsigned long builds_ = 0;
     std::string text_;
     ModifierMasks masks_;
     bool valid_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/shared/debug_trace.h"
 #include "platform/shared/font_patterns.h"
 #include "platform/wayland/wayland_layer_shell.h"
 
@@ -76,6 +77,7 @@ bool PullDown::Open(std::vector<PullDownItem> items, int x, int y) {
 
 void PullDown::Close() {
     if (layer_ == nullptr) return;
+    TraceLine("gone menu");
     canvas_.Clear();
     zwlr_layer_surface_v1_destroy(layer_);
     wl_surface_destroy(surface_);
@@ -98,8 +100,10 @@ void PullDown::OnConfigure(uint32_t serial) {
     canvas_.Damage();
 }
 
+// "shown menu X Y W H": a buffer of its drawing committed, at its place on the output.
 void PullDown::Present() {
-    if (layer_ != nullptr && configured_ && canvas_.Dirty()) canvas_.Present(c_.shm, surface_);
+    if (layer_ != nullptr && configured_ && canvas_.Dirty() && canvas_.Present(c_.shm, surface_))
+        TraceLine("shown menu %d %d %d %d", x_, y_, width_, height_);
 }
 
 int PullDown::ItemAt(int y) const {

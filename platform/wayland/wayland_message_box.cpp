@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/shared/debug_trace.h"
 #include "platform/shared/font_patterns.h"
 #include "platform/shared/wrap_text.h"
 #include "platform/wayland/wayland_layer_shell.h"
@@ -31,6 +32,8 @@ const zwlr_layer_surface_v1_listener kListener = {Configure, Closed};
 
 BoxWindow::BoxWindow(Connection& c, Fonts& fonts, const std::string& caption, const std::string& text)
     : c_(c), fonts_(fonts), font_(fonts.Get(kDialogFont)), caption_(caption) {
+    static unsigned boxes_made = 0;
+    id_ = ++boxes_made;
     int max_w = std::max(kMinTextW, std::min(420, c.screen.width - 120));
     lines_ = WrapText(text, max_w, [this](const std::string& s) { return fonts_.TextWidth(font_, s); });
     int line_h = font_ != nullptr ? static_cast<int>(font_->ascent + font_->descent) + 2 : 16;
@@ -53,6 +56,7 @@ BoxWindow::BoxWindow(Connection& c, Fonts& fonts, const std::string& caption, co
 }
 
 BoxWindow::~BoxWindow() {
+    if (shown_) TraceLine("gone box %u", id_);
     canvas_.Clear();
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
     if (surface_ != nullptr) wl_surface_destroy(surface_);
@@ -73,8 +77,12 @@ void BoxWindow::OnConfigure(uint32_t serial) {
     canvas_.Damage();
 }
 
+// "shown box N X Y W H": a buffer of its drawing committed, at its place on the output.
 void BoxWindow::Present() {
-    if (configured_ && canvas_.Dirty()) canvas_.Present(c_.shm, surface_);
+    if (!configured_ || !canvas_.Dirty() || !canvas_.Present(c_.shm, surface_)) return;
+    const Box place = Place();
+    TraceLine("shown box %u %d %d %d %d", id_, place.x, place.y, place.w, place.h);
+    shown_ = true;
 }
 
 void BoxWindow::PaintIcon() {

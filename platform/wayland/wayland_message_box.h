@@ -58,6 +58,8 @@ private:
     zwlr_layer_surface_v1* layer_ = nullptr;
     bool configured_ = false;
     Canvas canvas_;
+    unsigned id_ = 0;     // the box's number in the debug trace: 1 for the first of the run
+    bool shown_ = false;  // a buffer of it has been committed
 };
 
 }  // namespace kf::wayland

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/shared/debug_trace.h"
 #include "platform/wayland/wayland_boxes.h"
 #include "platform/wayland/wayland_foreign.h"
 #include "platform/wayland/wayland_system_menu.h"
@@ -91,13 +92,13 @@ void Pointer::Attach() {
 
 Pointer::Over Pointer::Classify(wl_surface* surface, Top** top) {
     *top = nullptr;
-    if (surface == nullptr) return Over::None;
+    if (surface == nullptr) return Over::Nothing;
     if (surface == overlay_) return Over::Overlay;
     if (menu_.IsOpen() && surface == menu_.Surface()) return Over::Menu;
     HWND box = 0;
     if (boxes_.OfSurface(surface, &box) != nullptr) return Over::Box;
     if ((*top = windows_.OfSurface(surface)) != nullptr) return Over::Frame;
-    return Over::None;
+    return Over::Nothing;
 }
 
 void Pointer::Locate(double sx, double sy) {
@@ -119,7 +120,7 @@ void Pointer::Locate(double sx, double sy) {
         break;
     }
     case Over::Overlay:
-    case Over::None: break;
+    case Over::Nothing: break;
     }
     x_ = ox + lx_;
     y_ = oy + ly_;
@@ -152,7 +153,7 @@ core::Kind Pointer::ControlAt(Top& top, int x, int y, Box* box) {
         *box = Box{0, 0, top.w, top.shown_h};
         return core::Kind::TitleBar;
     }
-    return core::Kind::None;
+    return core::Kind::NotOurs;
 }
 
 HWND Pointer::FrameAt(int x, int y) {
@@ -164,20 +165,33 @@ HWND Pointer::FrameAt(int x, int y) {
     return found;
 }
 
+// "pointer enter|motion KIND X Y": the pointer on one of the pad's surfaces (frame,
+// box, menu, capture) at X Y of that surface, as the compositor gave it (a fraction of
+// a pixel too: 149.99 is in pixel 149); "pointer leave": on none of them.
+void Pointer::TracePointer(const char* what, double sx, double sy) {
+    if (!TraceOn()) return;
+    Top* top = nullptr;
+    static const char* const kinds[] = {"other", "frame", "box", "menu", "capture"};
+    TraceLine("pointer %s %s %.2f %.2f", what, kinds[static_cast<int>(Classify(focus_, &top))], sx, sy);
+}
+
 void Pointer::OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy) {
     focus_ = surface;
     enter_serial_ = serial;
     Locate(sx, sy);
+    TracePointer("enter", sx, sy);
     ApplyCursor();
 }
 
 // A surface already destroyed (a box dismissed under the pointer) comes as null.
 void Pointer::OnLeave(wl_surface* surface) {
     if (surface == focus_ || surface == nullptr) focus_ = nullptr;
+    TraceLine("pointer leave");
 }
 
 void Pointer::OnMotion(uint32_t time, double sx, double sy) {
     Locate(sx, sy);
+    TracePointer("motion", sx, sy);
     if (move_.on) {
         Top* top = windows_.Find(move_.frame);
         if (top == nullptr) return;
@@ -344,6 +358,7 @@ void Pointer::UpdateOverlay() {
         wl_surface_commit(overlay_);
         overlay_configured_ = false;
     } else if (!wanted && overlay_ != nullptr) {
+        TraceLine("gone capture");
         if (focus_ == overlay_) focus_ = nullptr;
         if (overlay_viewport_ != nullptr) wp_viewport_destroy(overlay_viewport_);
         zwlr_layer_surface_v1_destroy(overlay_layer_);
@@ -378,6 +393,7 @@ void Pointer::Present() {
     wl_surface_damage_buffer(overlay_, 0, 0, bw, bh);
     wl_surface_commit(overlay_);
     overlay_dirty_ = false;
+    TraceLine("shown capture 0 0 %d %d", overlay_w_, overlay_h_);
 }
 
 // ---- cursors ----
@@ -393,7 +409,7 @@ void Pointer::ApplyCursor() {
     if (c_.pointer == nullptr || focus_ == nullptr) return;
     Top* top = nullptr;
     Over over = Classify(focus_, &top);
-    if (over == Over::None) return;
+    if (over == Over::Nothing) return;
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(c_.compositor);
     HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !move_.on && !menu_open_ ? pointer_ : 0;
     core::PointerView view;

@@ -70,9 +70,10 @@ public:
     void OnOverlayConfigure(uint32_t serial, uint32_t w, uint32_t h);
 
 private:
-    enum class Over { None, Frame, Box, Menu, Overlay };
+    enum class Over { Nothing, Frame, Box, Menu, Overlay };
     Over Classify(wl_surface* surface, Top** top);
     void Locate(double sx, double sy);  // the focus's local point to the screen's
+    void TracePointer(const char* what, double sx, double sy);
     Input MouseInput(InputKind kind, int button, uint32_t time) const;
     bool OverlayWanted() const;
     void UpdateOverlay();

@@ -87,6 +87,34 @@ SwayView ViewOf(const Json& node) {
 
 }  // namespace
 
+namespace {
+
+// The name of the workspace that holds the container, under node (whose workspace, if
+// it lies in one, is named `workspace`); null when it is not there.
+const std::string* WorkspaceOf(const Json& node, int64_t con_id, const std::string* workspace) {
+    if (node["type"].String() == "workspace") workspace = &node["name"].String();
+    if (node["id"].Int() == con_id) return workspace;
+    for (const char* list : {"nodes", "floating_nodes"})
+        for (const Json& child : node[list].Elements())
+            if (const std::string* found = WorkspaceOf(child, con_id, workspace)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+int64_t SwayFocused(const Json& tree) {
+    if (tree["focused"].Bool()) return IsView(tree) ? tree["id"].Int() : 0;
+    for (const char* list : {"nodes", "floating_nodes"})
+        for (const Json& child : tree[list].Elements())
+            if (const int64_t id = SwayFocused(child)) return id;
+    return 0;
+}
+
+bool SwayHidden(const Json& tree, int64_t con_id) {
+    const std::string* workspace = con_id > 0 ? WorkspaceOf(tree, con_id, nullptr) : nullptr;
+    return workspace != nullptr && *workspace == "__i3_scratch";
+}
+
 SwayView SwayViewAt(const Json& tree, int x, int y_down) {
     const Json* output = ChildWithId(tree, FirstFocus(tree));
     if (!output || (*output)["type"].String() != "output") return {};
@@ -190,6 +218,18 @@ SwayView SwayIpc::ViewAt(int x, int y_down) {
     Json tree;
     if (!Ask(kGetTree, {}, &reply) || !Json::Parse(reply, &tree)) return {};
     return SwayViewAt(tree, x, y_down);
+}
+
+bool SwayIpc::Hidden(int64_t con_id) {
+    std::string reply;
+    Json tree;
+    return Ask(kGetTree, {}, &reply) && Json::Parse(reply, &tree) && SwayHidden(tree, con_id);
+}
+
+int64_t SwayIpc::Focused() {
+    std::string reply;
+    Json tree;
+    return Ask(kGetTree, {}, &reply) && Json::Parse(reply, &tree) ? SwayFocused(tree) : 0;
 }
 
 bool SwayIpc::Focus(int64_t con_id) {

@@ -1,5 +1,7 @@
 // wayland_sway_ipc.h - what sway's IPC tells and does that Wayland itself does not: the
-// view at a point of the screen, and the focus given to a view by its container id.
+// view at a point of the screen, whether a view is hidden in the scratchpad (sway's
+// way of minimizing, which foreign-toplevel management does not report), and the focus
+// given to a view by its container id.
 //
 // No Wayland client sees where other clients' windows are.  sway tells any client on
 // its IPC socket ($SWAYSOCK) the tree of its containers with their rectangles, which
@@ -26,6 +28,11 @@ struct SwayView {
 // floating ones from the top down, then the tiled ones.  None (con_id 0) over the
 // desktop or outside the output.
 SwayView SwayViewAt(const Json& tree, int x, int y_down);
+// Whether the container lies in sway's scratchpad, hidden (the workspace
+// "__i3_scratch"); one that the scratchpad shows lies on a workspace of an output.
+bool SwayHidden(const Json& tree, int64_t con_id);
+// The container id of the view that has the focus (sway's "focused"), 0 for none.
+int64_t SwayFocused(const Json& tree);
 
 class SwayIpc {
 public:
@@ -42,6 +49,9 @@ public:
     // Gives the view of the container the focus ("[con_id=N] focus"); false when sway
     // says it could not (the container has gone) or cannot be asked.
     bool Focus(int64_t con_id);
+    // SwayHidden and SwayFocused over a fresh tree; false and 0 when sway cannot be asked.
+    bool Hidden(int64_t con_id);
+    int64_t Focused();
 
 private:
     enum : uint32_t { kRunCommand = 0, kGetTree = 4 };

@@ -24,13 +24,17 @@ void OnOutputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
 
 void OnState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
     Toplevel* t = static_cast<Toplevel*>(data);
+    const bool was_activated = t->activated;
     t->activated = false;
+    t->minimized = false;
     const size_t n = states->size / sizeof(uint32_t);
     for (size_t i = 0; i < n; ++i) {
         uint32_t state = 0;
         std::memcpy(&state, static_cast<const char*>(states->data) + i * sizeof state, sizeof state);
         if (state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED) t->activated = true;
+        if (state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_MINIMIZED) t->minimized = true;
     }
+    if (t->activated != was_activated && t->list) t->list->ActivationChanged();
 }
 
 void OnDone(void*, zwlr_foreign_toplevel_handle_v1*) {}
@@ -39,6 +43,7 @@ void OnDone(void*, zwlr_foreign_toplevel_handle_v1*) {}
 // anything again.
 void OnClosed(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
     Toplevel* t = static_cast<Toplevel*>(data);
+    if (t->activated && t->list) t->list->ActivationChanged();
     t->closed = true;
     t->activated = false;
     t->handle = nullptr;
@@ -84,6 +89,7 @@ void Toplevels::OnFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager
 Toplevel* Toplevels::Add() {
     records_.push_back(std::make_unique<Toplevel>());
     Toplevel* t = records_.back().get();
+    t->list = this;
     t->hwnd = next_++;  // 2^31 toplevels before the top bit: more than any session makes
     by_hwnd_[t->hwnd] = t;
     return t;
@@ -93,6 +99,11 @@ Toplevel* Toplevels::Find(HWND hwnd) {
     const auto it = by_hwnd_.find(hwnd);
     if (it == by_hwnd_.end()) return nullptr;
     return it->second->bound ? it->second->bound : it->second;
+}
+
+Toplevel* Toplevels::Record(HWND hwnd) {
+    const auto it = by_hwnd_.find(hwnd);
+    return it == by_hwnd_.end() ? nullptr : it->second;
 }
 
 HWND Toplevels::OfContainer(int64_t con_id, const std::string& app_id) {

@@ -21,15 +21,20 @@ struct zwlr_foreign_toplevel_handle_v1;
 
 namespace kf::wayland {
 
+class Toplevels;
+
 struct Toplevel {
+    Toplevels* list = nullptr;  // the list it belongs to
     HWND hwnd = 0;
     zwlr_foreign_toplevel_handle_v1* handle = nullptr;  // null once closed, or while unbound
     int64_t con_id = 0;          // the IPC's container id, 0 for none
     Toplevel* bound = nullptr;   // a container's record: the handle's record, once known
     std::string title, app_id;
     bool activated = false;
+    bool minimized = false;      // as the compositor reports it (sway never does)
     bool closed = false;
     bool told_closed = false;    // the loss has been reported
+    bool told_hidden = false;    // that it is minimized, since it last was not
 };
 
 class Toplevels {
@@ -49,10 +54,16 @@ public:
     // The record of a handle of ours; a container's record that is bound answers for
     // its handle.  Null for a handle that was never given.
     Toplevel* Find(HWND hwnd);
+    // The record of a handle of ours itself (a container's, though it is bound).
+    Toplevel* Record(HWND hwnd);
     // The handle of a container of the IPC: the same one while it exists.
     HWND OfContainer(int64_t con_id, const std::string& app_id);
     // The toplevel that the compositor reports activated now; null for none.
     Toplevel* Activated();
+    // How many times a toplevel's activated state has changed: the same count at two
+    // moments means that the activated toplevel stayed the same in between.
+    unsigned long ActivationChanges() const { return activation_changes_; }
+    void ActivationChanged() { ++activation_changes_; }
     // Binds a container's record to the record of a handle.
     static void Bind(Toplevel* container, Toplevel* toplevel) { container->bound = toplevel; }
 
@@ -68,6 +79,7 @@ private:
     // The first handle given: above the special values of platform/pm.h (HWND_DESKTOP
     // to HWND_BOTTOM), so that none is ever taken for one of them.
     HWND next_ = 0x100;
+    unsigned long activation_changes_ = 0;
 };
 
 }  // namespace kf::wayland

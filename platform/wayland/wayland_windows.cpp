@@ -6,6 +6,8 @@
 // to the core as a Configure record, as a window manager's placement is on X11.
 #include "platform/wayland/wayland_windows.h"
 
+#include "platform/shared/debug_trace.h"
+
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -155,12 +157,14 @@ void Windows::Show(Top& top, const core::WindowView& v) {
     zwlr_layer_surface_v1_set_size(top.layer, static_cast<uint32_t>(top.w), static_cast<uint32_t>(top.shown_h));
     zwlr_layer_surface_v1_set_margin(top.layer, top.y, c_.screen.width - (top.x + top.w), 0, 0);
     wl_surface_commit(top.surface);
+    TracePlace(top, "placed");
     top.configured = false;
     top.awaiting = true;
     top.repaint = true;
 }
 
 void Windows::Unmap(Top& top) {
+    if (top.surface != nullptr) TraceLine("gone frame %u", static_cast<unsigned>(top.hwnd));
     if (top.move_sync != nullptr) wl_callback_destroy(top.move_sync);
     top.move_sync = nullptr;
     if (top.layer != nullptr) zwlr_layer_surface_v1_destroy(top.layer);
@@ -233,7 +237,10 @@ void Windows::SyncFrames() {
             top.title = v.text;
             top.repaint = true;
         }
-        if (commit) wl_surface_commit(top.surface);
+        if (commit) {
+            wl_surface_commit(top.surface);
+            TracePlace(top, "placed");
+        }
         if (top.repaint && top.canvas.Ready() && !top.awaiting) {
             top.repaint = false;
             PaintFrame(top);
@@ -244,8 +251,9 @@ void Windows::SyncFrames() {
 void Windows::Present() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
-        if (top.surface != nullptr && top.configured && !top.awaiting && !top.repaint && top.canvas.Dirty())
-            top.canvas.Present(c_.shm, top.surface, top.shown_h);
+        if (top.surface != nullptr && top.configured && !top.awaiting && !top.repaint && top.canvas.Dirty() &&
+            top.canvas.Present(c_.shm, top.surface, top.shown_h))
+            TracePlace(top, "shown");
     }
 }
 
@@ -258,6 +266,12 @@ bool Windows::Settled() const {
     return true;
 }
 
+// "placed frame HWND X Y W H": the place and size asked for with a commit; "shown": with
+// a buffer of its drawing.  X Y is the top-left corner on the output, y down.
+void Windows::TracePlace(const Top& top, const char* what) {
+    TraceLine("%s frame %u %d %d %d %d", what, static_cast<unsigned>(top.hwnd), top.x, top.y, top.w, top.shown_h);
+}
+
 void Windows::MoveTo(Top& top, int x, int y) {
     KeepOnScreen(c_.screen, top.w, top.shown_h, &x, &y);
     if (x == top.x && y == top.y) return;
@@ -266,6 +280,7 @@ void Windows::MoveTo(Top& top, int x, int y) {
     if (top.layer != nullptr) {
         zwlr_layer_surface_v1_set_margin(top.layer, y, c_.screen.width - (x + top.w), 0, 0);
         wl_surface_commit(top.surface);
+        TracePlace(top, "placed");
         SyncMove(top);
     }
     PushConfigure(top);

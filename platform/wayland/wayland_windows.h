@@ -104,6 +104,7 @@ private:
     void ExposeChildren(HWND hwnd);
     void PushConfigure(const Top& top);
     void SyncMove(Top& top);
+    static void TracePlace(const Top& top, const char* what);
 
     Connection& c_;
     Fonts& fonts_;

@@ -3,8 +3,8 @@
 // display that the user must hear of, such as a pointer grab refused).
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
+#include "platform/core/window_info.h"
+#include "platform/shared/input_queue.h"
 
 #include <X11/Xlib.h>
 

@@ -32,7 +32,7 @@
 // replace the enumerators named None there.
 #include "platform/core/window_info.h"
 #include "platform/display.h"
-#include "platform/shared/input_queue.h"  // before X.h, which defines Expose
+#include "platform/shared/input_queue.h"
 
 #include <X11/Xlib.h>
 

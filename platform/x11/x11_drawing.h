@@ -2,8 +2,8 @@
 // windows: WinFillRect, and the push buttons.
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
+#include "platform/core/window_info.h"
+#include "platform/shared/input_queue.h"
 
 #include "platform/shared/code_page.h"
 #include "platform/x11/x11_fonts.h"

@@ -4,8 +4,8 @@
 // them.
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
+#include "platform/core/window_info.h"
+#include "platform/shared/input_queue.h"
 
 #include <X11/Xlib.h>
 

@@ -4,7 +4,7 @@
 // the arrow keys and a mnemonic letter choose as well as the mouse.
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
+#include "platform/core/window_info.h"
 
 #include <X11/Xlib.h>
 

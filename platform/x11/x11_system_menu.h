@@ -5,8 +5,8 @@
 // other choice goes to the core as the menu's choice.
 #pragma once
 
-#include "platform/core/window_info.h"  // before X.h, which defines None
-#include "platform/shared/input_queue.h"    // before X.h, which defines Expose
+#include "platform/core/window_info.h"
+#include "platform/shared/input_queue.h"
 
 #include <X11/Xlib.h>
 

@@ -259,7 +259,7 @@ void Windows::OnExpose(const XExposeEvent& ev) {
     HWND hwnd = HandleOf(ev.window);
     if (hwnd == 0) return;
     Input in;
-    in.kind = kExposeInput;
+    in.kind = InputKind::Repaint;
     in.hwnd = hwnd;
     queue_.Push(in);
 }

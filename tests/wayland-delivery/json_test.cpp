@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <string>
 
 namespace kf::wayland {
@@ -117,6 +120,47 @@ TEST(SwayViewAt, AFullscreenViewCoversTheOutput) {
         ASSERT_TRUE(Json::Parse(text, &tree));
         EXPECT_EQ(SwayViewAt(tree, 10, 10).con_id, 0) << text;
         EXPECT_EQ(SwayViewAt(tree, 10, 10).title, "") << text;
+    }
+}
+
+// The scratchpad is the workspace __i3_scratch of the output __i3; a view that it shows
+// lies on a workspace of a real output, floating.
+TEST(SwayHidden, OnlyAViewInTheScratchpadIsHidden) {
+    Json tree;
+    ASSERT_TRUE(Json::Parse(R"({"id": 1, "type": "root", "nodes": [
+        {"id": 2, "type": "output", "name": "__i3", "nodes": [
+          {"id": 3, "type": "workspace", "name": "__i3_scratch", "nodes": [],
+           "floating_nodes": [{"id": 10, "type": "floating_con", "pid": 1, "name": "put away", "nodes": []}]}]},
+        {"id": 4, "type": "output", "name": "HEADLESS-1", "nodes": [
+          {"id": 5, "type": "workspace", "name": "1", "nodes": [
+            {"id": 11, "type": "con", "pid": 2, "name": "tiled", "nodes": []}],
+           "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "name": "shown again", "nodes": []}]},
+          {"id": 6, "type": "workspace", "name": "2", "nodes": [
+            {"id": 13, "type": "con", "pid": 4, "name": "elsewhere", "nodes": []}]}]}]})", &tree));
+    struct Case {
+        int64_t con_id;
+        bool hidden;
+    } cases[] = {{10, true}, {11, false}, {12, false}, {13, false}, {99, false}, {0, false}, {3, true}};
+    for (const Case& c : cases) EXPECT_EQ(SwayHidden(tree, c.con_id), c.hidden) << c.con_id;
+    ASSERT_TRUE(Json::Parse("{}", &tree));
+    EXPECT_FALSE(SwayHidden(tree, 10));
+}
+
+// The view that has the focus, floating or tiled; a focused workspace is no view.
+TEST(SwayFocused, TheFocusedViewOrNone) {
+    Json tree;
+    ASSERT_TRUE(Json::Parse(kTree, &tree));
+    EXPECT_EQ(SwayFocused(tree), 0) << "no node of the tree has the focus";
+    for (const auto& [text, id] : std::vector<std::pair<const char*, int64_t>>{
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
+                  {"id": 11, "type": "con", "pid": 2, "focused": false, "nodes": []}],
+                  "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "focused": true}]}]})", 12},
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
+                  {"id": 11, "type": "con", "pid": 2, "focused": true, "nodes": []}]}]})", 11},
+             {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "focused": true, "nodes": []}]})", 0},
+             {"[]", 0}}) {
+        ASSERT_TRUE(Json::Parse(text, &tree)) << text;
+        EXPECT_EQ(SwayFocused(tree), id) << text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/pad_model.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
 #include "platform/wayland/wayland_json.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
@@ -15,11 +16,13 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kf::test {
@@ -396,6 +399,62 @@ TEST_F(Targets, ATargetClosedInTheMiddleOfAStringGetsNoMore) {
     EXPECT_EQ(got, std::string("x") + text.substr(0, got.size() - 1)) << "a prefix of the string";
 }
 
+// Wayland gives a key to the window that has the focus when the key arrives: a window
+// that takes the focus while a burst is on its way gets what is left of it.  The pad
+// cannot stop that, but it never lets it pass in silence: it says so and types no more
+// of that press, so that each such press cost the target exactly one character, the
+// one that the other window got.  Here another client takes the focus to the other
+// window again and again while strings are typed into the target, each character a
+// burst of its own (the same client's moves must not make the pad take the other
+// window for the target, either, when it first finds which window the target is).
+TEST_F(Targets, KeysThatAFocusChangeTookElsewhereAreToldAndEndThePress) {
+    sway_->Terminal("a");
+    sway_->Terminal("b");
+    const HWND a = Left();
+    ASSERT_NE(a, 0u);
+    struct Thief {
+        Sway* sway;
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        explicit Thief(Sway* s) : sway(s), thread([this] {
+            while (!stop) {
+                sway->Msg({"[title=^b$]", "focus"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(7));
+            }
+        }) {}
+        ~Thief() {
+            stop = true;
+            thread.join();
+        }
+    };
+    const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+    size_t told = 0, typed_whole = 0;
+    {
+        Thief thief(sway_);
+        for (int press = 0; press < 12; ++press) {
+            testing::internal::CaptureStderr();
+            String(a, text, 1);
+            const std::string said = testing::internal::GetCapturedStderr();
+            // (A target that the other client's moves never let stay active long enough is
+            // not typed into, and that is said too: a third outcome, which costs the
+            // other window nothing.)
+            if (said.find("lost the focus") != std::string::npos) ++told;
+            else if (said.empty()) ++typed_whole;
+            else if (said.find("did not become the active window") == std::string::npos)
+                ADD_FAILURE() << "press " << press << ": " << said;
+        }
+    }
+    // Each press typed its string whole into the target, or was told and cost it one
+    // character, which the other window got.
+    const size_t expected_a = typed_whole * text.size();
+    const std::string got_b = sway_->WaitFor("b.out", [&](const std::string& t) { return t.size() >= told; });
+    EXPECT_EQ(got_b.size(), told) << "the other window got '" << got_b << "'";
+    const std::string got_a = sway_->Read("a.out");
+    EXPECT_GE(got_a.size(), expected_a);
+    std::printf("presses told of a focus taken in flight: %zu, typed whole: %zu; the other window got %zu bytes\n",
+                told, typed_whole, got_b.size());
+}
+
 // ---- the toplevel at a point ------------------------------------------------------
 
 TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
@@ -494,12 +553,16 @@ TEST_F(Faults, EveryCharacterOfTheCodePageArrives) {
     EXPECT_EQ(WaitText("a", expected), expected);
 }
 
-// The compositor going away under the delivery: nothing crashes, nothing is typed.
+// The compositor going away under the delivery: nothing crashes, nothing is typed, and
+// a pause (the rest of a string) ends at once.
 TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     sway_->Terminal("a");
     const HWND a = Left();
     Post(a, StringCharPair('q').down);  // a key down when the connection goes
     sway_->Stop();
+    const auto start = std::chrono::steady_clock::now();
+    foreign_->Sleep(600000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "the pause was not cut short";
     Post(a, StringCharPair('q').up);
     String(a, "after");
     foreign_->Sleep(1);
@@ -510,6 +573,99 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     delete sway_;
     sway_ = new Sway;
     ASSERT_TRUE(sway_->Start(&why_)) << why_;
+}
+
+// ---- the user's keyboard layout changing ----------------------------------------------
+
+// A layout switch (what a user's switch of layouts does) may put the user's layout on
+// the pad's keyboard too (sway 1.7 does so with every keyboard of the seat): every key
+// after it would be another key.  The pad sees the compositor announce a keymap that is
+// not its own and uploads its own again before its next key: a switch between two
+// presses and one between two characters of a string change no character, in a
+// terminal (the text) and in wev (the keysyms), with de and fr.
+class Layouts : public WaylandGroup {
+protected:
+    void TearDown() override {
+        if (sway_) sway_->Msg({"input", "type:keyboard", "xkb_layout", "us"});
+        WaylandGroup::TearDown();
+    }
+    void Switch(const char* layout) {
+        ASSERT_NE(sway_->Msg({"input", "type:keyboard", "xkb_layout", layout}), "") << layout;
+    }
+    // A string button's press at a pause of 1 ms, the layout switched to `layout` after
+    // the character at index `at`.
+    void StringSwitchingAt(HWND w, const std::string& bytes, size_t at, const char* layout) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const KeyPair p = StringCharPair(static_cast<unsigned char>(bytes[i]));
+            Post(w, p.down);
+            Post(w, p.up);
+            foreign_->Sleep(1);
+            if (i == at) Switch(layout);
+        }
+        foreign_->EndPress();
+    }
+};
+
+// eésßyzYZ@;:<>|~{}[]\ äöü end, in code page 1252: letters that de and fr move, the
+// characters that their AltGr level holds, and some that they lack.
+const char kLayoutText[] = "e\xE9s\xDFyzYZ@;:<>|~{}[]\\ \xE4\xF6\xFC end";
+const char kLayoutTextUtf8[] = "e\xC3\xA9s\xC3\x9FyzYZ@;:<>|~{}[]\\ \xC3\xA4\xC3\xB6\xC3\xBC end";
+
+TEST_F(Layouts, ASwitchBetweenOrDuringPressesChangesNoCharacter) {
+    for (const char* layout : {"de", "fr"}) {
+        const std::string name = std::string("t") + layout;
+        sway_->Terminal(name);
+        const HWND w = Left();
+        ASSERT_NE(w, 0u);
+        std::string expected;
+        String(w, kLayoutText);  // typed once, so that the pad's keyboard is the seat's
+        expected += kLayoutTextUtf8;
+        ASSERT_EQ(WaitText(name, expected), expected) << layout << ": before any switch";
+        Switch(layout);
+        String(w, kLayoutText);  // between presses
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch between presses";
+        StringSwitchingAt(w, kLayoutText, 6, "us");  // back, in the middle of a string
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch in the middle of a string";
+        StringSwitchingAt(w, kLayoutText, 12, layout);  // and there again
+        expected += kLayoutTextUtf8;
+        EXPECT_EQ(WaitText(name, expected), expected) << layout << ": a switch in the middle of a string";
+        Switch("us");
+        sway_->EndClients();
+    }
+}
+
+TEST_F(Layouts, TheKeysymsOfEveryKeyStayTheirsInAKeyViewer) {
+    sway_->KeyViewer("wev");
+    const HWND w = Left();
+    ASSERT_NE(w, 0u);
+    // The keysyms of the text, each down then up, by the names that wev gives them.
+    std::vector<KeyEvent> once;
+    for (unsigned char c : std::string(kLayoutText)) {
+        char name[64];
+        const uint32_t ks = KeysymOfCharacter(*FindCodePage("1252"), c).keysym;
+        ASSERT_GT(xkb_keysym_get_name(ks, name, sizeof name), 0) << static_cast<int>(c);
+        once.push_back({name, true});
+        once.push_back({name, false});
+    }
+    std::vector<KeyEvent> expected;
+    auto typed = [&] { expected.insert(expected.end(), once.begin(), once.end()); };
+    String(w, kLayoutText);
+    typed();
+    Switch("de");
+    String(w, kLayoutText);
+    typed();
+    StringSwitchingAt(w, kLayoutText, 3, "fr");
+    typed();
+    Button(w, 1);  // and a built-in key after it all
+    expected.push_back({"F1", true});
+    expected.push_back({"F1", false});
+    const std::string out =
+        sway_->WaitFor("wev.out", [&](const std::string& t) { return KeyEvents(t).size() >= expected.size(); });
+    const std::vector<KeyEvent> got = KeyEvents(out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "event " << i;
 }
 
 // ---- XWayland --------------------------------------------------------------------------

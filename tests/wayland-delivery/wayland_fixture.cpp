@@ -222,6 +222,9 @@ pid_t Sway::KeyViewer(const std::string& name) {
     return pid;
 }
 
+// Now and then (about one start in forty, loaded, with sway 1.10) sway never maps the
+// window of an xev that XWayland has made: such an xev is ended and started again, three
+// times at most.
 bool Sway::X11KeyViewer(const std::string& name) {
     const std::string out = dir_ + "/" + name + ".out";
     const std::string pid_file = dir_ + "/" + name + ".pid", script = dir_ + "/" + name + ".sh";
@@ -231,12 +234,23 @@ bool Sway::X11KeyViewer(const std::string& name) {
         std::ofstream sh(script);
         sh << "echo $$ > " << Quoted(pid_file) << "\nexec stdbuf -oL xev -event keyboard > " << Quoted(out) << "\n";
     }
-    if ((uid_ != getuid() && chown(script.c_str(), uid_, gid_) != 0) || Msg({"exec", "sh " + Quoted(script)}).empty())
-        return false;
-    const bool there = WaitForView("Event Tester", true, std::chrono::seconds(10));
-    const pid_t pid = static_cast<pid_t>(std::atoi(Read(name + ".pid").c_str()));
-    if (pid > 0) sway_children_.push_back(pid);
-    return there;
+    if (uid_ != getuid() && chown(script.c_str(), uid_, gid_) != 0) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        unlink(pid_file.c_str());
+        if (Msg({"exec", "sh " + Quoted(script)}).empty()) return false;
+        const bool there = WaitForView("Event Tester", true, std::chrono::seconds(10));
+        const pid_t pid = static_cast<pid_t>(std::atoi(Read(name + ".pid").c_str()));
+        if (there) {
+            if (pid > 0) sway_children_.push_back(pid);
+            return true;
+        }
+        if (pid > 0) {  // not ours to wait for: sway's
+            kill(pid, SIGKILL);
+            const auto until = Clock::now() + std::chrono::seconds(5);
+            while (kill(pid, 0) == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return false;
 }
 
 std::string Sway::Read(const std::string& name) const {

@@ -4,10 +4,11 @@
 # presses of its buttons, and what it said.
 #
 # The caller sets keyflick (the executable), work (a directory of its own) and fail.
-# The pad runs with WAYLAND_DEBUG=client: the pointer events that the compositor sends
-# it tell when it holds a surface under the pointer to take the choosing click, and
-# when it sees the pointer on its frame before a button is pressed.  Its standard error
-# is $work/stderr; pad_said is what the pad itself wrote there, the protocol aside.
+# The pad runs with its debug trace on (KEYFLICK_TRACE, docs/wayland.md): its lines
+# tell where the pad has put its surfaces and drawn them, and where it has seen the
+# pointer, so that a click comes only once the pad holds a surface under the pointer
+# to take it.  Each start of a pad has files of its own, $work/said.N (its standard
+# error) and $work/trace.N, which nothing truncates while a pad may write to them.
 
 # The output's size: sway's own word, or the size that the session gave weston.
 if [ -n "${SWAYSOCK:-}" ]; then
@@ -21,13 +22,27 @@ fi
 frame_border=2
 frame_strip=20
 
+# pad_files: the files of the next pad (said: its standard error; trace_file: its
+# trace); what the one before said and nobody looked at fails the test first.
+pad_n=0
+said=/dev/null trace_file=/dev/null said_seen=0
+pad_files() {
+  [ -z "$(pad_said 2>/dev/null)" ] || fail "the pad wrote to standard error"
+  pad_n=$((pad_n + 1))
+  said=$work/said.$pad_n trace_file=$work/trace.$pad_n said_seen=0
+}
+# pad_said: what the pad itself wrote on standard error since the case last looked
+# (said_ok); said_ok: the case has looked at it, and it was expected.
+pad_said() { tail -c +$((said_seen + 1)) "$said" 2>/dev/null; }
+said_ok() { said_seen=$(stat -c %s "$said" 2>/dev/null || echo 0); }
+
 # start_pad PROFILE_FILE|"" [ENV...]: runs the pad (its first frame at the output's
 # top-right corner), with the profile if given, and NAME=VALUE settings of its
 # environment.  The profile's size and grid go to pad_w, pad_h, pad_rows, pad_cols.
 start_pad() {
   local profile=$1 args=()
   shift
-  [ -z "$(pad_said 2>/dev/null)" ] || fail "the pad wrote to standard error"
+  pad_files
   [ -n "$profile" ] && args=("$profile")
   pad_w=120 pad_h=280 pad_rows=10 pad_cols=2
   if [ -n "$profile" ]; then
@@ -44,8 +59,8 @@ start_pad() {
   # SIGINT in force, as for a pad started from a terminal.  (pad_started_us: when, for
   # the bench.)
   pad_started_us=$(now_us)
-  env --default-signal=INT KEYFLICK_DISPLAY=wayland WAYLAND_DEBUG=client "$@" \
-    "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT KEYFLICK_DISPLAY=wayland KEYFLICK_TRACE="$trace_file" "$@" \
+    "$keyflick" "${args[@]}" >"$work/stdout" 2>"$said" &
   pad_pid=$!
 }
 # profile LINE...: writes the lines into a profile and prints its name.
@@ -56,83 +71,61 @@ profile() {
   echo "$work/pad$profile_n.kfp"
 }
 
-# What the pad said on standard error, without the protocol lines of WAYLAND_DEBUG.
-pad_said() { grep -av '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
-protocol() { grep -a '^\[ *[0-9]*\.[0-9]*\] ' "$work/stderr"; }
-log_mark() { log_at=$(protocol | wc -l); }
-protocol_since() { protocol | tail -n +$((log_at + 1)); }
-# The pointer is on one of the pad's surfaces: the last pointer event that the pad got
-# since the mark is an enter or a move, not a leave.
-pointer_on_pad() {
-  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|leave|motion)\(' | tail -1 | grep -qE '\.(enter|motion)\('
-}
+# The pad's trace, and the part of it since the mark (log_mark).
+trace() { cat "$trace_file" 2>/dev/null; }
+log_mark() { log_at=$(trace | wc -l); }
+trace_since() { trace | tail -n +$((log_at + 1)); }
+# last_pointer: the last pointer line since the mark, without its stamp: "pointer enter
+# KIND X Y", "pointer motion KIND X Y" or "pointer leave".
+last_pointer() { trace_since | awk '$2 == "pointer"' | tail -1 | cut -d' ' -f2-; }
+# The pointer is on the surface with which the pad takes it to choose its target: the
+# last pointer event that the pad got since the mark is an enter or a move there.
+pointer_on_pad() { last_pointer | grep -qE '^pointer (enter|motion) capture '; }
 running() { kill -0 "$pad_pid" 2>/dev/null; }
 
-# layers AWK_PROGRAM: runs the program over the pad's requests and events with its
-# layer surfaces made known: l (the layer surface a line is about), surface_of[l],
-# kind[l] (the namespace the pad gave it: "keyflick" the frame, "keyflick-box" a
-# message box, "keyflick-menu" the system menu, "keyflick-capture" the surface that
-# takes the pointer while the target is chosen), up[l] (made and not destroyed),
-# w[l] and h[l] (its size), and frame and frame_layer (the frame's surface and layer
-# surface); attached[s] and drawn[s]: a buffer attached to surface s, and committed;
-# committed: the surface that a commit line committed a buffer to; t is a line's
-# stamp in microseconds, modulo 2^32, as WAYLAND_DEBUG gives it.
-layers() {
-  protocol | awk '
-    { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); sub(/\./, "", t); l = ""; committed = "" }
-    /zwlr_layer_surface_v1@[0-9]+\./ { l = $0; sub(/.*zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l) }
-    /-> zwlr_layer_shell_v1@[0-9]+\.get_layer_surface\(new id / {
-      l = $0; sub(/.*new id zwlr_layer_surface_v1@/, "", l); sub(/[^0-9].*/, "", l)
-      s = $0; sub(/.*, wl_surface@/, "", s); sub(/,.*/, "", s); surface_of[l] = s
-      k = $0; sub(/.*, "/, "", k); sub(/".*/, "", k); kind[l] = k; up[l] = 1; drawn[s] = 0
-      if (k == "keyflick") { frame = s; frame_layer = l } }
-    /-> zwlr_layer_surface_v1@[0-9]+\.set_size\(/ { m = $0; sub(/.*set_size\(/, "", m); split(m, v, /, |\)/); w[l] = v[1]; h[l] = v[2] }
-    /-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ { up[l] = 0 }
-    /-> wl_surface@[0-9]+\.(attach|commit)\(/ {
-      s = $0; sub(/.*-> wl_surface@/, "", s); sub(/\..*/, "", s)
-      if (index($0, ".attach(wl_buffer@")) attached[s] = 1
-      else if (index($0, ".commit(") && attached[s]) { drawn[s] = 1; committed = s; attached[s] = 0 } }
+# surfaces AWK_PROGRAM: runs the program over the trace's surface lines with what they
+# tell made known: kind and id of the line's surface (k, id: "frame" and the frame's
+# handle, "box" and the box's number, "menu", "capture"), up[k, id] (a buffer of it
+# shown, and not gone since), and for each its place x[k, id], y[k, id] (its top-left
+# corner on the output) and size w[k, id], h[k, id]; shown is 1 on a line that showed a
+# buffer; t is a line's stamp in microseconds.
+surfaces() {
+  trace | awk '
+    $2 == "shown" || $2 == "placed" || $2 == "gone" {
+      t = $1; k = $3; shown = 0; n = 4
+      if (k == "frame" || k == "box") { id = $4; n = 5 } else id = ""
+      if ($2 == "gone") { up[k, id] = 0 } else {
+        x[k, id] = $n; y[k, id] = $(n + 1); w[k, id] = $(n + 2); h[k, id] = $(n + 3)
+        if ($2 == "shown") { up[k, id] = 1; shown = 1 } }
+      if (k == "frame") frame = id
+    }
     '"$1"
 }
 # frame_commits: the stamps of the pad's commits of a buffer to its frame, one a line.
-frame_commits() {
-  layers 'committed != "" && committed == frame { print t }'
-}
-# frame_origin: "X Y" of the frame's top-left corner on the output, from the margins it
-# last asked for at the output's top and right edges.
-frame_origin() {
-  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_margin\(/ && l == frame_layer {
-      m = $0; sub(/.*set_margin\(/, "", m); split(m, v, /, /); top = v[1]; right = v[2] }
-    END { if (top != "") print '"$out_w"' - right - '"$pad_w"', top }'
-}
-# shown KIND: a layer surface of that kind is up and drawn.
-shown() {
-  layers 'END { for (x in up) if (up[x] && kind[x] == "'"$1"'" && drawn[surface_of[x]]) found = 1; exit !found }'
-}
-# A message box of the pad is up (made, not yet destroyed); box_shown: and drawn.
-pad_has_box() {
-  layers 'END { for (x in up) if (up[x] && kind[x] == "keyflick-box") found = 1; exit !found }'
-}
-pad_has_no_box() { ! pad_has_box; }
-box_shown() { shown keyflick-box; }
+frame_commits() { surfaces 'shown && k == "frame" { print t }'; }
+# frame_origin: "X Y" of the frame's top-left corner on the output, where the pad last
+# put it.
+frame_origin() { surfaces 'END { if (frame != "") print x["frame", frame], y["frame", frame] }'; }
+# shown KIND: a surface of that kind is up and drawn.
+shown() { surfaces 'END { for (s in up) { split(s, p, SUBSEP); if (up[s] && p[1] == "'"$1"'") found = 1 }; exit !found }'; }
+# A message box of the pad is up and drawn, or none is.
+box_shown() { shown box; }
+pad_has_box() { box_shown; }
+pad_has_no_box() { ! box_shown; }
 # box_ok_point: "X Y" on the output of the middle of the OK button of the message box
-# that is up: the box lies in the middle of the output, its OK button 80 x 26 in the
-# middle of its bottom edge, 14 pixels above it (as the Wayland display lays it out).
+# that is up: its OK button is 80 x 26 in the middle of its bottom edge, 14 pixels
+# above it (as the Wayland display lays it out).
 box_ok_point() {
-  layers 'END { for (b in up) if (up[b] && kind[b] == "keyflick-box") {
-      x = int(('"$out_w"' - w[b]) / 2); y = int(('"$out_h"' - h[b]) / 2)
-      print x + int(w[b] / 2), y + h[b] - 14 - 13; exit } }'
+  surfaces 'END { for (s in up) { split(s, p, SUBSEP); if (up[s] && p[1] == "box") {
+      print x[s] + int(w[s] / 2), y[s] + h[s] - 14 - 13; exit } } }'
 }
 # The system menu is up and drawn, or not.
-menu_shown() { shown keyflick-menu; }
+menu_shown() { shown menu; }
 menu_gone() { ! menu_shown; }
 # menu_first_item_point: "X Y" on the output of the first item of the open menu, 10
-# pixels below its top: the menu lies at the margins it asked for from the output's
-# top-left corner.
+# pixels below its top.
 menu_first_item_point() {
-  layers '/-> zwlr_layer_surface_v1@[0-9]+\.set_margin\(/ && kind[l] == "keyflick-menu" {
-      m = $0; sub(/.*set_margin\(/, "", m); split(m, v, /, |\)/); top = v[1]; left = v[4]; menu = l }
-    END { if (menu != "") print left + int(w[menu] / 2), top + 10 }'
+  surfaces 'END { s = "menu" SUBSEP ""; if (up[s]) print x[s] + int(w[s] / 2), y[s] + 10 }'
 }
 # open_menu: a right click on the pad's title strip opens its system menu.
 open_menu() {
@@ -156,10 +149,11 @@ button_point() {
 }
 
 # pointer_seen_at X Y: the last pointer event that the pad got since the mark (an enter
-# or a move) puts the pointer at X Y of the surface it is on.
+# or a move) puts the pointer at X Y of its frame, within a pixel (a compositor that
+# computes the point in floating point may give 149.996 for 150).
 pointer_seen_at() {
-  protocol_since | grep -aE '\] wl_pointer@[0-9]+\.(enter|motion)\(' | tail -1 |
-    grep -qE ", $1\.0+, $2\.0+\)\$"
+  last_pointer | awk -v x="$1" -v y="$2" '$2 ~ /^(enter|motion)$/ && $3 == "frame" {
+      dx = $4 - x; dy = $5 - y; ok = dx > -1 && dx < 1 && dy > -1 && dy < 1 } END { exit !ok }'
 }
 # point_on_frame X Y: moves the pointer to X Y of the output, over the pad's frame, and
 # waits until the pad has seen it there on the frame's surface (not on the surface it
@@ -211,9 +205,21 @@ choose_again() {
     swaymsg -q seat - cursor press button3 && swaymsg -q seat - cursor release button3
 }
 
-# dismiss_box: Enter for the message box that is up (a fresh keyboard of wtype's may
-# lose its first key: a Shift first).
-dismiss_box() { wtype -k Shift_L -k Return; }
+# in_long_string NAME: a pad typing a string of 40 characters at pause 500 (20 s) into
+# the terminal NAME (start_text_target), two of them arrived.
+in_long_string() {
+  local pid_var=${1}_pid
+  start_pad "$(profile 'noprompt ' 'pause 500' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmn')"
+  wait_pad
+  choose "${!pid_var}"
+  text_mark "$1"
+  press 1
+  wait_until 10 text_has "$1" b || fail "the long string did not begin: '$(text_of "$1")'"
+}
+
+# dismiss_box: Enter for the message box that is up, until it goes.
+dismiss_box() { user_keys_until pad_has_no_box Return || fail "the prompt box did not go away with Enter"; }
 
 # wait_exit: waits for the pad to end; its status in $status.
 wait_exit() {

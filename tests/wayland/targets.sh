@@ -91,13 +91,21 @@ start_key_target() {
 
 # start_x_key_target NAME: sets NAME_pid; an X client (xev, through XWayland: run the
 # session with SESSION_XWAYLAND=1) whose key events go to $SESSION_DIR/NAME.xkeys.
+# Now and then (about one start in forty, loaded, with sway 1.10) sway never maps the
+# window of an xev that XWayland has made: such an xev is ended and started again, three
+# times at most.
 start_x_key_target() {
-  local name=$1
-  "$SESSION_AS_USER" stdbuf -oL xev -geometry 400x300 -event keyboard -event focus >"$SESSION_DIR/$name.xkeys" 2>&1 &
-  local pid=$!
-  target_pids+=" $pid"
-  printf -v "${name}_pid" '%s' "$pid"
-  wait_mapped "$pid" "the X key viewer $name"
+  local name=$1 pid try
+  for try in 1 2 3; do
+    "$SESSION_AS_USER" stdbuf -oL xev -geometry 400x300 -event keyboard -event focus >"$SESSION_DIR/$name.xkeys" 2>&1 &
+    pid=$!
+    target_pids+=" $pid"
+    printf -v "${name}_pid" '%s' "$pid"
+    wait_until 10 mapped "$pid" && return 0
+    echo "the X key viewer $name (process $pid) did not appear in 10 s; starting it again" >&2
+    end_pid "$pid"
+  done
+  fail "the X key viewer $name did not appear (process $pid)"
 }
 
 # start_pointer: a pointer device on the seat, until the session ends.
@@ -136,6 +144,26 @@ click_view() {
   local x y
   read -r x y <<<"$(centre_of "$1")"
   click "$x" "$y"
+}
+
+# ---- a user's own keys -----------------------------------------------------------
+
+# user_keys_until CHECK KEY...: the keys (keysym names) typed by wtype, as a user types
+# them, until CHECK (a command) holds: three runs at most, each waiting 5 s for it;
+# fails when it never does.  wtype makes a new keyboard for every run, and a client
+# that is told of a new keyboard makes its own keyboard for it only then: keys that come
+# first are lost to it, the first one or, under load, two (seen with wev and XWayland).
+# So each run waits 200 ms after its keyboard is made and begins with a Shift, and a run
+# whose keys did not all arrive is typed again.
+user_keys_until() {
+  local check=$1 try args=()
+  shift
+  for key in "$@"; do args+=(-k "$key"); done
+  for try in 1 2 3; do
+    wtype -s 200 -k Shift_L "${args[@]}"
+    wait_until 5 "$check" && return 0
+  done
+  return 1
 }
 
 # ---- what the targets received -------------------------------------------------

@@ -6,12 +6,14 @@
 #   wayland_session.sh wayland_pad_test.sh KEYFLICK ARTIFACT_DIR CASE
 #
 # The pad runs as the caller with KEYFLICK_DISPLAY=wayland (one case leaves it out) and
-# WAYLAND_DEBUG=client: what the compositor tells the pad (a pointer entering one of its
-# surfaces) is how the test knows that the pad is ready for the click that chooses the
-# target.  Those protocol lines are set apart from what the pad itself says on standard
-# error.  Every wait is a poll with a deadline; a check that something did not happen
-# comes only after a later event has been seen to arrive.
+# its debug trace on (KEYFLICK_TRACE): the trace tells where the pad has drawn its
+# surfaces and where it has seen the pointer, which is how the test knows that the pad
+# is ready for the click that chooses the target.  What the targets received is read
+# from the targets themselves.  Every wait is a poll with a deadline; a check that
+# something did not happen comes only after a later event has been seen to arrive.
 set -uo pipefail
+# Characters are counted and compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 keyflick=$1
 artifacts=$2
@@ -28,9 +30,13 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "--- keyflick's standard error (the protocol lines left out):" >&2
-    pad_said >&2
+  if [ -s "${said:-/nonexistent}" ]; then
+    echo "--- keyflick's standard error:" >&2
+    cat "$said" >&2
+  fi
+  if [ -s "${trace_file:-/nonexistent}" ]; then
+    echo "--- the end of keyflick's trace:" >&2
+    tail -n 12 "$trace_file" >&2
   fi
   exit 1
 }
@@ -158,8 +164,7 @@ case_menu_target_another() {
   press 1
   wait_until 10 key_seen one x || fail "the first target got no x"
   open_menu
-  wtype -k Shift_L -k t
-  wait_until 10 menu_gone || fail "the menu stayed open after its mnemonic t"
+  user_keys_until menu_gone t || fail "the menu stayed open after its mnemonic t"
   choose "$two_pid"
   press 1
   wait_until 10 key_seen two x || fail "after Target Another Window (t) the new target got: $(keys_pressed two | tr '\n' ' ')"
@@ -236,9 +241,97 @@ case_target_closed() {
   keys_pressed stays | grep -qx z && fail "the rest of the string reached another window"
   running || fail "the pad ended"
   [ -z "$(keys_left_down stays)" ] || fail "keys left down: $(keys_left_down stays)"
-  pad_said >"$work/said"  # the lines about the closed target are expected here
-  : >"$work/stderr"
+  said_ok  # the lines about the closed target are expected here
 }
+# The target hidden in the middle of a string (sway's scratchpad, its way of minimizing,
+# which sway does not report as minimized): the rest of the string is dropped, nothing
+# reaches the window that has the focus then, and the pad says so once; a press while
+# it is hidden types nothing and does not show it.  Shown again, the next press types
+# the whole string into it.
+#
+# A window that takes the focus while a burst of keys is on its way would get them
+# (Wayland gives keys to the window focused when they arrive); the pad then says so
+# and types no more of the press (a case of the delivery tests).  Here the pause of
+# 300 ms keeps the hiding, which comes right after a character arrived, well away from
+# the next burst.
+case_target_hidden() {
+  start_text_target target
+  start_key_target other
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 300' 'numb 1' 'rows 1' 'width 300' 'height 200' \
+    'string Long 1 0 abcdefghij')"
+  wait_pad
+  choose "$target_pid"
+  text_mark target
+  press 1
+  wait_until 10 text_has target c || fail "the string did not begin: '$(text_of target)'"
+  swaymsg -q "[pid=$target_pid] move scratchpad"
+  said_hidden() { pad_said | grep -q 'minimized or hidden'; }
+  wait_until 10 said_hidden || fail "the pad said nothing about the hidden target: $(pad_said)"
+  local typed
+  typed=$(text_of target)
+  case abcdefghij in "$typed"*) ;; *) fail "the target got '$typed', not the string's beginning" ;; esac
+  [ "$typed" != abcdefghij ] || fail "the whole string was typed into the hidden target"
+  press 1  # while it is hidden: nothing, and nothing more said
+  wait_until 10 has_focus "$other_pid" || fail "the other window does not have the focus"
+  mapped "$target_pid" && fail "a press while the target was hidden showed it again"
+  swaymsg -q "[pid=$target_pid] scratchpad show"
+  wait_until 10 mapped "$target_pid" || fail "the scratchpad did not show the target again"
+  text_mark target
+  press 1
+  wait_until 20 text_is target abcdefghij || fail "shown again, the target got '$(text_of target)'"
+  [ -z "$(keys_pressed other)" ] || fail "the window that was not the target got: $(keys_pressed other | tr '\n' ' ')"
+  [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line about the hidden target, the pad said: $(pad_said)"
+  said_ok
+}
+
+# A switch of the keyboard layout (what a user's switch does: sway 1.7 puts the layout
+# on the pad's keyboard too) between presses and in the middle of a string changes no
+# character: in a terminal, every character; in wev, every keysym.  With de and fr, a
+# case each.  (A switch that comes while a burst of keys is on its way is told and ends
+# the press: a case of the delivery tests.  Here the pause of 150 ms keeps the switch,
+# which comes right after a character arrived, well away from the next burst.)
+layout_text_utf8='eésßyzYZ@;:<>|~{}[]\ äöü end'
+layout_keysyms="e eacute s ssharp y z Y Z at semicolon colon less greater bar asciitilde braceleft braceright \
+bracketleft bracketright backslash space adiaeresis odiaeresis udiaeresis space e n d"
+layout_change() {
+  local layout=$1 text
+  start_text_target text
+  start_key_target keys
+  start_pointer
+  text=$(printf '%s' "$layout_text_utf8" | iconv -f UTF-8 -t CP850)
+  start_pad "$(profile 'noprompt ' 'pause 150' 'numb 1' 'rows 2' 'width 300' 'height 200' "string L 1 0 $text")"
+  wait_pad
+  choose "$text_pid"
+  typed() {  # what the terminal got since the mark is the text, after a press
+    wait_until 20 text_is text "$layout_text_utf8" || fail "$1: the terminal got '$(text_of text)'"
+  }
+  text_mark text
+  press 1
+  typed "before any switch"
+  swaymsg -q input type:keyboard xkb_layout "$layout" || fail "sway did not take the layout $layout"
+  text_mark text
+  press 1
+  typed "after a switch to $layout"
+  text_mark text
+  press 1
+  wait_until 10 text_has text 'eé' || fail "the string did not begin: '$(text_of text)'"
+  swaymsg -q input type:keyboard xkb_layout us  # in the pause after the second character
+  typed "a switch from $layout in the middle of a string"
+  choose_again
+  choose "$keys_pid"
+  press 1
+  wait_until 20 presses_at_least keys 28 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
+  swaymsg -q input type:keyboard xkb_layout "$layout"
+  press 1
+  wait_until 20 presses_at_least keys 56 || fail "wev saw $(keys_pressed keys | tr '\n' ' ')"
+  [ "$(keys_pressed keys | tr '\n' ' ')" = "$layout_keysyms $layout_keysyms " ] ||
+    fail "wev saw: $(keys_pressed keys | tr '\n' ' ')"
+  [ -z "$(keys_left_down keys)" ] || fail "keys left down: $(keys_left_down keys)"
+}
+case_layout_change_de() { layout_change de; }
+case_layout_change_fr() { layout_change fr; }
+
 # No key stays down after a press: the follow-up of a string button that names a string
 # button (itself) posts that record's raw values, a key line may store two key-downs
 # and no key-up.  Every press that wev saw has its release, as a key typed afterwards
@@ -254,8 +347,8 @@ case_no_key_left_down() {
   while read -r n want marker; do
     press "$n"
     wait_until 10 key_seen keys "$want" || fail "button $n: no $want; wev saw $(keys_pressed keys | tr '\n' ' ')"
-    wtype -k Shift_L -k "$marker"
-    wait_until 10 key_seen keys "$marker" || fail "button $n: wtype's $marker did not arrive"
+    marker_seen() { key_seen keys "$marker"; }
+    user_keys_until marker_seen "$marker" || fail "button $n: wtype's $marker did not arrive"
     [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "button $n: keys left down: $(keys_left_down keys)"
   done <<'CASES'
 1 c F11
@@ -288,8 +381,8 @@ case_end_in_string() {
     [ "$status" -eq 0 ] || fail "SIG$sig: status $status"
     # a later key, seen to arrive, before looking at what came and what is left down
     swaymsg -q "[pid=$keys_pid] focus"
-    wtype -k Shift_L -k "F$n"
-    wait_until 10 key_seen keys "F$n" || fail "SIG$sig: wtype's key did not arrive"
+    later_seen() { key_seen keys "F$n"; }
+    user_keys_until later_seen "F$n" || fail "SIG$sig: wtype's key did not arrive"
     [ "$(keys_pressed keys | grep -cx '[a-z]')" -lt $((before + 40)) ] || fail "SIG$sig: the whole string was typed"
     [ -z "$(keys_left_down keys | grep -v Shift_L)" ] || fail "SIG$sig: keys left down: $(keys_left_down keys)"
     [ -z "$(pad_said)" ] || fail "SIG$sig: the pad said: $(pad_said)"
@@ -306,7 +399,22 @@ case_compositor_gone() {
   [ "$status" -eq 1 ] || fail "status $status after the compositor went away"
   [ "$(pad_said | wc -l)" -eq 1 ] || fail "expected one line, the pad said: $(pad_said)"
   echo "said: $(pad_said)"
-  : >"$work/stderr"
+  said_ok
+}
+
+# The compositor going away in the middle of a long string (40 characters at pause
+# 500: 20 s) ends the pad at once, as an end signal does, with one line and status 1.
+case_compositor_gone_in_string() {
+  start_text_target text
+  start_pointer
+  in_long_string text
+  swaymsg -q exit
+  wait_until 5 bash -c "! kill -0 $pad_pid 2>/dev/null" || fail "the pad was still typing 5 s after the compositor went"
+  wait_exit
+  [ "$status" -eq 1 ] || fail "status $status after the compositor went away"
+  [ "$(pad_said | wc -l)" -eq 1 ] && pad_said | grep -q 'compositor has gone away' ||
+    fail "expected one line about the compositor, the pad said: $(pad_said)"
+  said_ok
 }
 
 # Without KEYFLICK_DISPLAY, a WAYLAND_DISPLAY (and no DISPLAY) means Wayland: the pad
@@ -316,9 +424,10 @@ case_wayland_chosen() {
   start_text_target text
   start_pointer
   pad_w=300 pad_h=200 pad_rows=1 pad_cols=1
-  env --default-signal=INT -u KEYFLICK_DISPLAY -u DISPLAY WAYLAND_DEBUG=client \
+  pad_files
+  env --default-signal=INT -u KEYFLICK_DISPLAY -u DISPLAY KEYFLICK_TRACE="$trace_file" \
     "$keyflick" "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string w 1 0 wayland')" \
-    >"$work/stdout" 2>"$work/stderr" &
+    >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_pad
   choose "$text_pid"
@@ -326,12 +435,13 @@ case_wayland_chosen() {
   press 1
   wait_until 10 text_is text wayland || fail "got '$(text_of text)'"
   stop_pad
-  env -u DISPLAY KEYFLICK_DISPLAY=x11 "$keyflick" "$(profile 'noprompt ')" >"$work/stdout" 2>"$work/stderr" &
+  pad_files
+  env -u DISPLAY KEYFLICK_DISPLAY=x11 "$keyflick" "$(profile 'noprompt ')" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_exit
   [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: status $status"
-  grep -q 'DISPLAY' "$work/stderr" || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: $(cat "$work/stderr")"
-  : >"$work/stderr"
+  pad_said | grep -q 'DISPLAY' || fail "KEYFLICK_DISPLAY=x11 without DISPLAY: $(pad_said)"
+  said_ok
 }
 
 # On a compositor without the protocols that the pad needs (a headless weston here, as
@@ -343,25 +453,28 @@ case_no_protocols() {
     fail "run this case with SESSION_COMPOSITOR=weston inside tests/x11/session.sh"
   local pro line
   pro=$(profile 'noprompt ')
-  env KEYFLICK_DISPLAY=wayland "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  pad_files
+  env KEYFLICK_DISPLAY=wayland "$keyflick" "$pro" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   wait_exit
   [ "$status" -eq 1 ] || fail "KEYFLICK_DISPLAY=wayland: status $status"
   names_missing() {
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qi 'layer.shell' "$work/stderr" &&
-      grep -qi 'foreign.toplevel' "$work/stderr" && grep -qi 'virtual.keyboard' "$work/stderr"
+    [ "$(pad_said | wc -l)" -eq 1 ] && pad_said | grep -qi 'layer.shell' &&
+      pad_said | grep -qi 'foreign.toplevel' && pad_said | grep -qi 'virtual.keyboard'
   }
-  names_missing || fail "KEYFLICK_DISPLAY=wayland: not one line that names the three protocols: $(cat "$work/stderr")"
-  echo "forced: $(cat "$work/stderr")"
-  env -u KEYFLICK_DISPLAY "$keyflick" "$pro" >"$work/stdout" 2>"$work/stderr" &
+  names_missing || fail "KEYFLICK_DISPLAY=wayland: not one line that names the three protocols: $(pad_said)"
+  echo "forced: $(pad_said)"
+  said_ok
+  pad_files
+  env -u KEYFLICK_DISPLAY "$keyflick" "$pro" >"$work/stdout" 2>"$said" &
   pad_pid=$!
   x11_pad_up() { [ -n "$(xdotool search --onlyvisible --class '^Keyflick$' 2>/dev/null)" ]; }
   wait_until 20 x11_pad_up || fail "the pad did not come up on the X display $DISPLAY"
   running || fail "the pad ended"
-  names_missing || fail "on X: not one line that names the three protocols: $(cat "$work/stderr")"
-  echo "on X: $(cat "$work/stderr")"
+  names_missing || fail "on X: not one line that names the three protocols: $(pad_said)"
+  echo "on X: $(pad_said)"
   stop_pad
-  : >"$work/stderr"
+  said_ok
 }
 
 # The seat has no pointer when the pad starts (the pad's own virtual keyboard is its
@@ -439,7 +552,7 @@ pixel_at() {
 }
 
 # A case ends the test with its own status (run_case), and a passing one fails still
-# if the pad wrote to standard error (the protocol lines aside).
+# if the pad wrote to standard error what the case did not look at.
 # shellcheck source=../run_case.sh
 . "$here/../run_case.sh"
 run_case "$case_name"

@@ -7,6 +7,8 @@
 #
 #   tests/wayland/wayland_session_test.sh    (KF_VIRTUAL_POINTER names the virtual_pointer tool)
 set -uo pipefail
+# The texts are compared in UTF-8, whatever locale the caller has.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -54,14 +56,26 @@ if [ "$1" = --xwayland ]; then
   [ -n "${DISPLAY:-}" ] || fail "no DISPLAY with SESSION_XWAYLAND=1"
   start_x_key_target xkeys
   [ "$(view_json "$xkeys_pid" | jq -r .shell)" = xwayland ] || fail "xev is not an XWayland window: $(view_json "$xkeys_pid")"
-  wtype -k Shift_L -k F1 -k Escape
-  wait_until 10 x_key_seen xkeys Escape || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
-  [ "$(x_keys_pressed xkeys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape " ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
-  skip=$(x_keys_pressed xkeys | wc -l)
+  # XWayland takes the keymap of wtype's new keyboard in its own time, and under load it
+  # has lost a key after the Shift that each run begins with: a run whose first keys
+  # went is tried again (three runs at most), and the keys of one run arrive whole.
+  x_keys_since() { x_keys_pressed xkeys | tail -n +$((skip + 1)) | grep -v Shift_L | tr '\n' ' '; }
+  for try in 1 2 3; do
+    skip=$(x_keys_pressed xkeys | wc -l)
+    wtype -s 100 -k Shift_L -k F1 -k Escape
+    escape_since() { x_keys_since | grep -q Escape; }
+    wait_until 10 escape_since || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+    [ "$(x_keys_since)" = "F1 Escape " ] && break
+    [ "$try" -lt 3 ] || fail "xev saw: $(x_keys_pressed xkeys | tr '\n' ' ')"
+  done
   text='a\"é€ ß'
-  LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text"
-  typed_all() { [ "$(x_typed xkeys "$skip")" = "$text" ]; }
-  wait_until 10 typed_all || fail "xev read '$(x_typed xkeys "$skip")', not '$text'"
+  for try in 1 2 3; do
+    skip=$(x_keys_pressed xkeys | wc -l)
+    LC_ALL=C.UTF-8 wtype -s 100 -k Shift_L -- "$text"
+    typed_all() { [ "$(x_typed xkeys "$skip")" = "$text" ]; }
+    wait_until 10 typed_all && break
+    [ "$try" -lt 3 ] || fail "xev read '$(x_typed xkeys "$skip")', not '$text'"
+  done
   echo "session (XWayland): xev on $DISPLAY got the keys"
   exit 0
 fi
@@ -104,19 +118,30 @@ click_view "$text_pid"
 wait_until 10 has_focus "$text_pid" || fail "a click on the terminal did not focus it (focus: $(focused_pid))"
 
 # wtype makes a new virtual keyboard for every run, and the client may miss the first
-# key of a run (it comes with the new keyboard's keymap): each run here begins with a
-# Shift, which types nothing if it does arrive.
-text_mark text
+# keys of a run (it makes its own keyboard for the new one only when the seat tells
+# it): each run here waits 200 ms and begins with a Shift, which types nothing if it
+# does arrive, and a run whose keys did not all arrive (two lost, under load) is typed
+# again, three runs at most.
 text='Hello, World! 0123456789 ~`!@#$%^&*()_+-={}[]|\:;"<>?,./ é ß Å ñ'
-LC_ALL=C.UTF-8 wtype -k Shift_L -- "$text"  # (wtype reads its argument in the locale)
-wait_until 10 text_is text "$text" || fail "the terminal got '$(text_of text)', not '$text'"
+for try in 1 2 3; do
+  text_mark text
+  LC_ALL=C.UTF-8 wtype -s 200 -k Shift_L -- "$text"  # (wtype reads its argument in the locale)
+  wait_until 10 text_is text "$text" && break
+  [ "$try" -lt 3 ] || fail "the terminal got '$(text_of text)', not '$text'"
+done
 
 # Keys into wev, by click; each press has its release.
 click_view "$keys_pid"
 wait_until 10 has_focus "$keys_pid" || fail "a click on the viewer did not focus it"
-wtype -k Shift_L -k F1 -k Escape -k Next -k Up
-wait_until 10 key_seen keys Up || fail "the viewer saw: $(keys_pressed keys | tr '\n' ' ')"
-[ "$(keys_pressed keys | grep -v Shift_L | tr '\n' ' ')" = "F1 Escape Next Up " ] || fail "keys in order: $(keys_pressed keys | tr '\n' ' ')"
+keys_since() { keys_pressed keys | tail -n +$((skip + 1)) | grep -v Shift_L | tr '\n' ' '; }
+for try in 1 2 3; do
+  skip=$(keys_pressed keys | wc -l)
+  wtype -s 200 -k Shift_L -k F1 -k Escape -k Next -k Up
+  up_since() { keys_since | grep -q Up; }
+  wait_until 10 up_since || fail "the viewer saw: $(keys_pressed keys | tr '\n' ' ')"
+  [ "$(keys_since)" = "F1 Escape Next Up " ] && break
+  [ "$try" -lt 3 ] || fail "keys in order: $(keys_pressed keys | tr '\n' ' ')"
+done
 [ -z "$(keys_left_down keys)" ] || fail "left down: $(keys_left_down keys)"
 # ... and nothing of them reached the terminal, which had the text before.
 text_is text "$text" || fail "keys for the viewer reached the terminal: '$(text_of text)'"

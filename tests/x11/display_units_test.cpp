@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/window_info.h"
-#include "platform/display.h"  // before X.h, which defines Expose
+#include "platform/display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_image.h"
@@ -469,11 +469,11 @@ TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseI
          {{InputKind::Configure, kPad, 1}, {InputKind::Configure, kPad, 2}},
          {{InputKind::Configure, kPad, 2}}},
         {"a repaint that waits anywhere takes a second one in",
-         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {kExposeInput, kPad, 3}},
-         {{kExposeInput, kPad, 1}, {InputKind::ButtonDown, kPad, 2}}},
+         {{InputKind::Repaint, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::Repaint, kPad, 3}},
+         {{InputKind::Repaint, kPad, 1}, {InputKind::ButtonDown, kPad, 2}}},
         {"repaints of two windows stay apart",
-         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}},
-         {{kExposeInput, kPad, 1}, {kExposeInput, kBox, 2}}},
+         {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}},
+         {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}}},
         {"close requests and dismissals are all kept",
          {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
           {InputKind::BoxDismiss, kBox, 4}},

@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
-  if [ -s "$work/stderr" ]; then echo "--- keyflick's standard error:" >&2; cat "$work/stderr" >&2; fi
+  if [ -s "$pad_stderr" ]; then echo "--- keyflick's standard error:" >&2; cat "$pad_stderr" >&2; fi
   exit 1
 }
 
@@ -44,8 +44,18 @@ wait_until() {
   return 1
 }
 
+# Each pad that a case starts writes its standard error into a file of its own
+# ($pad_stderr, made by next_stderr): a file truncated while an earlier pad may still
+# write to it would get a hole of NUL bytes there, which reads as output.
+pad_stderr=$work/stderr.0 stderr_n=0
+next_stderr() { stderr_n=$((stderr_n + 1)); pad_stderr=$work/stderr.$stderr_n; }
+# stderr_looked_at: the case has looked at what the pads said, and it was expected: the
+# check at the end looks at a file of its own, which no pad writes to.
+stderr_looked_at() { next_stderr; }
+
 # start_pad [PROFILE_TEXT]: runs the pad, with a profile holding the text if given.
 start_pad() {
+  next_stderr
   local args=()
   if [ $# -gt 0 ]; then
     printf '%b' "$1" >"$work/pad.kfp"
@@ -53,7 +63,7 @@ start_pad() {
   fi
   # SIGINT in force, as for a pad started from a terminal (a script's background job
   # would start with it ignored, and the pad keeps a signal ignored).
-  env --default-signal=INT "$keyflick" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT "$keyflick" "${args[@]}" >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
 }
 
@@ -396,7 +406,7 @@ case_end_signals() {
     kill -"$sig" "$pad_pid"
     wait_exit
     [ "$status" -eq 0 ] || fail "status $status after SIG$sig"
-    [ -s "$work/stderr" ] && fail "SIG$sig: standard error not empty"
+    [ -s "$pad_stderr" ] && fail "SIG$sig: standard error not empty"
     wait_until 10 none_of frame || fail "the window stayed after SIG$sig"
   done
   start_pad
@@ -413,7 +423,7 @@ case_lost_connection() {
   xkill -id "$frame" >/dev/null
   wait_exit
   [ "$status" -ne 0 ] || fail "status 0 after losing the display"
-  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "lost the connection to the X display" "$work/stderr" ||
+  [ "$(wc -l <"$pad_stderr")" -eq 1 ] && grep -q "lost the connection to the X display" "$pad_stderr" ||
     fail "expected one line about the lost connection"
 }
 
@@ -549,8 +559,8 @@ case_keymap_end_paths() {
       kill "$target_pid"; wait "$target_pid" 2>/dev/null
       wait_until 10 keymap_back || fail "$how: keycodes still borrowed after the target closed: $(changed_keys)"
       end_pad
-      grep -q "the target window has closed" "$work/stderr" || fail "$how: the pad did not say that the target closed"
-      : >"$work/stderr"  # that line is what the pad must say
+      grep -q "the target window has closed" "$pad_stderr" || fail "$how: the pad did not say that the target closed"
+      stderr_looked_at  # that line is what the pad must say
       ;;
     layout)
       press_slow_string "$text_a"
@@ -592,13 +602,13 @@ case_keymap_end_paths() {
       KEYFLICK_X_DEBUG=1 start_pad 'noprompt \n'
       wait_frame
       keymap_back || fail "$how: the next pad did not give back what the killed one left: $(changed_keys)"
-      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$work/stderr" ||
+      grep -q "debug: gave back keycodes .* that pad $dead on .* left borrowed" "$pad_stderr" ||
         fail "$how: no debug line about the killed pad's keycodes"
       kill -TERM "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
-      : >"$work/stderr"  # the debug lines are no fault
+      stderr_looked_at  # the debug lines are no fault
       ;;
     kill9_held)
-      # A standard error of its own: the other pad's start truncates $work/stderr.
+      # A standard error of its own, which the case reads while the other pad runs.
       printf '%b' "noprompt \npause 0\nnumb 1\nrows 1\nstring Others 1 0 ab\\xE0\\xE1cd\n" >"$work/other.kfp"
       KEYFLICK_X_DEBUG=1 env --default-signal=INT "$keyflick" "$work/other.kfp" >/dev/null 2>"$work/other.err" &
       second=$!
@@ -618,7 +628,7 @@ case_keymap_end_paths() {
       wait_until 10 given || fail "$how: the running pad did not give back what the killed one left: $(cat "$work/other.err")"
       grep -q "hold every spare keycode\|no spare keycode" "$work/other.err" && fail "$how: the press was refused"
       end_pad
-      : >"$work/stderr"  # the killed pad's
+      stderr_looked_at  # the killed pad's
       ;;
     esac
     keymap_back || fail "$how: keycodes left changed after the pad ended: $(changed_keys)"
@@ -716,7 +726,8 @@ case_box_flood_ended() {
   stdbuf -oL xev -root -event substructure >"$work/root-events" 2>/dev/null &
   local watcher=$!
   helper_pids+=" $watcher"
-  "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  "$keyflick" "$work/flood.kfp" >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_until 20 one_of dialog || fail "no first box"
   first=$(windows_of dialog)
@@ -843,7 +854,8 @@ case_scale() {
       if [ "$profile" = builtin ]; then
         printf 'noprompt \n' >"$work/builtin.kfp"; profile=$work/builtin.kfp; w=""; h=280
       fi
-      GDK_SCALE=$gdk env --default-signal=INT "$keyflick" "$profile" >"$work/stdout" 2>"$work/stderr" &
+      next_stderr
+      GDK_SCALE=$gdk env --default-signal=INT "$keyflick" "$profile" >"$work/stdout" 2>"$pad_stderr" &
       pad_pid=$!
       if grep -q '^noprompt' "$profile"; then :; else
         wait_until 20 focused_one_of dialog || fail "$profile: no prompt"
@@ -876,7 +888,7 @@ case_scale() {
       fi
       [ "${profile##*/}" = terminal.kfp ] && import -window root "$artifacts/x11-scale-$scale${gdk:+-gdk}.png"
       kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
-      [ -s "$work/stderr" ] && fail "${profile##*/}: the pad wrote to standard error: $(cat "$work/stderr")"
+      [ -s "$pad_stderr" ] && fail "${profile##*/}: the pad wrote to standard error: $(cat "$pad_stderr")"
       wait_until 10 none_of frame || fail "the ended pad's window stayed"
     done
   done
@@ -932,14 +944,16 @@ case_window_close() {
 case_options() {
   cd "$work" || fail "no work directory"
   printf 'noprompt \ntitlebar Dash pad\n' >"$work/-x"
-  "$keyflick" -- -x >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  "$keyflick" -- -x >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_frame
   xprop -id "$frame" _NET_WM_NAME | grep -qF '= "Dash pad"' || fail "-- -x: title $(xprop -id "$frame" _NET_WM_NAME)"
   kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
   wait_until 10 none_of frame || fail "the ended pad's window stayed"
 
-  printf 'noprompt \ntitlebar From stdin\n' | "$keyflick" - >"$work/stdout" 2>"$work/stderr" &
+  next_stderr
+  printf 'noprompt \ntitlebar From stdin\n' | "$keyflick" - >"$work/stdout" 2>"$pad_stderr" &
   pad_pid=$!
   wait_frame
   xprop -id "$frame" _NET_WM_NAME | grep -qF '= "From stdin"' || fail "-: title $(xprop -id "$frame" _NET_WM_NAME)"
@@ -949,13 +963,14 @@ case_options() {
   mkdir "$work/adir"
   local name want
   while IFS='|' read -r name want; do
-    "$keyflick" "$name" >"$work/stdout" 2>"$work/stderr" &
+    next_stderr
+    "$keyflick" "$name" >"$work/stdout" 2>"$pad_stderr" &
     pad_pid=$!
     wait_until 20 focused_one_of dialog || fail "$name: no box"
     local first
     first=$(windows_of dialog)
     xprop -id "$first" WM_NAME >/dev/null
-    [ "$(cat "$work/stderr")" = "$want" ] || fail "$name: standard error: $(cat "$work/stderr")"
+    [ "$(cat "$pad_stderr")" = "$want" ] || fail "$name: standard error: $(cat "$pad_stderr")"
     xdotool key Return
     prompt_up() { focused_one_of dialog && [ "$(windows_of dialog)" != "$first" ]; }
     wait_until 20 prompt_up || fail "$name: no target prompt after the box"
@@ -968,7 +983,7 @@ case_options() {
 missing.kfp|keyflick: cannot read the profile "missing.kfp": no such file in the current directory, along DPATH or along PATH
 ./adir|keyflick: cannot read the profile "./adir": it is a directory
 CASES
-  : >"$work/stderr"  # said, and looked at
+  stderr_looked_at
 }
 
 # A case ends the test with its own status (run_case), and a passing one fails still
@@ -976,5 +991,5 @@ CASES
 # shellcheck source=../run_case.sh
 . "$(dirname "$0")/../run_case.sh"
 run_case "$case_name"
-[ -s "$work/stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
+[ -s "$pad_stderr" ] && [ "$case_name" != lost_connection ] && fail "the pad wrote to standard error"
 exit 0
