@@ -9,6 +9,7 @@
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -124,6 +125,17 @@ public:
         MoveTo(dpy_, Centre(dpy_, Button(n)));
         Pointer({"click", "1"});
     }
+    // Opens the system menu with a right click on button 1 and closes it with a click
+    // on the desktop.  The pad handles its events one after another, each press whole,
+    // so every click on it before has been handled once its menu shows.
+    void MenuRoundTrip() {
+        MoveTo(dpy_, Centre(dpy_, Button(1)));
+        Pointer({"click", "3"});
+        ASSERT_TRUE(WaitFor([&] { return MenuShown(); })) << "the menu did not open";
+        MoveTo(dpy_, {1000, 740});
+        Pointer({"click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return !MenuShown(); })) << "the menu did not close";
+    }
     // A double click of the platform's button 2, the right one (X button 3), on the one
     // cell of the grid that no button covers.
     void ChooseAgain() {
@@ -137,6 +149,27 @@ public:
     }
 
 private:
+    // The pull-down: a window of the pad's class that the window manager does not
+    // manage (a child of the root, override-redirect), and that is shown.
+    bool MenuShown() const {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return false;
+        bool shown = false;
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(dpy_, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
+                continue;
+            XClassHint hint{};
+            if (XGetClassHint(dpy_, children[i], &hint)) {
+                shown = hint.res_class != nullptr && std::string(hint.res_class) == "Keyflick";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (children) XFree(children);
+        return shown;
+    }
     bool Viewable(::Window w) const {
         XWindowAttributes a{};
         return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
@@ -689,6 +722,9 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
             EXPECT_EQ(beeps.Count(), 0u);
         } else {
             ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 1; }));
+            // The second press handled too before the target is shown again: handled
+            // after, it would rightly type.
+            pad.MenuRoundTrip();
             with_window(c.show);
             ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) == x11::Shown::Yes; }));
             WaitForWindowManager(dpy_);
