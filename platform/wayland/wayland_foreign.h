@@ -21,6 +21,8 @@ struct wl_display;
 
 namespace kf::wayland {
 
+struct PickRecord;
+
 class Foreign {
 public:
     Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page);
@@ -36,10 +38,21 @@ public:
     // Handles of other clients' toplevels: nonzero, top bit clear (ours have it set).
     static bool IsForeign(HWND hwnd);
 
-    // The toplevel of another client at a point of the output, in logical pixels from
-    // its top-left corner: 0 when there is none (the desktop).  Cheap enough for every
-    // pointer move while the target is chosen; it does not change the focus.
-    HWND ToplevelAt(int x, int y_down);
+    // Whether the compositor can be asked which toplevel lies at a point (sway's IPC).
+    bool CanAskCompositor() const;
+    // The toplevel of another client at a point of the compositor's layout (logical
+    // pixels, y down), as the compositor's IPC tells: 0 when there is none (the
+    // desktop) or nobody can be asked.  It does not change the focus.
+    HWND ToplevelAt(int64_t x, int64_t y);
+
+    // The choice by a click given back to the compositor: from Watch(record) on, what
+    // the compositor tells of the toplevels goes into the record (the active one now
+    // first); WatchStep() reads its news (a round trip, false once the compositor has
+    // gone); Watch(nullptr) ends it with the one active at the end.
+    void Watch(PickRecord* record);
+    bool WatchStep();
+    // Whether a toplevel has been reported activated since the watch began.
+    bool ActivationSeen() const;
 
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Activates the toplevel (a closed one is left alone).

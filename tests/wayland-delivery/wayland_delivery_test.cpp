@@ -6,6 +6,7 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
+#include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_json.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
 #include "tests/x11-delivery/pad_messages.h"
@@ -483,21 +484,57 @@ TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
     EXPECT_EQ(sway_->Read("a.out"), "");
 }
 
-// Without the compositor's IPC the toplevel that the click activated is the answer.
-TEST_F(ToplevelAt, WithoutIpcTheActiveToplevel) {
+// Without the compositor's IPC nothing is found at a point: the active toplevel is
+// never taken for the one there.  What the compositor activates while a choice is
+// watched is recorded instead, each toplevel once, with the active one before and
+// after, and a toplevel that closes meanwhile is counted.
+TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
     unsetenv("SWAYSOCK");
     MakeForeign("1252");
     sway_->Terminal("a");
     sway_->Terminal("b");
-    for (const char* title : {"a", "b", "a"}) {
-        sway_->Msg({std::string("[title=^") + title + "$]", "focus"});
-        wl_display_roundtrip(display_);  // what the display's loop does: the events come in
-        const HWND w = foreign_->ToplevelAt(640, 400);
-        ASSERT_NE(w, 0u) << title;
-        String(w, title);
+    wl_display_roundtrip(display_);
+    EXPECT_EQ(foreign_->ToplevelAt(640, 400), 0u);
+    // b, mapped last, is the active one before the watch begins (its report may lag)
+    sway_->Msg({"[title=^b$]", "focus"});
+    auto active_now = [&] {
+        wayland::PickRecord probe;
+        foreign_->Watch(&probe);
+        foreign_->Watch(nullptr);
+        return probe.active_before;
+    };
+    for (int i = 0; i < 1000 && active_now() == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        usleep(5000);
     }
-    EXPECT_EQ(WaitText("a", "aa"), "aa");
-    EXPECT_EQ(WaitText("b", "b"), "b");
+    ASSERT_NE(active_now(), 0u);
+    wayland::PickRecord r;
+    foreign_->Watch(&r);
+    sway_->Msg({"[title=^a$]", "focus"});
+    sway_->Msg({"[title=^b$]", "focus"});
+    sway_->Msg({"[title=^a$]", "focus"});
+    ASSERT_TRUE(foreign_->WatchStep());
+    ASSERT_TRUE(foreign_->WatchStep());
+    foreign_->Watch(nullptr);
+    ASSERT_NE(r.active_before, 0u);
+    EXPECT_EQ(r.activations, 2u) << "a and b, each once";
+    EXPECT_EQ(r.active_after, r.became_active[0]);
+    EXPECT_EQ(r.active_before, r.became_active[1]) << "b was active before";
+    EXPECT_EQ(r.closed, 0u);
+    String(r.active_after, "a");
+    EXPECT_EQ(WaitText("a", "a"), "a");
+    EXPECT_EQ(sway_->Read("b.out"), "");
+
+    wayland::PickRecord closing;
+    foreign_->Watch(&closing);
+    sway_->Msg({"[title=^b$]", "kill"});
+    // the terminal takes a moment to end: up to 5 s
+    for (int i = 0; i < 1000 && closing.closed == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        if (closing.closed == 0) usleep(5000);
+    }
+    foreign_->Watch(nullptr);
+    EXPECT_EQ(closing.closed, 1u);
 }
 
 // ---- faults -------------------------------------------------------------------------
