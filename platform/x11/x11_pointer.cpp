@@ -66,7 +66,7 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     if (button == 0) return;
     if (button == 1 && StartDrag(ev)) return;
     if (button == 2) {
-        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root);
+        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root, static_cast<ULONG>(ev.time));
     } else {
         menu_.Disarm();
     }
