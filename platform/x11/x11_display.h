@@ -55,6 +55,10 @@
 
 namespace kf::x11 {
 
+// The border and title strip of a frame that the display draws itself (x11_own_frame.cpp),
+// as wide as the Wayland pad's.
+constexpr FrameMetrics kOwnFrameMetrics{2, 20};
+
 class X11Display final : public PartsDisplay<X11Display> {
 public:
     X11Display();
@@ -62,7 +66,8 @@ public:
 
     LONG ScreenWidth() override { return c_.LogicalWidth(); }
     LONG ScreenHeight() override { return c_.LogicalHeight(); }
-    FrameMetrics Metrics() override { return FrameMetrics{0, 0}; }
+    // The window manager decorates the frames, unless the display draws them itself.
+    FrameMetrics Metrics() override { return windows_.DrawsOwnFrame() ? kOwnFrameMetrics : FrameMetrics{0, 0}; }
 
     void WindowCreated(HWND hwnd) override;
 
