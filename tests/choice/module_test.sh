@@ -42,11 +42,12 @@ run KEYFLICK_DISPLAY=wayland WAYLAND_DISPLAY=kf-no-such-socket -- "$keyflick"
 check "the module beside it is loaded and probes the compositor" 1 \
   '^keyflick: KEYFLICK_DISPLAY=wayland, but no Wayland compositor answers on "kf-no-such-socket"$'
 
-# An X11 run loads neither the module nor the libraries that only it draws with.
+# An X11 run loads neither the module nor the libraries that only it draws with
+# (xkbcommon may come with the GNOME path, which the X11 display carries where it is built).
 run LD_DEBUG=files -- "$keyflick"
 loaded=$(grep -E 'file=.*\[0\]; *(needed|dynamically loaded)' "$work/err" | sed -E 's/.*file=([^ ]*).*/\1/' | sort -u)
-if grep -Eq 'keyflick-wayland|libwayland|libcairo|libpixman|libxkbcommon' <<<"$loaded"; then
-  echo "FAIL: an X11 run loaded: $(grep -E 'keyflick-wayland|libwayland|libcairo|libpixman|libxkbcommon' <<<"$loaded" | tr '\n' ' ')"
+if grep -Eq 'keyflick-wayland|libwayland|libcairo|libpixman' <<<"$loaded"; then
+  echo "FAIL: an X11 run loaded: $(grep -E 'keyflick-wayland|libwayland|libcairo|libpixman' <<<"$loaded" | tr '\n' ' ')"
   failures=$((failures + 1))
 elif ! grep -q libX11 <<<"$loaded"; then
   echo "FAIL: LD_DEBUG listed no libX11; its lines were: $(head -5 "$work/err")"
