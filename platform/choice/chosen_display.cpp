@@ -20,7 +20,7 @@ namespace {
 Display& Chosen() {
     choice::Choice c = choice::Choose(std::getenv("KEYFLICK_DISPLAY"), std::getenv("WAYLAND_DISPLAY"), [] {
         wayland::CompositorProbe found = wayland::ProbeCompositor();
-        return choice::Probe{found.connected, found.missing};
+        return choice::Probe{found.connected, found.missing, found.why, found.fatal};
     });
     if (!c.message.empty()) std::fprintf(stderr, "%s\n", c.message.c_str());
     if (c.fail) std::exit(1);

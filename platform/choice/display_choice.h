@@ -10,6 +10,10 @@
 //                              lacks some, one line that names them, then X11 (the pad
 //                              carries on through XWayland); else X11, silently.
 //
+// Which way the Wayland display takes (KEYFLICK_PATH, platform/wayland/wayland_path.h)
+// is part of the probe: a path forced that cannot be taken is one line and status 1;
+// KWin without its grant for the pad is one line that says how to grant it, then X11.
+//
 // The rules are plain: the environment's values and what a probe of the compositor
 // found go in, the choice and its line for standard error come out.
 #pragma once
@@ -26,6 +30,8 @@ enum class DisplayKind { X11, Wayland };
 struct Probe {
     bool connected = false;             // a compositor answered
     std::vector<std::string> missing;   // the required globals it lacks
+    std::string why = {};               // said instead of the missing globals, when set
+    bool fatal = false;                 // no fallback to X11 (KEYFLICK_PATH forced a path)
 };
 
 struct Choice {

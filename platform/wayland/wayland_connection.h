@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wayland/wayland_path.h"
+
 struct wl_display;
 struct wl_registry;
 struct wl_compositor;
@@ -27,18 +29,22 @@ struct wp_viewporter;
 
 namespace kf::wayland {
 
-// The globals that the pad cannot do without, by their interface names.
-extern const char* const kRequiredGlobals[3];
+// The globals that the pad cannot do without on the wlroots path, by their interface
+// names (wayland_path.h has the KWin path's).
+extern const char* const (&kRequiredGlobals)[3];
 // Those of kRequiredGlobals that `offered` (the interface names of a registry) lacks.
 std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered);
 // "a, b and c"
 std::string JoinNames(const std::vector<std::string>& names);
 
 // A look at the compositor of $WAYLAND_DISPLAY (wayland-0 when unset), for the choice
-// of display: whether one answers, and which required globals it lacks.
+// of display: whether one answers, and the path that its globals allow (wayland_path.h,
+// with KEYFLICK_PATH).
 struct CompositorProbe {
     bool connected = false;
     std::vector<std::string> missing;
+    std::string why;
+    bool fatal = false;
 };
 CompositorProbe ProbeCompositor();
 
@@ -79,6 +85,7 @@ public:
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
     Screen screen;
     std::vector<std::string> offered;  // every interface name of the registry
+    Path path = Path::None;            // how the pad reaches other clients' windows
 
     // Called when the seat gains or loses its pointer or keyboard (the new proxies
     // are in pointer and keyboard; a lost one is already destroyed).

@@ -87,10 +87,14 @@ bool KeyDelivery::Post(uint32_t mp1, uint32_t mp2) {
 // another character (the blank, for every byte from 0x80 up): nothing is better than
 // a wrong character.
 uint32_t KeyDelivery::KeysymOf(const Message& m, bool* from_char) {
-    const CharMessage msg(m.mp1, m.mp2);
+    return KeysymOfMessage(code_page_, m.mp1, m.mp2, from_char);
+}
+
+uint32_t KeysymOfMessage(const CodePage& code_page, uint32_t mp1, uint32_t mp2, bool* from_char) {
+    const CharMessage msg(mp1, mp2);
     *from_char = false;
     if (msg.Has(KC_CHAR)) {
-        const uint32_t ks = KeysymOfCharacter(code_page_, msg.CharByte()).keysym;
+        const uint32_t ks = KeysymOfCharacter(code_page, msg.CharByte()).keysym;
         if (ks != 0 || msg.CharByte() != 0) {
             *from_char = true;
             return HasKeysymName(ks) ? ks : 0;
