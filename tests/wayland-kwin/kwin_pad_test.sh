@@ -28,6 +28,10 @@ fail() {
   [ -s "${said:-/nonexistent}" ] && { echo "--- keyflick's standard error:" >&2; cat "$said" >&2; }
   [ -s "${trace_file:-/nonexistent}" ] && { echo "--- the end of keyflick's trace:" >&2; tail -n 12 "$trace_file" >&2; }
   [ -s "${T:-/nonexistent}/kwin.log" ] && { echo "--- the end of KWin's log:" >&2; tail -n 8 "$T/kwin.log" >&2; }
+  local f
+  for f in "${T:-/nonexistent}"/[A-Z].log; do
+    [ -s "$f" ] && { echo "--- foot ${f##*/}:" >&2; tail -n 5 "$f" >&2; }
+  done
   exit 1
 }
 
