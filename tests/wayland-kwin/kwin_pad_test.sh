@@ -48,6 +48,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 T=$(mktemp -d /tmp/kf-kwin.XXXXXX)
 chmod 755 "$T"
+cd "$T" || exit 1  # the session user runs its clients here: the build tree may be closed to it
 R=$T/run
 mkdir -m 700 "$R"
 [ "$(id -u)" -eq 0 ] && chown "$(id -u "$user"):$(id -g "$user")" "$R"
