@@ -130,7 +130,7 @@ start_text_target() {
   session_pids+=($!)
   eval "${name}_pid=\$!"
   wait_until 20 test -f "$R/$name.ready" || fail "foot $name did not come up"
-  wait_until 10 window_of "$name" || fail "KWin does not list foot $name"
+  wait_until 10 window_of "$name" >/dev/null || fail "KWin does not list foot $name"
   text_mark "$name"
 }
 # window_of NAME: "UUID STATE X Y W H" of foot NAME, as KWin lists it.
