@@ -73,13 +73,13 @@ session_env=(HOME="$R" XDG_RUNTIME_DIR="$R" XDG_CONFIG_HOME="$R/config" XDG_CACH
   XDG_DATA_HOME="$R/data" XDG_DATA_DIRS="$T/usr/share:/usr/share" XDG_CONFIG_DIRS="$T/xdg:/etc/xdg"
   XDG_MENU_PREFIX=kf- LANG=C.UTF-8 WAYLAND_DISPLAY=kf-kwin PATH="$T/usr/bin:/usr/bin:/bin"
   ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$user" --regid="$user" --clear-groups env -i "${session_env[@]}" "$@"
-  else
-    env -i "${session_env[@]}" "$@"
-  fi
-}
+# The command prefix that runs a program as the session's user with the session's
+# environment.  A background job started with it has the program itself as $! (each
+# step execs the next; a shell function in its place would leave $! a subshell, and the
+# program running after it is killed).
+as_user_cmd=(env -i "${session_env[@]}")
+[ "$(id -u)" -eq 0 ] && as_user_cmd=(setpriv --reuid="$user" --regid="$user" --clear-groups "${as_user_cmd[@]}")
+as_user() { "${as_user_cmd[@]}" "$@"; }
 # The pad as pad_driver.sh starts it, as the session's user: each step of this wrapper
 # execs the next, so that its process id is the pad's.
 {
@@ -114,7 +114,7 @@ keyflick=$T/usr/bin/keyflick-as-user
 . "$here/../wayland/pad_driver.sh"
 
 kwin_started_us=$(now_us)
-as_user kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 >"$T/kwin.log" 2>&1 &
+"${as_user_cmd[@]}" kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 >"$T/kwin.log" 2>&1 &
 session_pids+=($!)
 driver() { as_user kwin_driver "$@"; }
 granted() { [ -S "$R/kf-kwin" ] && driver globals 2>/dev/null | grep -q '^fake-input granted'; }
@@ -125,7 +125,7 @@ kwin_up_ms=$((($(now_us) - kwin_started_us) / 1000))
 # start_text_target NAME: foot (app id kf-NAME) running cat into $R/NAME.text, raw.
 start_text_target() {
   local name=$1
-  as_user foot -o workers=1 --app-id "kf-$name" --title "kf-$name" \
+  "${as_user_cmd[@]}" foot -o workers=1 --app-id "kf-$name" --title "kf-$name" \
     sh -c "stty raw -echo; : > $R/$name.ready; exec cat > $R/$name.text" >"$T/$name.log" 2>&1 &
   session_pids+=($!)
   eval "${name}_pid=\$!"
@@ -239,11 +239,13 @@ case_keys() {
 # once which character it was; é's place gets nothing.
 case_outside_layout() {
   start_text_target A
-  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string Mixed 1 0 ab€cdéfg')"
+  # the profile in the pad's code page, 850
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' \
+    "string Mixed 1 0 $(printf 'aB@{cdéfgé' | iconv -f UTF-8 -t CP850)")"
   wait_pad
   choose_at $(free_point A)
   press 1
-  wait_until 10 text_is A 'ab€cd' || fail "A got [$(text_of A)], not [ab€cd]"
+  wait_until 10 text_is A 'aB@{cd' || fail "A got [$(text_of A)], not [aB@{cd]"
   wait_until 5 pad_said_has 'é' || fail "the pad did not name é"
   pad_said | grep -q '"é" is not on the keyboard layout in use (English (US))' || fail "the pad said: $(pad_said)"
   said_ok
