@@ -53,9 +53,19 @@ test_packages=(
   lintian                          # the Debian package checked as Debian checks packages
 )
 
+# For the tests on Debian 13 and later only: what Debian 12 cannot run headless here.
+debian13_test_packages=(
+  kwin-wayland                     # KDE Plasma's compositor: the KWin tests run the pad on kwin_wayland --virtual
+)
+debian13=()
+# shellcheck disable=SC1091
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
+  debian13=("${debian13_test_packages[@]}")
+fi
+
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${debian13[@]}") ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 

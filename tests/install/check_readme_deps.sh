@@ -38,4 +38,5 @@ compare() {  # ARRAY TITLE
 }
 compare run_packages "To build and run the pad"
 compare test_packages "For the tests, fuzz targets and benchmarks"
+compare debian13_test_packages "For the tests on Debian 13 only"
 [ "$failures" -eq 0 ]
