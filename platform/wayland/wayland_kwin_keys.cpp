@@ -4,6 +4,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -50,9 +51,14 @@ bool LayoutKeys::Find(uint32_t keysym, Stroke* stroke) const {
     return true;
 }
 
+// Only keycodes up to 255: an X11 client (through XWayland) reads no higher one, and a
+// layout puts keysyms there (EuroSign on KEY_EURO) that a lower key gives too.
+constexpr xkb_keycode_t kHighestKeycode = 255;
+
 void LayoutKeys::Build() {
     by_keysym_.clear();
-    const xkb_keycode_t lo = xkb_keymap_min_keycode(keymap_), hi = xkb_keymap_max_keycode(keymap_);
+    const xkb_keycode_t lo = xkb_keymap_min_keycode(keymap_);
+    const xkb_keycode_t hi = std::min(xkb_keymap_max_keycode(keymap_), kHighestKeycode);
     // The key that sets each modifier bit on its own while it is held, in this group
     // (Shift_L for Shift, ISO_Level3_Shift for the third level's modifier).
     std::unordered_map<xkb_mod_mask_t, xkb_keycode_t> mod_key;

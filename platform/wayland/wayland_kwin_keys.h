@@ -6,7 +6,7 @@
 // A keysym that the group lacks has no stroke: the caller types nothing in its place.
 // Where several keys give a keysym, the one with the fewest modifier keys wins, then the
 // lowest keycode.  A level that only a locked modifier (Caps Lock) selects, or one behind
-// a modifier that no key sets on its own, is not used.
+// a modifier that no key sets on its own, is not used, nor a keycode above 255.
 #pragma once
 
 #include <cstddef>
