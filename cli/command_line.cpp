@@ -77,6 +77,7 @@ std::string Usage() {
            "  WAYLAND_DISPLAY, DISPLAY  the display: the Wayland compositor when it offers what\n"
            "                            the pad needs, else the X display\n"
            "  KEYFLICK_DISPLAY          x11 or wayland: that display and no other\n"
+           "  KEYFLICK_PATH             Wayland: wlroots or kwin, that way to other windows\n"
            "  DPATH, PATH               where a PROFILE named without a directory is found\n"
            "  KEYFLICK_CODE_PAGE        Wayland: the code page of the profile's text (on X11\n"
            "                            the X resource Keyflick.codePage); --check reads it too\n"

@@ -7,6 +7,7 @@
 //                                  (then ",minimized" when it is)
 //   kwin_driver click X Y [right]  the pointer to X Y of the output, a click
 //   kwin_driver move X Y           the pointer to X Y
+//   kwin_driver button             a click of the left button where the pointer is
 //   kwin_driver activate APP_ID    makes that window the active one, and waits for it
 //   kwin_driver minimize APP_ID    minimizes it
 //   kwin_driver globals            whether KWin granted each of the two globals
@@ -182,6 +183,12 @@ int main(int argc, char** argv) {
             org_kde_kwin_fake_input_button(s.fake, button, WL_POINTER_BUTTON_STATE_PRESSED);
             org_kde_kwin_fake_input_button(s.fake, button, WL_POINTER_BUTTON_STATE_RELEASED);
         }
+        wl_display_roundtrip(s.display);
+        return 0;
+    }
+    if (cmd == "button") {
+        org_kde_kwin_fake_input_button(s.fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        org_kde_kwin_fake_input_button(s.fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         wl_display_roundtrip(s.display);
         return 0;
     }

@@ -289,6 +289,38 @@ case_no_grant() {
   echo "$out" | grep -q "X-KDE-Wayland-Interfaces.*carries on through XWayland" || fail "unforced, it said: $out"
 }
 
+# Not a test: bench/wayland's KWin rows.  BENCH_RUNS times, the time from the click on
+# a string button of 76 characters (pause 0) until all of them are in foot's file, and
+# from the click on F1 until its bytes are; one "kwin type US" or "kwin key US" line
+# each into BENCH_OUT.  The text is printable ASCII: on KWin the pad types the layout's
+# keys only, and the wlroots rows' é ß Å ñ are not on the US layout.
+case_bench() {
+  start_text_target A
+  local s76='The quick brown fox jumps over the lazy dog 0123456789 !@#$%^&*()_+-=[]{};:,'
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 2' 'rows 1' 'width 240' 'height 80' "string Text 1 0 $s76" \
+    "key F1 2 0x3B011006 0x00003B00 0x3B011146 0x00003B00")"
+  wait_pad
+  choose_at $(free_point A)
+  local run x y t0 n
+  for run in $(seq "${BENCH_RUNS:-7}"); do
+    for n in 1 2; do
+      text_mark A
+      read -r x y <<<"$(button_point "$n")"
+      point_on_frame "$x" "$y"
+      t0=$(now_us)
+      driver button
+      if [ "$n" = 1 ]; then
+        wait_until 10 text_is A "$s76" || fail "run $run: A got [$(text_of A)]"
+        echo "kwin type $(($(now_us) - t0))" >>"$BENCH_OUT"
+      else
+        wait_until 10 text_is A $'\eOP' || fail "run $run: A got [$(text_of A)] for F1"
+        echo "kwin key $(($(now_us) - t0))" >>"$BENCH_OUT"
+      fi
+    done
+  done
+  echo "kwin start_ms $kwin_up_ms" >>"$BENCH_OUT"
+}
+
 "case_$case_name" || fail "the case failed"
 [ -z "$(pad_said)" ] || fail "the pad said what the case did not expect: $(pad_said)"
 echo "ok ($case_name; KWin up in $kwin_up_ms ms)"
