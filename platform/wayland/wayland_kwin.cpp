@@ -13,6 +13,7 @@
 #include "platform/wayland/wayland_kwin_keys.h"
 #include "platform/wayland/wayland_target_lines.h"
 #include "fake-input-client.h"
+#include "plasma-virtual-desktop-client.h"
 #include "plasma-window-management-client.h"
 
 #include <poll.h>
@@ -50,6 +51,7 @@ constexpr uint32_t kReleased = WL_KEYBOARD_KEY_STATE_RELEASED;
 constexpr uint32_t kActive = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE;
 constexpr uint32_t kMinimized = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED;
 constexpr uint32_t kCloseable = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_CLOSEABLE;
+constexpr uint32_t kOnAllDesktops = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ON_ALL_DESKTOPS;
 
 const char kNoKeymap[] = "keyflick: KWin has given the pad no keyboard layout to type with, so it typed nothing\n";
 
@@ -60,6 +62,7 @@ struct Window {
     uint32_t state = 0;
     int32_t x = 0, y = 0;
     uint32_t w = 0, h = 0;
+    std::vector<std::string> desktops;  // the virtual desktops it is on
     bool closed = false;      // unmapped: it never comes back
     bool told_closed = false;
     bool told_hidden = false;
@@ -91,6 +94,15 @@ struct KwinForeign::State {
     org_kde_kwin_fake_input* fake = nullptr;
     uint32_t fake_version = 0;
     LayoutKeys layout;
+    // The virtual desktops, and the one in view ("" before KWin has said).
+    org_kde_plasma_virtual_desktop_management* desktop_list = nullptr;
+    struct Desktop {
+        State* state = nullptr;
+        std::string id;
+        org_kde_plasma_virtual_desktop* proxy = nullptr;
+    };
+    std::vector<std::unique_ptr<Desktop>> desktops;
+    std::string current_desktop;
     std::vector<std::unique_ptr<Window>> list;  // every window seen, closed ones too
     std::vector<std::string> stacking;           // uuids, bottom first
     bool stacking_stale = true;
@@ -116,6 +128,7 @@ struct KwinForeign::State {
     void Track(const char* uuid);
     Window* Find(HWND hwnd);
     Window* ByUuid(const std::string& uuid);
+    bool InView(const Window& w) const;
     void RefreshStacking();
     bool RoundTrip();
     bool WaitStep();
@@ -151,8 +164,11 @@ void OnGeometry(void* d, org_kde_plasma_window*, int32_t x, int32_t y, uint32_t 
 }
 void OnIcon(void*, org_kde_plasma_window*) {}
 void OnPid(void*, org_kde_plasma_window*, uint32_t) {}
-void OnDesktopEntered(void*, org_kde_plasma_window*, const char*) {}
-void OnDesktopLeft(void*, org_kde_plasma_window*, const char*) {}
+void OnDesktopEntered(void* d, org_kde_plasma_window*, const char* id) { W(d)->desktops.emplace_back(id); }
+void OnDesktopLeft(void* d, org_kde_plasma_window*, const char* id) {
+    auto& v = W(d)->desktops;
+    v.erase(std::remove(v.begin(), v.end(), std::string(id)), v.end());
+}
 void OnAppMenu(void*, org_kde_plasma_window*, const char*, const char*) {}
 void OnActivityEntered(void*, org_kde_plasma_window*, const char*) {}
 void OnActivityLeft(void*, org_kde_plasma_window*, const char*) {}
@@ -196,6 +212,40 @@ void OnStackingDone(void* d, org_kde_plasma_stacking_order* order) {
     org_kde_plasma_stacking_order_destroy(order);
 }
 const org_kde_plasma_stacking_order_listener kStackingListener = {OnStackedWindow, OnStackingDone};
+
+// ---- the virtual desktops: which one is in view ----
+void OnDesktopId(void*, org_kde_plasma_virtual_desktop*, const char*) {}
+void OnDesktopName(void*, org_kde_plasma_virtual_desktop*, const char*) {}
+void OnDesktopActivated(void* d, org_kde_plasma_virtual_desktop*);
+void OnDesktopDeactivated(void* d, org_kde_plasma_virtual_desktop*);
+void OnDesktopDone(void*, org_kde_plasma_virtual_desktop*) {}
+void OnDesktopRemoved(void*, org_kde_plasma_virtual_desktop*) {}
+const org_kde_plasma_virtual_desktop_listener kDesktopListener = {
+    OnDesktopId, OnDesktopName, OnDesktopActivated, OnDesktopDeactivated, OnDesktopDone, OnDesktopRemoved,
+};
+void OnDesktopActivated(void* d, org_kde_plasma_virtual_desktop*) {
+    auto* desktop = static_cast<S::Desktop*>(d);
+    desktop->state->current_desktop = desktop->id;
+}
+void OnDesktopDeactivated(void* d, org_kde_plasma_virtual_desktop*) {
+    auto* desktop = static_cast<S::Desktop*>(d);
+    if (desktop->state->current_desktop == desktop->id) desktop->state->current_desktop.clear();
+}
+void OnDesktopCreated(void* d, org_kde_plasma_virtual_desktop_management* list, const char* id, uint32_t) {
+    S* s = St(d);
+    auto desktop = std::make_unique<S::Desktop>();
+    desktop->state = s;
+    desktop->id = id;
+    desktop->proxy = org_kde_plasma_virtual_desktop_management_get_virtual_desktop(list, id);
+    org_kde_plasma_virtual_desktop_add_listener(desktop->proxy, &kDesktopListener, desktop.get());
+    s->desktops.push_back(std::move(desktop));
+}
+void OnDesktopGone(void*, org_kde_plasma_virtual_desktop_management*, const char*) {}
+void OnDesktopsDone(void*, org_kde_plasma_virtual_desktop_management*) {}
+void OnDesktopRows(void*, org_kde_plasma_virtual_desktop_management*, uint32_t) {}
+const org_kde_plasma_virtual_desktop_management_listener kDesktopListListener = {
+    OnDesktopCreated, OnDesktopGone, OnDesktopsDone, OnDesktopRows,
+};
 
 // ---- the seat's keyboard: the layout and its group ----
 void OnKeymap(void* d, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
@@ -249,6 +299,11 @@ void KwinForeign::State::Bind(wl_registry* reg, uint32_t name, const char* inter
         windows = static_cast<org_kde_plasma_window_management*>(
             wl_registry_bind(reg, name, &org_kde_plasma_window_management_interface, windows_version));
         org_kde_plasma_window_management_add_listener(windows, &kListListener, this);
+    } else if (std::strcmp(interface, org_kde_plasma_virtual_desktop_management_interface.name) == 0 &&
+               !desktop_list) {
+        desktop_list = static_cast<org_kde_plasma_virtual_desktop_management*>(
+            wl_registry_bind(reg, name, &org_kde_plasma_virtual_desktop_management_interface, std::min(version, 2u)));
+        org_kde_plasma_virtual_desktop_management_add_listener(desktop_list, &kDesktopListListener, this);
     } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && !fake &&
                version >= kFakeInputMin) {
         fake_version = std::min(version, kFakeInputMax);
@@ -280,6 +335,12 @@ Window* KwinForeign::State::ByUuid(const std::string& uuid) {
     for (auto& w : list)
         if (w->uuid == uuid && !w->closed) return w.get();
     return nullptr;
+}
+
+// A window of another virtual desktop than the one in view is not on the screen.
+bool KwinForeign::State::InView(const Window& w) const {
+    if (current_desktop.empty() || (w.state & kOnAllDesktops) || w.desktops.empty()) return true;
+    return std::find(w.desktops.begin(), w.desktops.end(), current_desktop) != w.desktops.end();
 }
 
 void KwinForeign::State::RefreshStacking() {
@@ -349,6 +410,9 @@ KwinForeign::~KwinForeign() {
     else if (s.fake)
         wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.fake));
     if (s.windows) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.windows));
+    for (auto& d : s.desktops)
+        if (d->proxy) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(d->proxy));
+    if (s.desktop_list) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.desktop_list));
     if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(s.seat);
     else if (s.seat) wl_seat_destroy(s.seat);
     wl_registry_destroy(s.registry);
@@ -365,7 +429,7 @@ HWND KwinForeign::ToplevelAt(int x, int y_down) {
     s.RefreshStacking();
     for (auto it = s.stacking.rbegin(); it != s.stacking.rend(); ++it) {
         const Window* w = s.ByUuid(*it);
-        if (!w || (w->state & kMinimized)) continue;
+        if (!w || (w->state & kMinimized) || !s.InView(*w)) continue;
         if (x < w->x || y_down < w->y || x >= w->x + static_cast<int64_t>(w->w) ||
             y_down >= w->y + static_cast<int64_t>(w->h))
             continue;

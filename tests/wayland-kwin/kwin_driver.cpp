@@ -10,6 +10,7 @@
 //   kwin_driver button             a click of the left button where the pointer is
 //   kwin_driver activate APP_ID    makes that window the active one, and waits for it
 //   kwin_driver minimize APP_ID    minimizes it
+//   kwin_driver away APP_ID        moves it to a new virtual desktop of its own, out of view
 //   kwin_driver globals            whether KWin granted each of the two globals
 //
 // Exit status 0 on success, 1 when KWin granted neither global, 2 for a bad command.
@@ -37,6 +38,7 @@ struct Window {
     int32_t x = 0, y = 0;
     uint32_t w = 0, h = 0;
     bool unmapped = false;
+    std::vector<std::string> desktops;
     org_kde_plasma_window* proxy = nullptr;
 };
 
@@ -65,12 +67,17 @@ void OnGeometry(void* d, org_kde_plasma_window*, int32_t x, int32_t y, uint32_t 
 void OnIcon(void*, org_kde_plasma_window*) {}
 void OnPid(void*, org_kde_plasma_window*, uint32_t) {}
 void OnVd(void*, org_kde_plasma_window*, const char*) {}
+void OnVdEntered(void* d, org_kde_plasma_window*, const char* id) { W(d)->desktops.emplace_back(id); }
+void OnVdLeft(void* d, org_kde_plasma_window*, const char* id) {
+    auto& v = W(d)->desktops;
+    v.erase(std::remove(v.begin(), v.end(), std::string(id)), v.end());
+}
 void OnAppMenu(void*, org_kde_plasma_window*, const char*, const char*) {}
 void OnResName(void*, org_kde_plasma_window*, const char*) {}
 void OnClientGeometry(void*, org_kde_plasma_window*, int32_t, int32_t, uint32_t, uint32_t) {}
 const org_kde_plasma_window_listener kWindowListener = {
     OnTitle, OnAppId, OnState, OnDesktop, OnThemedIcon, OnUnmapped, OnInitial, OnParent, OnGeometry, OnIcon,
-    OnPid,   OnVd,    OnVd,    OnAppMenu, OnVd,         OnVd,       OnResName, OnClientGeometry,
+    OnPid,   OnVdEntered, OnVdLeft, OnAppMenu, OnVd,     OnVd,       OnResName, OnClientGeometry,
 };
 
 Session* S(void* d) { return static_cast<Session*>(d); }
@@ -191,6 +198,25 @@ int main(int argc, char** argv) {
         org_kde_kwin_fake_input_button(s.fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         wl_display_roundtrip(s.display);
         return 0;
+    }
+    if (cmd == "away" && argc >= 3) {
+        Window* w = ByAppId(s, argv[2]);
+        if (!w || w->desktops.size() != 1) {
+            std::fprintf(stderr, "kwin_driver: no window %s on one desktop\n", argv[2]);
+            return 1;
+        }
+        const std::string first = w->desktops[0];
+        org_kde_plasma_window_request_enter_new_virtual_desktop(w->proxy);
+        for (int i = 0; i < 200 && w->desktops.size() < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            wl_display_roundtrip(s.display);
+        }
+        org_kde_plasma_window_request_leave_virtual_desktop(w->proxy, first.c_str());
+        for (int i = 0; i < 200 && w->desktops.size() != 1; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            wl_display_roundtrip(s.display);
+        }
+        return w->desktops.size() == 1 && w->desktops[0] != first ? 0 : 1;
     }
     if ((cmd == "activate" || cmd == "minimize") && argc >= 3) {
         Window* w = ByAppId(s, argv[2]);

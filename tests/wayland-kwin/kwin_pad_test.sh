@@ -210,6 +210,33 @@ case_background() {
   return 0
 }
 
+# A window moved to another virtual desktop is out of view: a click where it was chooses
+# what is in view there (the desktop), and a press types nowhere.  A minimized target gets
+# nothing, and the pad says so.
+case_out_of_view() {
+  start_text_target A
+  start_text_target B
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string One 1 0 one')"
+  wait_pad
+  local u s x y w h
+  read -r u s x y w h <<<"$(window_of B)"
+  local px=$((x + w - 12)) py=$((y + h - 12))  # B's lower right corner, which A does not cover
+  driver away kf-B || fail "B did not move to a desktop of its own"
+  choose_at "$px" "$py"
+  press 1
+  sleep 0.5
+  text_is A "" || fail "A got [$(text_of A)]"
+  text_is B "" || fail "B, out of view, got [$(text_of B)]"
+  pad_typed && fail "the pad typed: $(trace | grep ' keys ')"
+  choose_again
+  choose_at $(free_point A)
+  driver minimize kf-A || fail "A was not minimized"
+  press 1
+  wait_until 10 pad_said_has "minimized or hidden" || fail "the pad did not say that A is minimized"
+  said_ok
+  text_is A "" || fail "A, minimized, got [$(text_of A)]"
+}
+
 # Strings, function and cursor keys: the built-in buttons' keys and a string of 76
 # characters arrive exactly as foot reads them.
 case_keys() {
