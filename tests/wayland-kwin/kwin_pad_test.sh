@@ -216,7 +216,7 @@ case_background() {
 case_out_of_view() {
   start_text_target A
   start_text_target B
-  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string One 1 0 one')"
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 2' 'width 160' 'height 100' 'string One 1 0 one')"
   wait_pad
   local u s x y w h
   read -r u s x y w h <<<"$(window_of B)"
