@@ -117,8 +117,8 @@ kwin_started_us=$(now_us)
 "${as_user_cmd[@]}" kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 >"$T/kwin.log" 2>&1 &
 session_pids+=($!)
 driver() { as_user kwin_driver "$@"; }
-granted() { [ -S "$R/kf-kwin" ] && driver globals 2>/dev/null | grep -q '^fake-input granted'; }
-wait_until 20 granted || fail "KWin did not come up, or did not grant the test driver its globals"
+granted() { [ -S "$R/kf-kwin" ] && driver globals >"$T/globals" 2>&1 && grep -q '^fake-input granted' "$T/globals"; }
+wait_until 20 granted || fail "KWin did not come up, or did not grant the test driver its globals: $(cat "$T/globals" 2>/dev/null)"
 kwin_up_ms=$((($(now_us) - kwin_started_us) / 1000))
 
 # ---- the targets and the hands ---------------------------------------------------
