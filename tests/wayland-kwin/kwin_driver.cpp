@@ -136,18 +136,40 @@ Window* ByAppId(Session& s, const char* app_id) {
     return nullptr;
 }
 
+
+int Run(Session& s, int argc, char** argv);
+
+// Everything it made goes before it ends (the sanitizers' leak check runs at exit).
+void Close(Session& s, wl_registry* registry) {
+    for (auto& w : s.windows) org_kde_plasma_window_destroy(w->proxy);
+    if (s.fake) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.fake));  // bound at 4: no destructor request
+    if (s.wm) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.wm));
+    wl_registry_destroy(registry);
+    wl_display_roundtrip(s.display);
+    wl_display_disconnect(s.display);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    const std::string cmd = argv[1];
     Session s;
     s.display = wl_display_connect(nullptr);
     if (!s.display) {
         std::fprintf(stderr, "kwin_driver: no Wayland compositor\n");
         return 1;
     }
-    wl_registry_add_listener(wl_display_get_registry(s.display), &kRegistryListener, &s);
+    wl_registry* registry = wl_display_get_registry(s.display);
+    wl_registry_add_listener(registry, &kRegistryListener, &s);
+    const int status = Run(s, argc, argv);
+    Close(s, registry);
+    return status;
+}
+
+namespace {
+
+int Run(Session& s, int argc, char** argv) {
+    const std::string cmd = argv[1];
     wl_display_roundtrip(s.display);
     wl_display_roundtrip(s.display);
     wl_display_roundtrip(s.display);
@@ -235,3 +257,5 @@ int main(int argc, char** argv) {
     }
     return 2;
 }
+
+}  // namespace
