@@ -276,6 +276,11 @@ case_outside_layout() {
   wait_until 5 pad_said_has 'é' || fail "the pad did not name é"
   pad_said | grep -q '"é" is not on the keyboard layout in use (English (US))' || fail "the pad said: $(pad_said)"
   said_ok
+  # the checker, run in the same session, names it before any press
+  local checked
+  checked=$(as_user "$T/usr/bin/keyflick" --check "$work/pad$profile_n.kfp" 2>&1)
+  echo "$checked" | grep -q 'warning: the keyboard layout in use (English (US)) has no key for "é": on this desktop' ||
+    fail "keyflick --check said: $checked"
 }
 pad_said_has() { pad_said | grep -qF -- "$1"; }
 a_gone() { ! window_of A >/dev/null; }
