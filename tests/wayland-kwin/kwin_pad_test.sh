@@ -267,8 +267,10 @@ case_keys() {
 case_outside_layout() {
   start_text_target A
   # the profile in the pad's code page, 850
-  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' \
-    "string Mixed 1 0 $(printf 'aB@{cdéfgé' | iconv -f UTF-8 -t CP850)")"
+  local file
+  file=$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' \
+    "string Mixed 1 0 $(printf 'aB@{cdéfgé' | iconv -f UTF-8 -t CP850)")
+  start_pad "$file"
   wait_pad
   choose_at $(free_point A)
   press 1
@@ -278,7 +280,7 @@ case_outside_layout() {
   said_ok
   # the checker, run in the same session, names it before any press
   local checked
-  checked=$(as_user "$T/usr/bin/keyflick" --check "$work/pad$profile_n.kfp" 2>&1)
+  checked=$(as_user "$T/usr/bin/keyflick" --check "$file" 2>&1)
   echo "$checked" | grep -q 'warning: the keyboard layout in use (English (US)) has no key for "é": on this desktop' ||
     fail "keyflick --check said: $checked"
 }
