@@ -23,9 +23,11 @@ int Check(const std::vector<std::string>& profiles) {
 #ifdef KEYFLICK_KWIN_LAYOUT
     kf::wayland::LayoutKeys layout;
     if (kf::wayland::ReadKwinLayout(&layout)) {
-        const kf::cli::DesktopKeys keys{layout.GroupName(), [&layout](uint32_t keysym) {
+        // as the pad types: with several groups, only what every group types alike
+        const kf::cli::DesktopKeys keys{layout.GroupNames(), [&layout](uint32_t keysym) {
                                             kf::wayland::Stroke stroke;
-                                            return layout.Find(keysym, &stroke);
+                                            return layout.Find(keysym, &stroke) &&
+                                                   (layout.Groups() < 2 || layout.SameInEveryGroup(stroke, keysym));
                                         }};
         return kf::cli::CheckProfiles(profiles, stdout, stderr, &keys);
     }

@@ -256,7 +256,7 @@ void OnKeymap(void* d, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
             const char* chars = static_cast<const char*>(text);
             s->layout.Load(chars, strnlen(chars, size));
             munmap(text, size);
-            TraceLine("layout %s", s->layout.GroupName().c_str());
+            TraceLine("layout %s", s->layout.GroupNames().c_str());
         }
     }
     close(fd);
@@ -264,9 +264,7 @@ void OnKeymap(void* d, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
 void OnEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void OnLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void OnModifiers(void* d, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t group) {
-    St(d)->layout.SetGroup(group);
-}
+void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void OnRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeat};
 
@@ -390,7 +388,7 @@ KwinForeign::KwinForeign(wl_display* display, EndSignals& signals, const CodePag
     s.RoundTrip();  // the windows that exist, the seat's keyboard
     s.RoundTrip();  // their states and places, the keymap
     TraceLine("path kwin window-management %u fake-input %u layout %s", s.windows_version, s.fake_version,
-              s.layout.Valid() ? s.layout.GroupName().c_str() : "none");
+              s.layout.Valid() ? s.layout.GroupNames().c_str() : "none");
 }
 
 KwinForeign::~KwinForeign() {
@@ -533,7 +531,11 @@ void KwinForeign::State::Resolve(uint32_t mp1, uint32_t mp2) {
     const uint32_t keysym = KeysymOfMessage(code_page, mp1, mp2, &h.from_char);
     h.character = msg.CharByte();
     h.keysym = keysym;
-    if (!keysym || !layout.Find(keysym, &h.stroke)) {
+    // With several layout groups the pad cannot know which is in use (KWin tells only
+    // the client that has the keyboard focus): a key is typed only where every group
+    // gives the same keysym for it.
+    if (!keysym || !layout.Find(keysym, &h.stroke) ||
+        (layout.Groups() > 1 && !layout.SameInEveryGroup(h.stroke, keysym))) {
         Untypable(keysym, h.from_char, h.character);
         return;
     }
@@ -593,8 +595,12 @@ void KwinForeign::State::Untypable(uint32_t keysym, bool from_char, uint8_t char
         xkb_keysym_get_name(keysym, name, sizeof name);
         what = std::string("the key ") + name;
     }
-    const std::string line = "keyflick: " + what + " is not on the keyboard layout in use (" + layout.GroupName() +
-                             "), so the pad typed the press up to it and stopped there\n";
+    const std::string line =
+        "keyflick: " + what +
+        (layout.Groups() > 1 ? " is not typed alike by every keyboard layout in use (" + layout.GroupNames() +
+                                   "), and the pad cannot know which of them is active"
+                             : " is not on the keyboard layout in use (" + layout.GroupName() + ")") +
+        ", so the pad typed the press up to it and stopped there\n";
     Warn(line.c_str());
     press_dropped = true;
 }

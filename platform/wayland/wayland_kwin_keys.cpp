@@ -44,6 +44,34 @@ std::string LayoutKeys::GroupName() const {
     return name ? name : "";
 }
 
+unsigned LayoutKeys::Groups() const { return keymap_ ? xkb_keymap_num_layouts(keymap_) : 0; }
+
+std::string LayoutKeys::GroupNames() const {
+    std::string names;
+    for (unsigned g = 0; g < Groups(); ++g) {
+        const char* name = xkb_keymap_layout_get_name(keymap_, g);
+        names += (g ? ", " : "") + std::string(name ? name : "?");
+    }
+    return names;
+}
+
+// The stroke's modifier keys held, in each group in turn, and the keysym that its key
+// gives then.
+bool LayoutKeys::SameInEveryGroup(const Stroke& stroke, uint32_t keysym) const {
+    if (!keymap_) return false;
+    xkb_state* state = xkb_state_new(keymap_);
+    if (!state) return false;
+    bool same = true;
+    for (unsigned g = 0; g < Groups() && same; ++g) {
+        xkb_state_update_mask(state, 0, 0, 0, 0, 0, g);
+        for (int i = 0; i < stroke.mod_count; ++i) xkb_state_update_key(state, stroke.mods[i] + 8, XKB_KEY_DOWN);
+        same = xkb_state_key_get_one_sym(state, stroke.key + 8) == keysym;
+        for (int i = 0; i < stroke.mod_count; ++i) xkb_state_update_key(state, stroke.mods[i] + 8, XKB_KEY_UP);
+    }
+    xkb_state_unref(state);
+    return same;
+}
+
 bool LayoutKeys::Find(uint32_t keysym, Stroke* stroke) const {
     const auto it = by_keysym_.find(keysym);
     if (it == by_keysym_.end()) return false;

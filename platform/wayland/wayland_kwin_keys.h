@@ -48,6 +48,13 @@ public:
     uint32_t AltKey() const { return alt_key_; }
     // The name of the group in use ("English (US)"), "" without a keymap.
     std::string GroupName() const;
+    // The names of every group, joined by ", ".
+    std::string GroupNames() const;
+    unsigned Groups() const;
+    // Whether the stroke types the keysym in every group of the keymap: a client that
+    // has not the keyboard focus is not told which group is in use, and a keymap of
+    // several groups types the same stroke differently in each.
+    bool SameInEveryGroup(const Stroke& stroke, uint32_t keysym) const;
 
 private:
     void Build();

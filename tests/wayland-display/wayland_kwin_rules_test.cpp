@@ -177,6 +177,33 @@ TEST(LayoutKeys, EachKeysymIsTheKeyAndLevelOfTheGroupInUse) {
     EXPECT_EQ(keys.GroupName(), "English (US)");
 }
 
+// A client without the keyboard focus is not told which group is in use: only a stroke
+// that types the same keysym in every group is sure.
+TEST(LayoutKeys, AStrokeIsSureOnlyWhereEveryGroupTypesItAlike) {
+    const std::string text = KeymapText("us,de");
+    LayoutKeys keys;
+    ASSERT_TRUE(keys.Load(text.data(), text.size()));
+    EXPECT_EQ(keys.Groups(), 2u);
+    EXPECT_EQ(keys.GroupNames(), "English (US), German");
+    struct Case {
+        xkb_keysym_t keysym;
+        bool same;
+    };
+    // a, F1 and Return alike; z (y on German), @ (Shift+2 is " there) and [ not
+    const Case cases[] = {{XKB_KEY_a, true}, {XKB_KEY_F1, true}, {XKB_KEY_Return, true}, {XKB_KEY_A, true},
+                          {XKB_KEY_z, false}, {XKB_KEY_at, false}, {XKB_KEY_bracketleft, false}};
+    for (const Case& c : cases) {
+        Stroke s;
+        ASSERT_TRUE(keys.Find(c.keysym, &s)) << c.keysym;
+        EXPECT_EQ(keys.SameInEveryGroup(s, c.keysym), c.same) << c.keysym;
+    }
+    const std::string one = KeymapText("us");
+    ASSERT_TRUE(keys.Load(one.data(), one.size()));
+    Stroke z;
+    ASSERT_TRUE(keys.Find(XKB_KEY_z, &z));
+    EXPECT_TRUE(keys.SameInEveryGroup(z, XKB_KEY_z));
+}
+
 TEST(LayoutKeys, AKeymapThatDoesNotCompileGivesNoKeys) {
     LayoutKeys keys;
     const char junk[] = "xkb_keymap { this is not a keymap";
