@@ -113,6 +113,12 @@ keyflick=$T/usr/bin/keyflick-as-user
 # shellcheck source=../wayland/pad_driver.sh
 . "$here/../wayland/pad_driver.sh"
 
+# The user's keyboard layouts, as Plasma's settings keep them.
+if [ "$case_name" = two_layouts ]; then
+  mkdir -p "$R/config"
+  printf '[Layout]\nLayoutList=us,de\nUse=true\n' >"$R/config/kxkbrc"
+  [ "$(id -u)" -eq 0 ] && chown -R "$(id -u "$user"):$(id -g "$user")" "$R/config"
+fi
 kwin_started_us=$(now_us)
 "${as_user_cmd[@]}" kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 >"$T/kwin.log" 2>&1 &
 session_pids+=($!)
@@ -286,6 +292,21 @@ case_outside_layout() {
 }
 pad_said_has() { pad_said | grep -qF -- "$1"; }
 a_gone() { ! window_of A >/dev/null; }
+
+# Two layouts (US and German): the pad cannot learn which is active, so it types what
+# both type alike and stops at the first key that they do not (z is y on German).
+case_two_layouts() {
+  start_text_target A
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string Mixed 1 0 ab1zc')"
+  wait_pad
+  grep -q "layout English (US), German" "$trace_file" || fail "the pad's layouts: $(grep -m1 ' path ' "$trace_file")"
+  choose_at $(free_point A)
+  press 1
+  wait_until 10 text_is A 'ab1' || fail "A got [$(text_of A)], not [ab1]"
+  wait_until 5 pad_said_has '"z" is not typed alike by every keyboard layout in use (English (US), German)' ||
+    fail "the pad said: $(pad_said)"
+  said_ok
+}
 
 # The target closed between two presses: the second types nothing, into no window, and the
 # pad says so once; the pad goes on running.
