@@ -40,10 +40,6 @@ struct BitmapImage;
 
 namespace kf::core {
 
-// Our handles have the top bit set: an X window id has its top three bits clear, and
-// the simulated display numbers its foreign windows from small values.
-constexpr LHANDLE kOwnHandleBit = 0x80000000u;
-
 // The source of a WM_COMMAND, in the low 16 bits of mp2.
 constexpr USHORT kCmdSrcPushButton = 1;
 constexpr USHORT kCmdSrcMenu = 2;

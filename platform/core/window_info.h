@@ -15,6 +15,16 @@ struct BitmapImage;  // resources/bitmap_array.h
 
 namespace kf::core {
 
+// Our handles have the top bit set: an X window id has its top three bits clear, a
+// Wayland display numbers other clients' toplevels from 1, and the simulated display
+// its foreign windows from small values.  So a handle with the bit is ours or nothing,
+// and one without it may name another application's window (the display knows which).
+constexpr LHANDLE kOwnHandleBit = 0x80000000u;
+constexpr bool IsOwnHandle(LHANDLE h) { return (h & kOwnHandleBit) != 0; }
+// Neither the null handle, the desktop, the ordering handles (HWND_TOP, HWND_BOTTOM)
+// nor ours.
+constexpr bool MayBeForeign(HWND h) { return h > HWND_BOTTOM && !IsOwnHandle(h); }
+
 enum class Kind : uint8_t {
     NotOurs,     // not a window of ours
     Frame,       // a standard frame window

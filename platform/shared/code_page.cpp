@@ -2,6 +2,7 @@
 #include "platform/shared/code_page.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -169,6 +170,13 @@ const CodePage* FindCodePage(const char* name) {
 }
 
 const CodePage& DefaultCodePage() { return *PageNamed("850"); }
+
+const CodePage& CodePageOfSetting(const char* setting, const char* name) {
+    if (name == nullptr || name[0] == '\0') return DefaultCodePage();
+    if (const CodePage* page = FindCodePage(name)) return *page;
+    std::fprintf(stderr, "keyflick: %s: no code page \"%s\"; using %s\n", setting, name, DefaultCodePage().name);
+    return DefaultCodePage();
+}
 
 char32_t CodePointOf(const CodePage& page, uint8_t byte) {
     if (byte < 0x80) return byte;

@@ -23,6 +23,12 @@ const CodePage* FindCodePage(const char* name);
 // The code page used when none is named, or when the name is unknown: 850.
 const CodePage& DefaultCodePage();
 
+// The code page that a display's setting names; `setting` is what the user set it in
+// ("X resource Keyflick.codePage", "KEYFLICK_CODE_PAGE").  No name (null or empty) is
+// the default; a name of no code page is said in one line on standard error, and the
+// default holds.
+const CodePage& CodePageOfSetting(const char* setting, const char* name);
+
 // The Unicode code point of a byte in a code page: 0 when the byte stands for no
 // character (the unassigned bytes of 1252, the C1 controls of the ISO pages).
 char32_t CodePointOf(const CodePage& page, uint8_t byte);

@@ -27,4 +27,20 @@ bool InputQueue::Take(Input* in) {
     return true;
 }
 
+Input MenuChoice(HWND frame, USHORT id, ULONG time) {
+    Input in;
+    in.kind = InputKind::MenuChoose;
+    in.hwnd = frame;
+    in.id = id;
+    in.time = time;
+    return in;
+}
+
+Input BoxDismissal(HWND box) {
+    Input in;
+    in.kind = InputKind::BoxDismiss;
+    in.hwnd = box;
+    return in;
+}
+
 }  // namespace kf

@@ -1,6 +1,7 @@
 #include "platform/shared/key_symbols.h"
 
 #include "platform/pm.h"
+#include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -98,6 +99,29 @@ uint32_t KeysymOfVirtualKey(uint16_t vk) {
     for (const VirtualKeySym& key : virtual_keys)
         if (key.vk == vk) return key.keysym;
     return 0;
+}
+
+MessageKey KeyOfMessage(const CharMessage& msg, const CodePage& page) {
+    MessageKey key;
+    if (msg.Has(KC_CHAR) && msg.CharByte() != 0) {
+        const CharacterKey ck = KeysymOfCharacter(page, msg.CharByte());
+        key.by = MessageKey::By::Character;
+        key.keysym = ck.keysym;
+        key.ctrl = ck.ctrl;
+        return key;
+    }
+    if (msg.Has(KC_VIRTUALKEY)) {
+        if (const uint32_t ks = KeysymOfVirtualKey(msg.vk)) {
+            key.by = MessageKey::By::VirtualKey;
+            key.keysym = ks;
+            return key;
+        }
+    }
+    if (msg.Has(KC_SCANCODE)) {
+        key.by = MessageKey::By::ScanCode;
+        key.scan = msg.scan;
+    }
+    return key;
 }
 
 }  // namespace kf

@@ -58,36 +58,14 @@ HWND Boxes::BoxAt(int x, int y) const {
     return 0;
 }
 
-void Boxes::Dismissed(HWND box) {
-    Input in;
-    in.kind = InputKind::BoxDismiss;
-    in.hwnd = box;
-    queue_.Push(in);
-}
-
-void Boxes::Press(wl_surface* surface, int x, int y, int button) {
-    HWND hwnd = 0;
-    if (BoxWindow* box = OfSurface(surface, &hwnd); box != nullptr && box->Press(x, y, button)) Dismissed(hwnd);
-}
-
-void Boxes::Release(wl_surface* surface, int x, int y, int button) {
-    HWND hwnd = 0;
-    if (BoxWindow* box = OfSurface(surface, &hwnd); box != nullptr && box->Release(x, y, button)) Dismissed(hwnd);
-}
-
-void Boxes::Motion(wl_surface* surface, int x, int y) {
-    HWND hwnd = 0;
-    if (BoxWindow* box = OfSurface(surface, &hwnd)) box->Motion(x, y);
-}
-
-void Boxes::Key(wl_surface* surface, uint32_t keysym) {
+void Boxes::Handle(wl_surface* surface, const widgets::Event& ev) {
     HWND hwnd = 0;
     BoxWindow* box = OfSurface(surface, &hwnd);
-    if (box == nullptr && !order_.empty()) {  // the keys go to the topmost box
+    if (box == nullptr && ev.kind == widgets::Event::Kind::Key && !order_.empty()) {  // the keys go to the topmost box
         hwnd = order_.back();
         box = boxes_[hwnd].get();
     }
-    if (box != nullptr && box->Key(keysym)) Dismissed(hwnd);
+    if (box != nullptr && box->Handle(ev)) queue_.Push(BoxDismissal(hwnd));
 }
 
 }  // namespace kf::wayland

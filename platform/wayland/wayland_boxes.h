@@ -11,6 +11,7 @@
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
 #include "platform/shared/input_queue.h"
+#include "platform/widgets/event.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_message_box.h"
@@ -35,14 +36,12 @@ public:
     BoxWindow* OfSurface(wl_surface* surface, HWND* hwnd);
     // The topmost box at a point of the output (y down), 0 for none.
     HWND BoxAt(int x, int y) const;
-    // The pointer's events and the keys for a box: a dismissed box becomes BoxDismiss.
-    void Press(wl_surface* surface, int x, int y, int button);
-    void Release(wl_surface* surface, int x, int y, int button);
-    void Motion(wl_surface* surface, int x, int y);
-    void Key(wl_surface* surface, uint32_t keysym);
+    // An event for the box of a surface (the pointer's in its coordinates; a key
+    // without a box that has the keyboard goes to the topmost): a dismissed box
+    // becomes BoxDismiss.
+    void Handle(wl_surface* surface, const widgets::Event& ev);
 
 private:
-    void Dismissed(HWND box);
 
     Connection& c_;
     Fonts& fonts_;

@@ -8,6 +8,8 @@
 // size is the platform's screen.
 #pragma once
 
+#include "platform/widgets/geometry.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,18 +50,13 @@ struct CompositorProbe {
 };
 CompositorProbe ProbeCompositor();
 
-// The output's logical size and scale, and the conversion between the platform's y (up
-// from the bottom edge) and Wayland's (down from the top edge).  A point is a pixel: the
-// top row is height - 1 on the platform, as on X11, so that it lies inside the window
-// whose top edge is above it (a window holds yBottom <= y < yTop).  An edge lies between
-// rows: the output's top edge is height.
+// The output's logical size and scale, and its flip between the platform's y (up from
+// the bottom edge) and Wayland's (down from the top edge): points and edges as on every
+// display (platform/widgets/geometry.h).
 struct Screen {
     int width = 1024, height = 768;  // logical pixels
     int scale = 1;                   // the output's integer scale: the buffers' scale
-    int PlatformY(int row) const { return height - 1 - row; }  // a point
-    int RowOf(int y_up) const { return height - 1 - y_up; }
-    int PlatformEdge(int edge_down) const { return height - edge_down; }  // a window's top or bottom
-    int EdgeOf(int y_up) const { return height - y_up; }
+    widgets::YFlip Flip() const { return widgets::YFlip{height}; }
 };
 
 class Connection {

@@ -82,29 +82,22 @@ bool KeyDelivery::Post(uint32_t mp1, uint32_t mp2) {
     return CharMessage(mp1, mp2).NamesKey();
 }
 
-// The keysym that a key-down types, in the order of the header; 0 for none.  A
-// character that has no keysym does not fall back on its scan code, which would type
-// another character (the blank, for every byte from 0x80 up): nothing is better than
-// a wrong character.
+// The keysym that a message types (KeyOfMessage), 0 for none: a character's own (one
+// that the pad's keymap can name), a virtual key's, or the US layout's of a scan code.
 uint32_t KeyDelivery::KeysymOf(const Message& m, bool* from_char) {
     return KeysymOfMessage(code_page_, m.mp1, m.mp2, from_char);
 }
 
 uint32_t KeysymOfMessage(const CodePage& code_page, uint32_t mp1, uint32_t mp2, bool* from_char) {
     const CharMessage msg(mp1, mp2);
-    *from_char = false;
-    if (msg.Has(KC_CHAR)) {
-        const uint32_t ks = KeysymOfCharacter(code_page, msg.CharByte()).keysym;
-        if (ks != 0 || msg.CharByte() != 0) {
-            *from_char = true;
-            return HasKeysymName(ks) ? ks : 0;
-        }
+    const MessageKey key = KeyOfMessage(msg, code_page);
+    *from_char = key.by == MessageKey::By::Character;
+    switch (key.by) {
+    case MessageKey::By::Character: return HasKeysymName(key.keysym) ? key.keysym : 0;
+    case MessageKey::By::VirtualKey: return key.keysym;
+    case MessageKey::By::ScanCode: return KeysymOfScanCode(key.scan, msg.Has(KC_SHIFT));
+    case MessageKey::By::Nothing: break;
     }
-    if (msg.Has(KC_VIRTUALKEY)) {
-        const uint32_t ks = KeysymOfVirtualKey(msg.vk);
-        if (ks) return ks;
-    }
-    if (msg.Has(KC_SCANCODE)) return KeysymOfScanCode(msg.scan, msg.Has(KC_SHIFT));
     return 0;
 }
 

@@ -13,12 +13,7 @@ constexpr long kDefaultDoubleClickDistance = 5;  // pixels
 
 // Wayland has no X resources: the code page comes from KEYFLICK_CODE_PAGE, else 850.
 const CodePage& CodePageFromEnvironment() {
-    const char* name = std::getenv("KEYFLICK_CODE_PAGE");
-    if (name == nullptr || name[0] == '\0') return DefaultCodePage();
-    if (const CodePage* page = FindCodePage(name)) return *page;
-    std::fprintf(stderr, "keyflick: KEYFLICK_CODE_PAGE: no code page \"%s\"; using %s\n", name,
-                 DefaultCodePage().name);
-    return DefaultCodePage();
+    return CodePageOfSetting("KEYFLICK_CODE_PAGE", std::getenv("KEYFLICK_CODE_PAGE"));
 }
 
 }  // namespace
@@ -27,10 +22,10 @@ WaylandDisplay::WaylandDisplay()
     : code_page_(CodePageFromEnvironment()),
       double_click_time_(kDefaultDoubleClickTime),
       double_click_distance_(kDefaultDoubleClickDistance),
-      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_),
+      pointer_(c_, windows_, boxes_, menu_, foreign_, queue_, habits_),
       windows_(c_, fonts_, code_page_, queue_),
       boxes_(c_, fonts_, code_page_, signals_, queue_),
-      menu_(c_, fonts_, code_page_, double_click_time_, windows_, pointer_, queue_),
+      menu_(c_, fonts_, code_page_, double_click_time_, pointer_, queue_),
       keyboard_(c_, boxes_, menu_),
       drawing_(fonts_, code_page_, windows_),
       foreign_(c_.display, signals_, code_page_, c_.path) {

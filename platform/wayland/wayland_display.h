@@ -11,13 +11,20 @@
 //
 //   wayland_windows      Windows      the frames as layer surfaces (layer top, no
 //                                     keyboard focus), the children drawn into them;
-//                                     wayland_frame.cpp: the title strip and controls
+//                                     wayland_decorations.cpp: the title strip and controls
 //   wayland_drawing      Drawing      WinFillRect and the push buttons
-//   wayland_system_menu  SystemMenu   the pull-down (wayland_menu: PullDown, a
-//                                     layer surface) and its arming
+//   wayland_system_menu  SystemMenu   the system menu of platform/widgets (its arming,
+//                                     its pull-down) on a layer surface of its own
+//                                     (wayland_menu: MenuPopup), and its Move
 //   wayland_boxes        Boxes        message boxes (wayland_message_box: BoxWindow)
-//   wayland_pointer      Pointer      mouse events, the frame's controls, the cursors,
-//                                     the capture's overlay, the window at a point
+//   wayland_pointer      Pointer      the seat's pointer: each event handed to the
+//                                     part whose job it is, the capture, the window
+//                                     at a point; its parts:
+//     wayland_frame_controls  FrameControls  the title strip's drag, the minimize and
+//                                     system-menu controls, the menu's Move
+//     wayland_overlay    Overlay      the full-output surface under the capture
+//     wayland_cursor     Cursor       the cursor's shapes
+//   wayland_compositor   CompositorHabits  where compositors differ (found once)
 //   wayland_keyboard     Keyboard     the keys for a box or the pull-down
 //   wayland_foreign      Foreign      other clients' toplevels: the toplevel at a
 //                                     point, activation, the virtual keyboard, sleep
@@ -28,11 +35,12 @@
 //    input_queue)
 //
 // and what the parts share: wayland_connection (the registry, the globals, the seat,
-// the output, y up vs. y down), wayland_buffers (canvases and shared-memory buffers),
-// wayland_paint (colours, rectangles, bevels, text with cairo), wayland_fonts (the
-// fontconfig patterns of platform/shared/font_patterns as cairo faces), and from
-// platform/shared the code pages, the texts as UTF-8, the menu's items, the boxes'
-// wrapping and the colours.
+// the output and its y-flip), wayland_buffers (canvases and shared-memory buffers),
+// wayland_paint (the widgets' painter with cairo: CairoPainter), wayland_fonts (the
+// widgets' font cache over cairo's FreeType faces), and from platform/widgets the
+// controls that every real display shows (the pull-down, the message box, the push
+// button's face, the look, the fonts' patterns, the y-flip), from platform/shared the
+// code pages and the texts as UTF-8.
 #pragma once
 
 #include "platform/core/window_info.h"
@@ -41,6 +49,7 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/input_queue.h"
 #include "platform/wayland/wayland_boxes.h"
+#include "platform/wayland/wayland_compositor.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/wayland_fonts.h"
@@ -101,6 +110,7 @@ private:
     const CodePage& code_page_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
+    const CompositorHabits habits_ = HabitsOfCompositor();
     // The parts, in the order they are made: each is destroyed before those above it
     // (the keys released first, the connection last).
     InputQueue queue_;

@@ -1,6 +1,6 @@
 // wayland_drawing.h - the display's part for painting: WinFillRect of the program and
-// the push buttons (which the platform draws itself), into the canvas of the frame
-// they lie in, clipped to the window.
+// the push buttons (platform/widgets/face.h), into the canvas of the frame they lie in,
+// clipped to the window.
 #pragma once
 
 #include "platform/core/window_info.h"

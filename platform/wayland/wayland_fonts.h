@@ -1,9 +1,8 @@
-// wayland_fonts.h - the platform's font texts ("8.Helv") as cairo font faces, through
-// the same fontconfig patterns as the X11 display's fonts (platform/shared/
-// font_patterns.h; X resources do not exist here, so the table's patterns hold).
-// Sizes are points at 96 dots per inch of logical pixels: on an output of scale 2 the
-// text has twice the pixels, not twice the size.  A face that fontconfig can only
-// answer with a family the pattern does not ask for is reported once on standard error.
+// wayland_fonts.h - the platform's font texts as cairo font faces: the widgets' font
+// cache (platform/widgets/fonts.h) over cairo's FreeType faces, through the same
+// fontconfig patterns as the X11 display's fonts (X resources do not exist here, so
+// the table's patterns hold).  Sizes are points at 96 dots per inch of logical pixels:
+// on an output of scale 2 the text has twice the pixels, not twice the size.
 //
 // Fontconfig's first use reads its configuration and caches, the larger part of the
 // pad's start-up: the fonts of the first frame (the dialog font of the title strip,
@@ -13,20 +12,23 @@
 
 #include <cairo.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <thread>
 
+#include "platform/widgets/fonts.h"
+
 namespace kf::wayland {
 
-struct Font {
+using widgets::kDefaultFont;
+using widgets::kDialogFont;
+
+// A font of the cache: cairo's face at its size.
+struct CairoFace : widgets::Font {
     cairo_font_face_t* face = nullptr;
-    double size = 12;       // pixels (cairo's font size)
-    double ascent = 10, descent = 3;
+    double size = 12;  // pixels (cairo's font size)
 };
 
-class Fonts {
+class Fonts final : private widgets::FontBackend {
 public:
     Fonts();
     ~Fonts();
@@ -35,19 +37,23 @@ public:
 
     // The font of a font text; "" is the default.  Opened at first use and kept;
     // null only when fontconfig has no font at all.
-    const Font* Get(const char* text);
+    const widgets::Font* Get(const char* text);
     // The advance of UTF-8 text in a font (0 for a null font).
-    int TextWidth(const Font* font, const std::string& utf8);
+    int TextWidth(const widgets::Font* font, const std::string& utf8);
+    static const CairoFace* FaceOf(const widgets::Font* font) { return static_cast<const CairoFace*>(font); }
 
 private:
-    const Font* Find(const char* text);
-    Font* Open(const std::string& text);
+    std::string PatternOf(const widgets::FacePattern& face) override { return face.pattern; }
+    std::string Remedy(const widgets::FacePattern&) override { return ""; }
+    double Dpi() const override;
+    FcPattern* Match(FcPattern* asked) override;
+    widgets::Font* Open(FcPattern* match, double pixels) override;
+    void Close(widgets::Font* font) override;
     void AwaitOpening();
 
     cairo_surface_t* scratch_surface_;
     cairo_t* scratch_;  // for measuring
-    std::map<std::string, Font*> open_;
-    std::set<std::string> reported_;
+    widgets::FontCache cache_{*this};
     std::thread opening_;  // the first frame's fonts; nothing else here is touched while it runs
 };
 

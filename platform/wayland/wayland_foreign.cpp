@@ -305,7 +305,7 @@ Foreign::~Foreign() {
     wl_event_queue_destroy(s.queue);
 }
 
-bool Foreign::IsForeign(HWND hwnd) { return hwnd > HWND_BOTTOM && (hwnd & 0x80000000u) == 0; }
+bool Foreign::IsForeign(HWND hwnd) { return core::MayBeForeign(hwnd); }
 
 HWND Foreign::ToplevelAt(int x, int y_down) {
     if (kwin_) return kwin_->ToplevelAt(x, y_down);

@@ -73,7 +73,7 @@ void Keyboard::OnKey(uint32_t key, uint32_t state) {
         menu_.Key(sym);
         return;
     }
-    boxes_.Key(focus_, sym);
+    boxes_.Handle(focus_, widgets::Event::Key(sym));
 }
 
 void Keyboard::OnModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {

@@ -1,13 +1,13 @@
-// wayland_message_box.h - a message box as a layer surface of its own: layer overlay,
-// centred on the output, taking the keyboard (exclusive) while it is up, so that the
-// pad's frame never does.  The caption in a strip along its top (no window manager
-// decorates it), an exclamation-mark icon, the text wrapped to the box, an OK button.
-// OK, Enter, Esc and the space bar dismiss it.
+// wayland_message_box.h - the surface of a message box (platform/widgets/message_box.h):
+// a layer surface of its own, layer overlay, centred on the output, taking the
+// keyboard (exclusive) while it is up, so that the pad's frame never does.  No window
+// manager decorates it: the box draws its own frame, the caption in a strip along its
+// top.  OK, Enter, Esc and the space bar dismiss it.
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "platform/widgets/message_box.h"
 #include "platform/wayland/wayland_buffers.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
@@ -30,12 +30,8 @@ public:
     Box Place() const;
     void Present();
 
-    // The pointer's events in the box's own coordinates, and the keys: true when they
-    // dismiss the box.
-    bool Press(int x, int y, int button);
-    bool Release(int x, int y, int button);
-    void Motion(int x, int y);
-    bool Key(uint32_t keysym);
+    // An event in the box's own coordinates: true when it dismisses the box.
+    bool Handle(const widgets::Event& ev);
 
     // the layer surface's events
     void OnConfigure(uint32_t serial);
@@ -43,17 +39,11 @@ public:
 
 private:
     void Paint();
-    void PaintIcon();
 
     Connection& c_;
     Fonts& fonts_;
-    const Font* font_;
-    std::string caption_;
-    std::vector<std::string> lines_;
-    int width_ = 0, height_ = 0;
-    Box ok_{0, 0, 0, 0};
-    bool pressed_ = false;  // mouse button 1 went down on OK
-    bool over_ok_ = false;  // and the pointer is still over it
+    CairoPainter measure_;
+    widgets::MessageBox box_;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
     bool configured_ = false;

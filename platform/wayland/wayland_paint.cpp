@@ -1,4 +1,4 @@
-// wayland_paint.cpp - colours, rectangles, bevels and text on cairo.
+// wayland_paint.cpp - rectangles, triangles and text on cairo.
 #include "platform/wayland/wayland_paint.h"
 
 namespace kf::wayland {
@@ -10,67 +10,44 @@ void SetRgb(cairo_t* cr, uint32_t rgb) {
 
 }  // namespace
 
-void FillRgb(cairo_t* cr, const Box& b, uint32_t rgb) {
+void CairoPainter::Fill(const Box& b, uint32_t rgb) {
     if (b.w <= 0 || b.h <= 0) return;
-    SetRgb(cr, rgb);
-    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
-    cairo_fill(cr);
+    SetRgb(cr_, rgb);
+    cairo_rectangle(cr_, b.x, b.y, b.w, b.h);
+    cairo_fill(cr_);
 }
 
-void Fill(cairo_t* cr, const Box& box, Shade shade) { FillRgb(cr, box, RgbOf(shade)); }
-
-void Bevel(cairo_t* cr, const Box& b, bool pressed) {
-    Fill(cr, b, Shade::Face);
-    if (b.w < 4 || b.h < 4) return;
-    int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
-    // outline
-    Fill(cr, Box{b.x, b.y, b.w, 1}, Shade::Dark);
-    Fill(cr, Box{b.x, bottom, b.w, 1}, Shade::Dark);
-    Fill(cr, Box{b.x, b.y, 1, b.h}, Shade::Dark);
-    Fill(cr, Box{right, b.y, 1, b.h}, Shade::Dark);
-    // two-pixel bevel inside it: light top-left and shadow bottom-right, swapped when pressed
-    Shade top_left = pressed ? Shade::Shadow : Shade::Light;
-    Shade bottom_right = pressed ? Shade::Light : Shade::Shadow;
-    for (int i = 1; i <= 2 && b.w > 2 * i + 1 && b.h > 2 * i + 1; ++i) {
-        Fill(cr, Box{b.x + i, b.y + i, b.w - 2 * i, 1}, top_left);
-        Fill(cr, Box{b.x + i, b.y + i, 1, b.h - 2 * i}, top_left);
-        Fill(cr, Box{b.x + i, bottom - i, b.w - 2 * i, 1}, bottom_right);
-        Fill(cr, Box{right - i, b.y + i, 1, b.h - 2 * i}, bottom_right);
+void CairoPainter::Text(const widgets::Font* font, const std::string& utf8, int x, int baseline, uint32_t rgb,
+                        const Box* clip) {
+    const CairoFace* face = Fonts::FaceOf(font);
+    if (face == nullptr || utf8.empty()) return;
+    if (clip != nullptr) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, clip->x, clip->y, clip->w, clip->h);
+        cairo_clip(cr_);
     }
+    SetRgb(cr_, rgb);
+    cairo_set_font_face(cr_, face->face);
+    cairo_set_font_size(cr_, face->size);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+    if (clip != nullptr) cairo_restore(cr_);
 }
 
-void Text(cairo_t* cr, const Font* font, const std::string& utf8, int x, int y, Shade color) {
-    if (font == nullptr || utf8.empty()) return;
-    SetRgb(cr, RgbOf(color));
-    cairo_set_font_face(cr, font->face);
-    cairo_set_font_size(cr, font->size);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, utf8.c_str());
-    cairo_new_path(cr);
-}
-
-void CentredText(cairo_t* cr, Fonts& fonts, const Font* font, const std::string& utf8, const Box& box, Shade color) {
-    if (font == nullptr || utf8.empty() || box.w <= 0 || box.h <= 0) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, box.x, box.y, box.w, box.h);
-    cairo_clip(cr);
-    int x = box.x + (box.w - fonts.TextWidth(font, utf8)) / 2;
-    int height = static_cast<int>(font->ascent + font->descent);
-    int y = box.y + (box.h - height) / 2 + static_cast<int>(font->ascent);
-    Text(cr, font, utf8, x, y, color);
-    cairo_restore(cr);
-}
-
-void Triangle(cairo_t* cr, const double (&p)[6], Shade fill, Shade outline) {
-    cairo_move_to(cr, p[0], p[1]);
-    cairo_line_to(cr, p[2], p[3]);
-    cairo_line_to(cr, p[4], p[5]);
-    cairo_close_path(cr);
-    SetRgb(cr, RgbOf(fill));
-    cairo_fill_preserve(cr);
-    SetRgb(cr, RgbOf(outline));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+// Through the centres of the pixels at the corners, the apex in the middle of the top
+// row: the outline a pixel wide on whole pixels.
+void CairoPainter::Triangle(const Box& b, uint32_t fill, uint32_t outline) {
+    if (b.w <= 0 || b.h <= 0) return;
+    cairo_move_to(cr_, b.x + b.w / 2.0, b.y + 0.5);
+    cairo_line_to(cr_, b.x + b.w - 0.5, b.y + b.h - 0.5);
+    cairo_line_to(cr_, b.x + 0.5, b.y + b.h - 0.5);
+    cairo_close_path(cr_);
+    SetRgb(cr_, fill);
+    cairo_fill_preserve(cr_);
+    SetRgb(cr_, outline);
+    cairo_set_line_width(cr_, 1);
+    cairo_stroke(cr_);
 }
 
 }  // namespace kf::wayland

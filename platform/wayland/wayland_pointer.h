@@ -1,35 +1,39 @@
-// wayland_pointer.h - the display's part for the pointer: wl_pointer's events as Input
-// records in screen coordinates (buttons numbered as the platform numbers them: 1 the
-// left, 2 the right, 3 the middle), the frame's own controls (the title strip that
-// moves the frame when dragged, the system-menu and minimize controls), the cursor's
-// shapes over our surfaces (the theme's arrow, pointer 200 from its pixels), the
-// capture, the pointer's position and the window at a point of the screen.
+// wayland_pointer.h - the display's part for the seat's pointer: wl_pointer's events
+// turned into the widgets' events (the menu's, the boxes') and into Input records in
+// screen coordinates (buttons numbered as the platform numbers them: 1 the left, 2 the
+// right, 3 the middle), the capture, the pointer's position and the window at a point
+// of the screen.  It finds which surface of ours the pointer is over and hands each
+// event to the part whose job it is:
+//
+//   the system menu's pull-down   wayland_system_menu.h
+//   a message box                 wayland_boxes.h
+//   the frame's controls, Move    wayland_frame_controls.h
+//   the overlay                   wayland_overlay.h    (made and taken away from here)
+//   the cursor                    wayland_cursor.h     (its shape chosen here)
+//   the core                      everything else, as Input records
 //
 // Wayland shows no client the pointer over other clients' windows.  While the core's
-// capture is held by a window that is not a push button (the target's choice), a
-// transparent overlay covers the output (a layer surface of layer overlay, anchored
-// to all four edges): it shows the capture's pointer shape and takes every move and
-// click, in screen coordinates.  (A push button's capture lasts only while a mouse
+// capture is held by a window that is not a push button (the target's choice), the
+// overlay covers the output: it shows the capture's pointer shape and takes every move
+// and click, in screen coordinates.  (A push button's capture lasts only while a mouse
 // button is down on it, which the compositor's implicit grab already gives us.)  The
 // same overlay lies under the system menu's open pull-down, to take the click outside
 // it, and takes the pointer while the frame follows it for the menu's Move.
 #pragma once
 
 #include <cstdint>
-#include <map>
 
 #include "platform/core/window_info.h"
 #include "platform/shared/input_queue.h"
-#include "platform/wayland/wayland_buffers.h"
+#include "platform/wayland/wayland_compositor.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_cursor.h"
+#include "platform/wayland/wayland_frame_controls.h"
+#include "platform/wayland/wayland_overlay.h"
 #include "platform/wayland/wayland_windows.h"
 
 struct wl_pointer;
 struct wl_surface;
-struct wl_cursor_theme;
-struct wl_buffer;
-struct zwlr_layer_surface_v1;
-struct wp_viewport;
 
 namespace kf::wayland {
 
@@ -42,8 +46,8 @@ int PlatformButton(uint32_t code);
 
 class Pointer {
 public:
-    Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign, InputQueue& queue);
-    ~Pointer();
+    Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign, InputQueue& queue,
+            const CompositorHabits& habits);
     Pointer(const Pointer&) = delete;
     Pointer& operator=(const Pointer&) = delete;
 
@@ -59,15 +63,13 @@ public:
     void MenuClosed();
     // The system menu's Move: the frame follows the pointer until the next click.
     void StartMove(HWND frame);
-    void Present();  // the overlay's buffer
+    void Present() { overlay_.Present(); }
 
     // wl_pointer's events
     void OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy);
     void OnLeave(wl_surface* surface);
     void OnMotion(uint32_t time, double sx, double sy);
     void OnButton(uint32_t serial, uint32_t time, uint32_t button, uint32_t state);
-    // the overlay's layer surface
-    void OnOverlayConfigure(uint32_t serial, uint32_t w, uint32_t h);
 
 private:
     enum class Over { Nothing, Frame, Box, Menu, Overlay };
@@ -75,12 +77,14 @@ private:
     void Locate(double sx, double sy);  // the focus's local point to the screen's
     void TracePointer(const char* what, double sx, double sy);
     Input MouseInput(InputKind kind, int button, uint32_t time) const;
-    bool OverlayWanted() const;
+    // A button while the system menu's pull-down is open: whether the menu took it.
+    bool MenuButton(Over over, bool down);
+    // A button that none of the pad's own widgets took: the core's, and the system
+    // menu's arming by the right button.
+    void PadButton(Over over, Top* top, int button, bool down, uint32_t time);
     void UpdateOverlay();
     void ApplyCursor();
     HWND FrameAt(int x, int y);  // our frame shown at a point of the output, 0 for none
-    // The frame's control under a point of its canvas: TitleBar, SysMenu, MinMax or None.
-    core::Kind ControlAt(Top& top, int x, int y, Box* box);
 
     Connection& c_;
     Windows& windows_;
@@ -88,6 +92,9 @@ private:
     SystemMenu& menu_;
     Foreign& foreign_;
     InputQueue& queue_;
+    FrameControls frames_;
+    Overlay overlay_;
+    Cursor cursor_;
 
     wl_pointer* attached_ = nullptr;  // the seat's pointer that our listener is on
     wl_surface* focus_ = nullptr;  // the surface of ours under the pointer
@@ -97,40 +104,6 @@ private:
     bool menu_open_ = false;
     HWND capture_ = 0;
     HPOINTER pointer_ = 0;
-
-    struct Drag {  // the title strip dragged with mouse button 1
-        bool on = false;
-        HWND frame = 0;
-        int start_x = 0, start_y = 0, top_x = 0, top_y = 0;
-        bool moved = false;
-        int origin_x = 0, origin_y = 0;  // where the frame lay at the press
-    } drag_;
-    // While a button is down on a surface, sway reports the motion from where the
-    // surface lay at the press, however it has moved since (its seatop_down); other
-    // wlroots compositors (labwc and the like) from where it lies now.
-    bool press_origin_fixed_;
-    HWND minimize_down_ = 0;  // mouse button 1 went down on this frame's minimize control
-    struct Move {  // the system menu's Move
-        bool on = false;
-        HWND frame = 0;
-        bool started = false;
-        int dx = 0, dy = 0;
-    } move_;
-
-    // the overlay
-    wl_surface* overlay_ = nullptr;
-    zwlr_layer_surface_v1* overlay_layer_ = nullptr;
-    wp_viewport* overlay_viewport_ = nullptr;
-    ShmBuffer overlay_buffer_;
-    bool overlay_configured_ = false, overlay_dirty_ = false;
-    int overlay_w_ = 0, overlay_h_ = 0;
-
-    // the cursors
-    wl_surface* cursor_surface_ = nullptr;
-    wl_cursor_theme* theme_ = nullptr;
-    int theme_scale_ = 0;
-    std::map<HPOINTER, ShmBuffer> images_;  // pointer 200 and the like
-    std::map<HPOINTER, std::pair<int, int>> hot_spots_;
 };
 
 }  // namespace kf::wayland

@@ -1,83 +1,52 @@
-// wayland_system_menu.h - the display's part for the system menu: the pull-down
-// (wayland_menu.h) and its arming, as on X11.  A single right click on the pad arms
-// it; it opens once the double-click interval has passed without a second press, so
-// that a double click still reaches the pad as one.  A click on the frame's
-// system-menu control opens it at once.  Move makes the frame follow the pointer (the
-// pointer's part); every other choice goes to the core as the menu's choice.
+// wayland_system_menu.h - the display's part for the system menu: the platform's
+// (platform/widgets/system_menu.h: the arming by a right click, the pull-down, its
+// choices) on a layer surface of its own (wayland_menu.h), with the pointer's and the
+// keyboard's events turned into the pull-down's.  The frame's system-menu control opens
+// it at once (wayland_frame_controls.h); Move makes the frame follow the pointer.  Size
+// is not offered: a layer surface is sized by the pad alone.
 #pragma once
-
-#include <chrono>
-#include <memory>
 
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/input_queue.h"
+#include "platform/widgets/system_menu.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_menu.h"
-#include "platform/wayland/wayland_windows.h"
 
 namespace kf::wayland {
 
 class Pointer;
 
-class SystemMenu {
+class SystemMenu final : public widgets::SystemMenu {
 public:
-    using Clock = std::chrono::steady_clock;
-
     SystemMenu(Connection& c, Fonts& fonts, const CodePage& code_page, const ULONG& double_click_time,
-               Windows& windows, Pointer& pointer, InputQueue& queue);
-    SystemMenu(const SystemMenu&) = delete;
-    SystemMenu& operator=(const SystemMenu&) = delete;
+               Pointer& pointer, InputQueue& queue);
 
-    // Mouse button 2 went down over `frame` at a point of the output (y down): arms
-    // the pull-down, or disarms it on the second press of a double click.
-    void Arm(HWND frame, int x, int y);
-    void Disarm();    // another button went down
-    void Released();  // mouse button 2 came up: the interval runs from here
-    // The system-menu control (its box in the frame) was clicked: open now, below it.
-    void OpenBelow(HWND frame, const Box& control);
-    void Forget(HWND frame);
+    wl_surface* Surface() const { return popup_.Surface(); }
+    void Present() { popup_.Present(); }
 
-    bool IsOpen() const { return pulldown_->IsOpen(); }
-    wl_surface* Surface() const { return pulldown_->Surface(); }
-    Box Place() const { return pulldown_->Place(); }
-    HWND Frame() const { return pulldown_frame_; }
-    void Present() { pulldown_->Present(); }
-
-    // The pointer's events on the pull-down (its own coordinates), a press anywhere
-    // else of ours, and the keys while it is open.
-    void Motion(int x, int y) { pulldown_->Motion(x, y); }
-    void Release(int x, int y);
-    void PressElsewhere() { Close(); }
-    void Key(uint32_t keysym);
-
-    // The time the armed pull-down opens, Clock::time_point::max() for none; RunTimer
-    // opens it once that time has come.
-    Clock::time_point NextDeadline() const;
-    void RunTimer();
-    ULONG LastTime() const { return last_time_; }
+    // The pointer's events at a point of the output (y down), and the keys, while it
+    // is open.
+    void PointerEvent(widgets::Event::Kind kind, int x, int y, int button);
+    void Key(uint32_t keysym) { Handle(widgets::Event::Key(keysym)); }
     void SetTime(ULONG time) { last_time_ = time; }
 
 private:
-    void Open(HWND frame, int x, int y);  // at a point of the output
-    void Close();
-    void CarryOut(HWND frame, USHORT id);
+    widgets::Painter& Measure() override { return measure_; }
+    const widgets::Font* MenuFont() override { return fonts_.Get(kDialogFont); }
+    Box Screen() override { return Box{0, 0, c_.screen.width, c_.screen.height}; }
+    bool ShowPullDown(const Box& place) override;
+    void RepaintPullDown() override { popup_.Paint(); }
+    void HidePullDown() override;
+    bool CarryOut(HWND frame, USHORT id) override;
+    ULONG EventTime() override { return last_time_; }
 
-    const CodePage& code_page_;
-    const ULONG& double_click_time_;
-    Windows& windows_;
+    Connection& c_;
+    Fonts& fonts_;
     Pointer& pointer_;
-    InputQueue& queue_;
-    struct Armed {
-        bool on = false;
-        bool released = false;
-        HWND frame = 0;
-        int x = 0, y = 0;
-        Clock::time_point deadline;
-    } armed_;
-    std::unique_ptr<PullDown> pulldown_;
-    HWND pulldown_frame_ = 0;
+    CairoPainter measure_;
+    MenuPopup popup_;
     ULONG last_time_ = 0;
 };
 

@@ -79,8 +79,8 @@ Top* Windows::TopOf(HWND hwnd) { return Find(FrameOf(hwnd)); }
 
 Box Windows::BoxIn(const Top& top, HWND hwnd) const {
     RECTL f = core::ScreenRect(top.hwnd), r = core::ScreenRect(hwnd);
-    return Box{static_cast<int>(r.xLeft - f.xLeft), static_cast<int>(f.yTop - r.yTop),
-               static_cast<int>(r.xRight - r.xLeft), static_cast<int>(r.yTop - r.yBottom)};
+    const RECTL in_frame{r.xLeft - f.xLeft, r.yBottom - f.yBottom, r.xRight - f.xLeft, r.yTop - f.yBottom};
+    return widgets::BoxOfRect(in_frame, f.yTop - f.yBottom);
 }
 
 void Windows::Create(HWND hwnd) {
@@ -119,7 +119,7 @@ void Windows::PushConfigure(const Top& top) {
     in.kind = InputKind::Configure;
     in.hwnd = top.hwnd;
     in.x = top.x;
-    in.y = c_.screen.PlatformEdge(top.y + top.h);
+    in.y = c_.screen.Flip().EdgeY(top.y + top.h);
     in.w = top.w;
     in.h = top.h;
     queue_.Push(in);
@@ -138,7 +138,7 @@ void Windows::Show(Top& top, const core::WindowView& v) {
         PushConfigure(top);
     } else {
         top.x = static_cast<int>(v.rect.xLeft);
-        top.y = c_.screen.EdgeOf(static_cast<int>(v.rect.yTop));
+        top.y = static_cast<int>(c_.screen.Flip().EdgeOf(v.rect.yTop));
     }
     top.shown_x = top.x;
     top.shown_y = top.y;
@@ -225,7 +225,7 @@ void Windows::SyncFrames() {
             top.awaiting = true;
             commit = true;
         }
-        int x = static_cast<int>(v.rect.xLeft), y = c_.screen.EdgeOf(static_cast<int>(v.rect.yTop));
+        int x = static_cast<int>(v.rect.xLeft), y = static_cast<int>(c_.screen.Flip().EdgeOf(v.rect.yTop));
         if (x != top.x || y != top.y || commit) {
             top.x = x;
             top.y = y;

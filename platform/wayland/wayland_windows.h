@@ -3,7 +3,7 @@
 // output's top-right corner, placed there by its margins), and every window inside it
 // (the client, the push buttons, the frame's title strip and controls) is drawn into
 // the frame's canvas at its offset: no surface of its own.  The frame's strip and
-// controls are drawn here (wayland_frame.cpp); the core lays them out from
+// controls are drawn here (wayland_decorations.cpp); the core lays them out from
 // Metrics().  Minimized, the frame rolls up to its strip.  The compositor's news of the
 // frames (their first place, a frame closed by the compositor) become Input records.
 #pragma once
@@ -99,7 +99,7 @@ public:
 private:
     void Show(Top& top, const core::WindowView& v);
     void Unmap(Top& top);
-    // wayland_frame.cpp: the frame, its strip and controls, and the children's ground
+    // wayland_decorations.cpp: the frame, its strip and controls, and the children's ground
     void PaintFrame(Top& top);
     void ExposeChildren(HWND hwnd);
     void PushConfigure(const Top& top);

@@ -7,9 +7,9 @@
 
 namespace kf::x11 {
 
-Boxes::Boxes(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows,
+Boxes::Boxes(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page, Windows& windows,
              bool keep_above, EndSignals& signals, InputQueue& queue)
-    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), windows_(windows), keep_above_(keep_above),
+    : c_(c), kit_(kit), fonts_(fonts), code_page_(code_page), windows_(windows), keep_above_(keep_above),
       signals_(signals), queue_(queue) {}
 
 // Once an end signal has come the pad is ending: a box would be dismissed at once, and
@@ -26,7 +26,7 @@ void Boxes::Show(HWND box) {
     windows_.ForEachFrame([&transient_for](const XWin& frame) {
         if (transient_for == None && frame.mapped) transient_for = frame.xid;
     });
-    boxes_[box] = std::make_unique<BoxWindow>(c_, painter_, fonts_, Utf8FromPadText(v.caption, code_page_),
+    boxes_[box] = std::make_unique<BoxWindow>(c_, kit_, fonts_, Utf8FromPadText(v.caption, code_page_),
                                               Utf8FromPadText(v.text, code_page_), transient_for, keep_above_);
     XFlush(c_.dpy);
 }
@@ -36,7 +36,7 @@ void Boxes::Hide(HWND box) { boxes_.erase(box); }
 bool Boxes::Forget(HWND hwnd) { return boxes_.erase(hwnd) != 0; }
 
 void Boxes::ShowNotice(const std::string& text) {
-    notices_.push_back(std::make_unique<BoxWindow>(c_, painter_, fonts_, "Keyflick", text, None, keep_above_));
+    notices_.push_back(std::make_unique<BoxWindow>(c_, kit_, fonts_, "Keyflick", text, None, keep_above_));
     XFlush(c_.dpy);
 }
 
@@ -70,10 +70,7 @@ bool Boxes::Handle(const XEvent& ev) {
     if (box == nullptr) return false;
     if (box->Handle(ev)) {
         if (box_hwnd != 0) {
-            Input in;
-            in.kind = InputKind::BoxDismiss;
-            in.hwnd = box_hwnd;
-            queue_.Push(in);
+            queue_.Push(BoxDismissal(box_hwnd));
         } else {
             std::erase_if(notices_, [box](const std::unique_ptr<BoxWindow>& n) { return n.get() == box; });
         }

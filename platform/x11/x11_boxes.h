@@ -27,7 +27,7 @@ class Boxes {
 public:
     // keep_above: the boxes ask to be kept above other windows, as the frames do, so
     // that they stay above the pad.
-    Boxes(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, Windows& windows,
+    Boxes(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page, Windows& windows,
           bool keep_above, EndSignals& signals, InputQueue& queue);
     Boxes(const Boxes&) = delete;
     Boxes& operator=(const Boxes&) = delete;
@@ -48,7 +48,7 @@ public:
 
 private:
     const Connection& c_;
-    Painter& painter_;
+    PaintKit& kit_;
     Fonts& fonts_;
     const CodePage& code_page_;
     Windows& windows_;

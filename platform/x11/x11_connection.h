@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/pm.h"
+#include "platform/widgets/geometry.h"
 
 namespace kf::x11 {
 
@@ -23,9 +24,7 @@ struct Atoms {
 };
 
 // A rectangle as X has it: the top-left corner, y down, and the size.
-struct Box {
-    int x, y, w, h;
-};
+using widgets::Box;
 
 struct Connection {
     ::Display* dpy = nullptr;
@@ -60,9 +59,11 @@ struct Connection {
     // scale does not divide belong to the pad's last.  And back: the first pixel of the
     // screen that the pad's pixel holds.
     LONG PlatformX(int column) const { return std::min(LogicalWidth() - 1, PadPixelAt(column)); }
-    LONG PlatformY(int row) const { return LogicalHeight() - 1 - std::min(LogicalHeight() - 1, PadPixelAt(row)); }
+    LONG PlatformY(int row) const { return Flip().PointY(std::min(LogicalHeight() - 1, PadPixelAt(row))); }
     int ColumnOf(LONG x) const { return ScreenPixelAt(x); }
-    int RowOf(LONG y) const { return ScreenPixelAt(LogicalHeight() - 1 - y); }
+    int RowOf(LONG y) const { return ScreenPixelAt(Flip().RowOf(y)); }
+    // The screen's flip between y up and y down, in the pad's pixels.
+    widgets::YFlip Flip() const { return widgets::YFlip{LogicalHeight()}; }
 
 private:
     LONG PadPixelAt(int px) const { return static_cast<LONG>(std::floor(px / scale)); }

@@ -365,9 +365,8 @@ size_t KeyDelivery::PlanSegment(size_t from, bool* changed, bool* placed) {
         if (messages[end].target == None || msg.Has(KC_KEYUP) || !msg.NamesKey() ||
             state_->watch.Gone(messages[end].target))
             continue;
-        KeySym ks = NoSymbol;
-        if (msg.Has(KC_CHAR)) ks = KeysymOfCharacter(*code_page_, msg.CharByte()).keysym;
-        if (ks == NoSymbol && msg.Has(KC_VIRTUALKEY)) ks = KeysymOfVirtualKey(msg.vk);
+        const MessageKey named = KeyOfMessage(msg, *code_page_);
+        const KeySym ks = named.by == MessageKey::By::ScanCode ? NoSymbol : named.keysym;
         if (ks == NoSymbol) continue;
         KeyPlace place;
         const bool found = keymap_->Find(ks, &place);
@@ -523,36 +522,32 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     const CharMessage msg(mp1, mp2);
     unsigned modifiers = (msg.Has(KC_CTRL) ? ControlMask : 0) | (msg.Has(KC_ALT) ? keymap_->AltMask() : 0);
     KeyPlace place;
-    bool unplaced = false;  // a character that found no keycode
-    if (msg.Has(KC_CHAR)) {
+    // A character that found no keycode (every keycode in use, or the pad ending) types
+    // nothing, as one that names no key (KeyOfMessage).
+    const MessageKey named = KeyOfMessage(msg, *code_page_);
+    switch (named.by) {
+    case MessageKey::By::Character:
         // The character decides; Shift is wherever the keymap puts its keysym.
-        const CharacterKey ck = KeysymOfCharacter(*code_page_, msg.CharByte());
-        if (ck.keysym != NoSymbol && keymap_->Use(ck.keysym, &place)) {
-            *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (ck.ctrl ? ControlMask : 0u),
-                    place.group, true, msg.CharByte()};
-            return true;
-        }
-        unplaced = ck.keysym != NoSymbol;
-    }
-    if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
-    if (msg.Has(KC_VIRTUALKEY)) {
-        const KeySym ks = KeysymOfVirtualKey(msg.vk);
-        if (ks != NoSymbol && keymap_->Use(ks, &place)) {
+        if (named.keysym == NoSymbol || !keymap_->Use(named.keysym, &place)) return false;
+        *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u) | (named.ctrl ? ControlMask : 0u),
+                place.group, true, msg.CharByte()};
+        return true;
+    case MessageKey::By::VirtualKey:
+        if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
+        if (keymap_->Use(named.keysym, &place)) {
             *key = {place.keycode, modifiers | (place.shift ? ShiftMask : 0u), place.group, false, 0};
             return true;
         }
+        break;  // a key that found no keycode: the key of its scan code, the same key
+    case MessageKey::By::ScanCode:
+        if (msg.Has(KC_SHIFT)) modifiers |= ShiftMask;
+        break;
+    case MessageKey::By::Nothing: return false;
     }
-    // Not for a character that found no keycode (every keycode in use, or the pad
-    // ending): its scan code would type another character (the blank, for every byte
-    // from 0x80 up), and nothing is better than a wrong character.
-    if (msg.Has(KC_SCANCODE) && !unplaced) {
-        const KeyCode keycode = keymap_->KeycodeOfScanCode(msg.scan);
-        if (keycode) {
-            *key = {keycode, modifiers, 0, false, 0};
-            return true;
-        }
-    }
-    return false;
+    const KeyCode keycode = msg.Has(KC_SCANCODE) ? keymap_->KeycodeOfScanCode(msg.scan) : 0;
+    if (!keycode) return false;
+    *key = {keycode, modifiers, 0, false, 0};
+    return true;
 }
 
 // The grab is asked only where a key may go by XTest: XSendEvent goes to the target

@@ -17,12 +17,7 @@ constexpr long kDefaultDoubleClickTime = 400;   // ms
 constexpr long kDefaultDoubleClickDistance = 5;  // pixels
 
 const CodePage& CodePageFrom(const Settings& settings) {
-    std::string name = settings.Text("codePage", "");
-    if (name.empty()) return DefaultCodePage();
-    if (const CodePage* page = FindCodePage(name.c_str())) return *page;
-    std::fprintf(stderr, "keyflick: X resource Keyflick.codePage: no code page \"%s\"; using %s\n", name.c_str(),
-                 DefaultCodePage().name);
-    return DefaultCodePage();
+    return CodePageOfSetting("X resource Keyflick.codePage", settings.Text("codePage", "").c_str());
 }
 
 std::vector<long> LoadIcon() {

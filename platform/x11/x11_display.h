@@ -9,7 +9,9 @@
 //   x11_windows      Windows      our windows as X windows: creation, geometry,
 //                                 mapping, the frames (x11_frame.cpp: the top-level)
 //   x11_drawing      Drawing      WinFillRect and the push buttons
-//   x11_system_menu  SystemMenu   the pull-down (x11_menu: PullDown) and its arming
+//   x11_system_menu  SystemMenu   the system menu of platform/widgets (its arming,
+//                                 its pull-down) in an X window of its own
+//                                 (x11_menu: MenuPopup), and its Move and Size
 //   x11_boxes        Boxes        message boxes (x11_message_box: BoxWindow), notices
 //   x11_pointer      Pointer      mouse events, capture and grab (and its retry
 //                                 timer), pointer shapes, the window at a point
@@ -21,8 +23,9 @@
 //
 // and what the parts share: x11_connection (the display, atoms, y up vs. y down),
 // x11_errors (the one X error handler), x11_debug (KEYFLICK_X_DEBUG's lines),
-// x11_settings and x11_xsettings (X resources, the desktop's XSETTINGS), x11_fonts,
-// x11_text (texts to UTF-8), x11_paint (colours, rectangles, bevels, text), x11_image
+// x11_settings and x11_xsettings (X resources, the desktop's XSETTINGS), x11_fonts (the
+// widgets' font cache over Xft),
+// x11_text (texts to UTF-8), x11_paint (the widgets' painter: XPainter), x11_image
 // (pointer 200 and icon 201), x11_toplevel (what the window manager reads), and for the
 // delivery x11_keymap, x11_lent_keys, x11_targets, shared/code_page, x11_key_route,
 // x11_window_manager, x11_notices, x11_grab, x11_window_at, x11_focus, x11_beep.
@@ -110,7 +113,7 @@ private:
     Settings settings_;
     const CodePage& code_page_;
     Fonts fonts_;
-    Painter painter_;
+    PaintKit painter_;
     ULONG double_click_time_ = 400;
     LONG double_click_distance_ = 5;
     // The parts, in the order they are made: each is destroyed before those above it

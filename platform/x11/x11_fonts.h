@@ -1,31 +1,24 @@
-// x11_fonts.h - the platform's font texts ("8.Helv": points, a dot, a face name) as Xft
-// fonts.  Each face name maps to a fontconfig pattern (table in x11_fonts.cpp), which the
-// X resource Keyflick.face.NAME (NAME = the face name without blanks) replaces; sizes
-// are points at the desktop's resolution (x11_scale.h: Xft.dpi when set).  A face that fontconfig can
-// only answer with a family the pattern does not ask for (its fallback) is reported
-// once on standard error.
+// x11_fonts.h - the platform's font texts as Xft fonts: the widgets' font cache
+// (platform/widgets/fonts.h) over Xft.  The X resource Keyflick.face.NAME (NAME = the
+// face name without blanks) replaces a face's pattern; sizes are points at the
+// desktop's resolution (x11_scale.h: Xft.dpi when set), so the fonts are in the
+// server's pixels, as the painters (x11_paint.h) are.
 #pragma once
 
 #include <X11/Xft/Xft.h>
 
-#include <map>
-#include <set>
 #include <string>
 
-#include "platform/shared/font_patterns.h"
+#include "platform/widgets/fonts.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_settings.h"
 
 namespace kf::x11 {
 
-// The font texts and their patterns: platform/shared/font_patterns.h.
-using kf::FontName;
-using kf::FontNameOrDefault;
-using kf::kDefaultFont;
-using kf::kDialogFont;
-using kf::ParseFontName;
+using widgets::kDefaultFont;
+using widgets::kDialogFont;
 
-class Fonts {
+class Fonts final : private widgets::FontBackend {
 public:
     Fonts(const Connection& c, const Settings& settings);
     ~Fonts();
@@ -34,17 +27,22 @@ public:
 
     // The font of a font text; "" is the default.  Opened at first use and kept.
     // Null only when fontconfig has no font at all.
-    XftFont* Get(const char* text);
-    double Dpi() const { return dpi_; }
+    const widgets::Font* Get(const char* text) { return cache_.Get(text); }
+    double Dpi() const override { return dpi_; }
+    // The Xft font of one of these fonts, null for none.
+    static XftFont* XftOf(const widgets::Font* font);
 
 private:
-    XftFont* Open(const std::string& text);
+    std::string PatternOf(const widgets::FacePattern& face) override;
+    std::string Remedy(const widgets::FacePattern& face) override;
+    FcPattern* Match(FcPattern* asked) override;
+    widgets::Font* Open(FcPattern* match, double pixels) override;
+    void Close(widgets::Font* font) override;
 
     const Connection& c_;
     const Settings& settings_;
     double dpi_;
-    std::map<std::string, XftFont*> open_;
-    std::set<std::string> reported_;  // patterns already reported: once per face, not per size
+    widgets::FontCache cache_{*this};
 };
 
 }  // namespace kf::x11

@@ -64,9 +64,10 @@ Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& 
 
 Foreign::~Foreign() = default;
 
+// An X window id has its top three bits clear (the protocol's ids are 29 bits).
 bool Foreign::IsForeign(HWND hwnd) {
-    // Our handles have the top bit set; an X window id has its top three bits clear.
-    return hwnd > HWND_BOTTOM && (hwnd & 0xE0000000u) == 0;
+    constexpr HWND kNotInXids = 0xE0000000u;
+    return core::MayBeForeign(hwnd) && (hwnd & kNotInXids) == 0;
 }
 
 KeyDelivery& Foreign::Delivery() {

@@ -31,7 +31,7 @@ constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorT
 ::Window Windows::CreateFrameWindow(const core::WindowView& v) {
     Box g = GeometryOf(v);
     XSetWindowAttributes attrs{};
-    attrs.background_pixel = painter_.PixelOf(CLR_WHITE);
+    attrs.background_pixel = kit_.PixelOf(CLR_WHITE);
     attrs.event_mask = StructureNotifyMask | ExposureMask;
     attrs.bit_gravity = ForgetGravity;
     ::Window xid = XCreateWindow(c_.dpy, c_.root, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
@@ -67,8 +67,9 @@ void Windows::SetSizeHints(::Window xid, int w, int h) { SetSizeProperties(c_, x
 int Windows::TitleRoom(const std::string& title) {
     constexpr int kTitleBarControls = 112;  // the pad's pixels: 2 x 52, and the label's own margins
     if (title.empty()) return 0;
-    XftFont* font = fonts_.Get(kDialogFont);
-    return painter_.TextWidth(font, Utf8FromPadText(title.c_str(), code_page_)) + c_.Px(kTitleBarControls);
+    XPainter measure(c_, kit_, None);
+    return measure.TextWidth(fonts_.Get(kDialogFont), Utf8FromPadText(title.c_str(), code_page_)) +
+           c_.Px(kTitleBarControls);
 }
 
 // Above other windows (X resource Keyflick.keepAbove, true unless set false): the pad

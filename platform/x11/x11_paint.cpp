@@ -1,17 +1,19 @@
-// x11_paint.cpp - colours, rectangles, bevels and text.
+// x11_paint.cpp - rectangles, triangles and text on X windows, and the colours.
 #include "platform/x11/x11_paint.h"
+
+#include "platform/x11/x11_fonts.h"
 
 namespace kf::x11 {
 
-Painter::Painter(const Connection& c) : c_(c), gc_(XCreateGC(c.dpy, c.root, 0, nullptr)) {}
+PaintKit::PaintKit(const Connection& c) : c_(c), gc_(XCreateGC(c.dpy, c.root, 0, nullptr)) {}
 
-Painter::~Painter() {
+PaintKit::~PaintKit() {
     for (auto& entry : draws_) XftDrawDestroy(entry.second);
-    for (auto& entry : text_colors_) XftColorFree(c_.dpy, c_.visual, c_.colormap, &entry.second);
+    for (auto& entry : text_colours_) XftColorFree(c_.dpy, c_.visual, c_.colormap, &entry.second);
     XFreeGC(c_.dpy, gc_);
 }
 
-unsigned long Painter::Rgb(unsigned long rgb) {
+unsigned long PaintKit::PixelOfRgb(uint32_t rgb) {
     auto it = pixels_.find(rgb);
     if (it != pixels_.end()) return it->second;
     XColor color{};
@@ -24,53 +26,7 @@ unsigned long Painter::Rgb(unsigned long rgb) {
     return pixel;
 }
 
-unsigned long Painter::PixelOf(LONG color) { return Rgb(RgbOf(color)); }
-
-unsigned long Painter::PixelOf(Shade shade) { return Rgb(RgbOf(shade)); }
-
-void Painter::Fill(Drawable d, const Box& box, unsigned long pixel) {
-    if (box.w <= 0 || box.h <= 0) return;
-    XSetForeground(c_.dpy, gc_, pixel);
-    XFillRectangle(c_.dpy, d, gc_, box.x, box.y, static_cast<unsigned>(box.w), static_cast<unsigned>(box.h));
-}
-
-// The outline and the bevel are one and two pixels of the pad wide, at the desktop's
-// scale: rings of one pixel of the server each.
-void Painter::Bevel(Drawable d, const Box& b, bool pressed) {
-    Fill(d, b, PixelOf(Shade::Face));
-    const int outline = c_.Px(1), bevel = c_.Px(2);
-    if (b.w < 2 * outline + bevel || b.h < 2 * outline + bevel) return;
-    int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
-    auto line = [&](Shade shade, int x1, int y1, int x2, int y2) {
-        XSetForeground(c_.dpy, gc_, PixelOf(shade));
-        XDrawLine(c_.dpy, d, gc_, x1, y1, x2, y2);
-    };
-    // outline
-    XSetForeground(c_.dpy, gc_, PixelOf(Shade::Dark));
-    for (int i = 0; i < outline && b.w - 1 - 2 * i > 0 && b.h - 1 - 2 * i > 0; ++i)
-        XDrawRectangle(c_.dpy, d, gc_, b.x + i, b.y + i, static_cast<unsigned>(b.w - 1 - 2 * i),
-                       static_cast<unsigned>(b.h - 1 - 2 * i));
-    // the bevel inside it: light top-left and shadow bottom-right, swapped when pressed
-    Shade top_left = pressed ? Shade::Shadow : Shade::Light;
-    Shade bottom_right = pressed ? Shade::Light : Shade::Shadow;
-    for (int i = outline; i < outline + bevel && b.w > 2 * i + 1 && b.h > 2 * i + 1; ++i) {
-        line(top_left, b.x + i, b.y + i, right - i, b.y + i);
-        line(top_left, b.x + i, b.y + i, b.x + i, bottom - i);
-        line(bottom_right, b.x + i, bottom - i, right - i, bottom - i);
-        line(bottom_right, right - i, b.y + i, right - i, bottom - i);
-    }
-}
-
-void Painter::Polygon(Drawable d, XPoint* points, int n, Shade fill, Shade outline) {
-    if (n < 3) return;
-    XSetForeground(c_.dpy, gc_, PixelOf(fill));
-    XFillPolygon(c_.dpy, d, gc_, points, n, Convex, CoordModeOrigin);
-    XSetForeground(c_.dpy, gc_, PixelOf(outline));
-    XDrawLines(c_.dpy, d, gc_, points, n, CoordModeOrigin);
-    XDrawLine(c_.dpy, d, gc_, points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
-}
-
-XftDraw* Painter::DrawOn(Drawable d) {
+XftDraw* PaintKit::DrawOn(Drawable d) {
     auto it = draws_.find(d);
     if (it != draws_.end()) return it->second;
     XftDraw* draw = XftDrawCreate(c_.dpy, d, c_.visual, c_.colormap);
@@ -78,50 +34,65 @@ XftDraw* Painter::DrawOn(Drawable d) {
     return draw;
 }
 
-void Painter::Forget(Drawable d) {
+void PaintKit::Forget(Drawable d) {
     auto it = draws_.find(d);
     if (it == draws_.end()) return;
     XftDrawDestroy(it->second);
     draws_.erase(it);
 }
 
-XftColor* Painter::ColorOf(Shade shade) {
-    int key = static_cast<int>(shade);
-    auto it = text_colors_.find(key);
-    if (it != text_colors_.end()) return &it->second;
-    unsigned long rgb = RgbOf(shade);
+XftColor* PaintKit::TextColour(uint32_t rgb) {
+    auto it = text_colours_.find(rgb);
+    if (it != text_colours_.end()) return &it->second;
     XRenderColor rc{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101),
                     static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101),
                     static_cast<unsigned short>((rgb & 0xFF) * 0x101), 0xFFFF};
     XftColor color{};
     XftColorAllocValue(c_.dpy, c_.visual, c_.colormap, &rc, &color);
-    return &text_colors_.emplace(key, color).first->second;
+    return &text_colours_.emplace(rgb, color).first->second;
 }
 
-int Painter::TextWidth(XftFont* font, const std::string& utf8) {
-    if (font == nullptr || utf8.empty()) return 0;
+int XPainter::TextWidth(const widgets::Font* font, const std::string& utf8) {
+    XftFont* xft = Fonts::XftOf(font);
+    if (xft == nullptr || utf8.empty()) return 0;
     XGlyphInfo extents{};
-    XftTextExtentsUtf8(c_.dpy, font, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
+    XftTextExtentsUtf8(c_.dpy, xft, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
                        &extents);
     return extents.xOff;
 }
 
-void Painter::Text(Drawable d, XftFont* font, const std::string& utf8, int x, int y, Shade color) {
-    if (font == nullptr || utf8.empty()) return;
-    XftDrawStringUtf8(DrawOn(d), ColorOf(color), font, x, y, reinterpret_cast<const FcChar8*>(utf8.data()),
-                      static_cast<int>(utf8.size()));
+void XPainter::Fill(const widgets::Box& box, uint32_t rgb) {
+    if (box.w <= 0 || box.h <= 0) return;
+    XSetForeground(c_.dpy, kit_.Gc(), kit_.PixelOfRgb(rgb));
+    XFillRectangle(c_.dpy, d_, kit_.Gc(), box.x, box.y, static_cast<unsigned>(box.w), static_cast<unsigned>(box.h));
 }
 
-void Painter::CentredText(Drawable d, XftFont* font, const std::string& utf8, const Box& box, Shade color) {
-    if (font == nullptr || utf8.empty() || box.w <= 0 || box.h <= 0) return;
-    XftDraw* draw = DrawOn(d);
-    XRectangle clip{static_cast<short>(box.x), static_cast<short>(box.y), static_cast<unsigned short>(box.w),
-                    static_cast<unsigned short>(box.h)};
-    XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
-    int x = box.x + (box.w - TextWidth(font, utf8)) / 2;
-    int y = box.y + (box.h - (font->ascent + font->descent)) / 2 + font->ascent;
-    Text(d, font, utf8, x, y, color);
-    XftDrawSetClip(draw, nullptr);
+void XPainter::Text(const widgets::Font* font, const std::string& utf8, int x, int baseline, uint32_t rgb,
+                    const widgets::Box* clip) {
+    XftFont* xft = Fonts::XftOf(font);
+    if (xft == nullptr || utf8.empty()) return;
+    XftDraw* draw = kit_.DrawOn(d_);
+    if (clip != nullptr) {
+        XRectangle r{static_cast<short>(clip->x), static_cast<short>(clip->y), static_cast<unsigned short>(clip->w),
+                     static_cast<unsigned short>(clip->h)};
+        XftDrawSetClipRectangles(draw, 0, 0, &r, 1);
+    }
+    XftDrawStringUtf8(draw, kit_.TextColour(rgb), xft, x, baseline, reinterpret_cast<const FcChar8*>(utf8.data()),
+                      static_cast<int>(utf8.size()));
+    if (clip != nullptr) XftDrawSetClip(draw, nullptr);
+}
+
+// Through the centres of the corner pixels, as X draws thin lines.
+void XPainter::Triangle(const widgets::Box& b, uint32_t fill, uint32_t outline) {
+    if (b.w <= 0 || b.h <= 0) return;
+    XPoint corners[] = {{static_cast<short>(b.x + b.w / 2), static_cast<short>(b.y)},
+                        {static_cast<short>(b.x + b.w - 1), static_cast<short>(b.y + b.h - 1)},
+                        {static_cast<short>(b.x), static_cast<short>(b.y + b.h - 1)}};
+    XSetForeground(c_.dpy, kit_.Gc(), kit_.PixelOfRgb(fill));
+    XFillPolygon(c_.dpy, d_, kit_.Gc(), corners, 3, Convex, CoordModeOrigin);
+    XSetForeground(c_.dpy, kit_.Gc(), kit_.PixelOfRgb(outline));
+    XDrawLines(c_.dpy, d_, kit_.Gc(), corners, 3, CoordModeOrigin);
+    XDrawLine(c_.dpy, d_, kit_.Gc(), corners[2].x, corners[2].y, corners[0].x, corners[0].y);
 }
 
 }  // namespace kf::x11

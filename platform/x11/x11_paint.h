@@ -1,5 +1,8 @@
-// x11_paint.h - drawing on our X windows: the platform's colours, filled rectangles,
-// bevelled push-button faces, and text through Xft.
+// x11_paint.h - drawing on our X windows: the X11 display's painter of the widgets
+// (platform/widgets/painter.h), rectangles through the core protocol and text through
+// Xft, in the server's pixels (the pad's at the desktop's scale); and what its painters
+// share, the paint kit: the graphics context, Xft's drawing of each window, and the
+// colours as the screen's pixels.
 #pragma once
 
 #include <X11/Xft/Xft.h>
@@ -8,49 +11,55 @@
 #include <unordered_map>
 
 #include "platform/pm.h"
-#include "platform/shared/colours.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/painter.h"
 #include "platform/x11/x11_connection.h"
 
 namespace kf::x11 {
 
-// The few colours of the platform's own controls (platform/shared/colours.h).
-using kf::Shade;
+using widgets::Shade;
 
-class Painter {
+class PaintKit {
 public:
-    explicit Painter(const Connection& c);
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
+    explicit PaintKit(const Connection& c);
+    ~PaintKit();
+    PaintKit(const PaintKit&) = delete;
+    PaintKit& operator=(const PaintKit&) = delete;
 
-    // A colour of the platform's palette (CLR_WHITE, CLR_BLACK, 0 to 15) as a pixel.
-    unsigned long PixelOf(LONG color);
-    unsigned long PixelOf(Shade shade);
+    // A colour (0xRRGGBB, a palette index, a shade) as a pixel of the screen.
+    unsigned long PixelOfRgb(uint32_t rgb);
+    unsigned long PixelOf(LONG color) { return PixelOfRgb(widgets::RgbOf(color)); }
+    unsigned long PixelOf(Shade shade) { return PixelOfRgb(widgets::RgbOf(shade)); }
 
-    void Fill(Drawable d, const Box& box, unsigned long pixel);
-    // A push button's face: the fill, a dark outline, and a raised (or, pressed,
-    // sunken) bevel.
-    void Bevel(Drawable d, const Box& box, bool pressed);
-    // UTF-8 text centred in box, clipped to it.
-    void CentredText(Drawable d, XftFont* font, const std::string& utf8, const Box& box, Shade color);
-    // UTF-8 text with its baseline at (x, y).
-    void Text(Drawable d, XftFont* font, const std::string& utf8, int x, int y, Shade color);
-    int TextWidth(XftFont* font, const std::string& utf8);
-    // A filled polygon with an outline.
-    void Polygon(Drawable d, XPoint* points, int n, Shade fill, Shade outline);
-
+    GC Gc() const { return gc_; }
+    XftDraw* DrawOn(Drawable d);
+    XftColor* TextColour(uint32_t rgb);
     void Forget(Drawable d);  // the window is gone
 
 private:
-    XftDraw* DrawOn(Drawable d);
-    XftColor* ColorOf(Shade shade);
-
     const Connection& c_;
     GC gc_;
     std::unordered_map<Drawable, XftDraw*> draws_;
-    std::unordered_map<unsigned long, unsigned long> pixels_;  // 0xRRGGBB -> pixel
-    std::unordered_map<int, XftColor> text_colors_;
-    unsigned long Rgb(unsigned long rgb);
+    std::unordered_map<uint32_t, unsigned long> pixels_;  // 0xRRGGBB -> pixel
+    std::unordered_map<uint32_t, XftColor> text_colours_;
+};
+
+// A painter of one X window (or pixmap); made with None it only measures.
+class XPainter final : public widgets::Painter {
+public:
+    XPainter(const Connection& c, PaintKit& kit, Drawable d) : c_(c), kit_(kit), d_(d) {}
+
+    int Px(int pad_pixels) const override { return c_.Px(pad_pixels); }
+    int TextWidth(const widgets::Font* font, const std::string& utf8) override;
+    void Fill(const widgets::Box& box, uint32_t rgb) override;
+    void Text(const widgets::Font* font, const std::string& utf8, int x, int baseline, uint32_t rgb,
+              const widgets::Box* clip) override;
+    void Triangle(const widgets::Box& box, uint32_t fill, uint32_t outline) override;
+
+private:
+    const Connection& c_;
+    PaintKit& kit_;
+    Drawable d_;
 };
 
 }  // namespace kf::x11

@@ -21,6 +21,8 @@ namespace {
 constexpr auto kGrabRetryFor = std::chrono::milliseconds(1000);
 constexpr auto kGrabRetryEvery = std::chrono::milliseconds(20);
 
+}  // namespace
+
 int PlatformButton(unsigned x_button) {
     switch (x_button) {
     case Button1: return 1;
@@ -29,8 +31,6 @@ int PlatformButton(unsigned x_button) {
     default: return 0;  // the wheel and extra buttons
     }
 }
-
-}  // namespace
 
 Pointer::Pointer(const Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
                  InputQueue& queue)
@@ -64,11 +64,18 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     int button = PlatformButton(ev.button);
     if (button == 0) return;
     if (button == 2) {
-        menu_.Arm(ev.window, ev.x_root, ev.y_root);
+        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root);
     } else {
         menu_.Disarm();
     }
     queue_.Push(MouseInput(InputKind::ButtonDown, ev.x_root, ev.y_root, ev.window, ev.time, button));
+}
+
+// While the pointer is grabbed, every press arrives on the root: what lies under the
+// pointer is found.
+HWND Pointer::HandleUnder(const XButtonEvent& ev) const {
+    if (HWND hwnd = windows_.HandleOf(ev.window)) return hwnd;
+    return windows_.HandleOf(DeepestWindowAt(c_.dpy, ev.x_root, ev.y_root, nullptr));
 }
 
 void Pointer::OnButtonRelease(const XButtonEvent& ev) {

@@ -22,6 +22,10 @@ class Boxes;
 class Foreign;
 class SystemMenu;
 
+// X's mouse buttons as the platform numbers them (1 the left, 2 the right, 3 the
+// middle), 0 for the wheel and the others.
+int PlatformButton(unsigned x_button);
+
 class Pointer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -54,6 +58,7 @@ public:
 
 private:
     Input MouseInput(InputKind kind, int x_root, int y_root, ::Window window, Time time, int button);
+    HWND HandleUnder(const XButtonEvent& ev) const;
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
     void GrabFailed(const std::string& error);

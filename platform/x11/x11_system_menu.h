@@ -1,19 +1,16 @@
-// x11_system_menu.h - the display's part for the system menu: the pull-down
-// (x11_menu.h) and its arming.  A single right click on the pad arms it; it opens once
-// the double-click interval has passed without a second press, so that a double click
-// still reaches the pad as one.  Move and Size are handed to the window manager; every
-// other choice goes to the core as the menu's choice.
+// x11_system_menu.h - the display's part for the system menu: the platform's
+// (platform/widgets/system_menu.h: the arming by a right click, the pull-down, its
+// choices) on a popup of its own (x11_menu.h), with the X events of the popup and of
+// the pad's windows turned into the pull-down's.  Move and Size go to the window
+// manager (_NET_WM_MOVERESIZE, by the keyboard).
 #pragma once
-
-#include "platform/core/window_info.h"
-#include "platform/shared/input_queue.h"
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <memory>
-
+#include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/input_queue.h"
+#include "platform/widgets/system_menu.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_menu.h"
@@ -24,56 +21,35 @@ namespace kf::x11 {
 
 class Pointer;
 
-class SystemMenu {
+class SystemMenu final : public widgets::SystemMenu {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // double_click_time: the display's, read at each right click.
-    SystemMenu(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
+    SystemMenu(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page,
                const ULONG& double_click_time, Windows& windows, Pointer& pointer, InputQueue& queue);
-    SystemMenu(const SystemMenu&) = delete;
-    SystemMenu& operator=(const SystemMenu&) = delete;
 
-    // Mouse button 2 went down on `window` (the root while the pointer is grabbed):
-    // arms the pull-down, or disarms it on the second press of a double click.
-    void Arm(::Window window, int x_root, int y_root);
-    void Disarm();  // another button went down
-    void Released();  // mouse button 2 came up: the interval runs from here
-    // A frame that goes away takes its pull-down, open or armed, with it.
-    void Forget(HWND frame);
+    ::Window Xid() const { return popup_.Xid(); }
 
-    bool IsOpen() const { return pulldown_->IsOpen(); }
-    ::Window Xid() const { return pulldown_->Xid(); }
-    HWND Frame() const { return pulldown_frame_; }  // the frame the open pull-down is of
-
-    // While the pull-down is open: its own events, and every pointer and key event
-    // over the pad's windows (a press there closes it).  False for an event it lets by.
-    bool Handle(XEvent& ev);
-    // The time the armed pull-down opens, Clock::time_point::max() for none; RunTimer
-    // opens it once that time has come.
-    Clock::time_point NextDeadline() const;
-    void RunTimer();
+    // While the pull-down is open: its own events, and every pointer and key event over
+    // the pad's windows, which its grab sends there (a press there closes it).  False
+    // for an event it lets by.
+    bool Handle(const XEvent& ev);
 
 private:
-    void OpenPullDown();
-    void ClosePullDown();
-    void CarryOut(HWND frame, USHORT id);
+    widgets::Painter& Measure() override { return measure_; }
+    const widgets::Font* MenuFont() override { return fonts_.Get(kDialogFont); }
+    Box Screen() override { return Box{0, 0, c_.width, c_.height}; }
+    bool ShowPullDown(const Box& place) override;
+    void RepaintPullDown() override { popup_.Paint(Widget()); }
+    void HidePullDown() override;
+    bool CarryOut(HWND frame, USHORT id) override;
+    ULONG EventTime() override;
 
     const Connection& c_;
-    const CodePage& code_page_;
-    const ULONG& double_click_time_;
+    Fonts& fonts_;
     Windows& windows_;
     Pointer& pointer_;
-    InputQueue& queue_;
-    struct Armed {
-        bool on = false;
-        bool released = false;
-        HWND frame = 0;
-        int x_root = 0, y_root = 0;
-        Clock::time_point deadline;
-    } armed_;
-    std::unique_ptr<PullDown> pulldown_;
-    HWND pulldown_frame_ = 0;
+    XPainter measure_;
+    MenuPopup popup_;
 };
 
 }  // namespace kf::x11

@@ -51,9 +51,9 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 
 }  // namespace
 
-Windows::Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page,
+Windows::Windows(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page,
                  std::vector<long> icon, bool keep_above, InputQueue& queue)
-    : c_(c), painter_(painter), fonts_(fonts), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
+    : c_(c), kit_(kit), fonts_(fonts), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
       queue_(queue) {}
 
 Windows::~Windows() {
@@ -76,12 +76,10 @@ HWND Windows::FrameOf(HWND hwnd) const { return core::FrameAround(hwnd); }
 // The geometry of a window in the pad's pixels: relative to its parent's top-left
 // corner, y down.
 Box Windows::LogicalGeometryOf(const core::WindowView& v) const {
-    LONG w = v.rect.xRight - v.rect.xLeft, h = v.rect.yTop - v.rect.yBottom;
     LONG parent_h = c_.LogicalHeight();
     core::WindowView parent;
     if (v.parent != HWND_DESKTOP && core::View(v.parent, &parent)) parent_h = parent.rect.yTop - parent.rect.yBottom;
-    return Box{static_cast<int>(v.rect.xLeft), static_cast<int>(parent_h - v.rect.yTop), static_cast<int>(w),
-               static_cast<int>(h)};
+    return widgets::BoxOfRect(v.rect, parent_h);
 }
 
 // The same in the server's pixels.
@@ -104,10 +102,10 @@ Box Windows::GeometryOf(const core::WindowView& v) const { return c_.PxBox(Logic
         attrs.bit_gravity = ForgetGravity;
         unsigned long mask = CWEventMask | CWBitGravity;
         if (v.kind == core::Kind::Button) {
-            attrs.background_pixel = painter_.PixelOf(Shade::Face);
+            attrs.background_pixel = kit_.PixelOf(Shade::Face);
             mask |= CWBackPixel;
         } else {
-            attrs.background_pixel = painter_.PixelOf(CLR_WHITE);
+            attrs.background_pixel = kit_.PixelOf(CLR_WHITE);
             mask |= CWBackPixel;
         }
         w.xid = XCreateWindow(c_.dpy, parent->xid, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
@@ -124,7 +122,7 @@ Box Windows::GeometryOf(const core::WindowView& v) const { return c_.PxBox(Logic
 void Windows::Destroy(HWND hwnd) {
     XWin* w = Find(hwnd);
     if (w == nullptr) return;
-    painter_.Forget(w->xid);
+    kit_.Forget(w->xid);
     if (!w->gone) XDestroyWindow(c_.dpy, w->xid);
     by_xid_.erase(w->xid);
     windows_.erase(hwnd);
@@ -251,7 +249,7 @@ void Windows::SyncFrames() {
 POINTL Windows::PlaceFrame(LONG, LONG h) const {
     // The window manager places the frame; until it says where, the core holds the
     // top-left corner of the screen.
-    return POINTL{0, c_.LogicalHeight() - h};
+    return POINTL{0, c_.Flip().EdgeY(h)};
 }
 
 void Windows::OnExpose(const XExposeEvent& ev) {
@@ -279,7 +277,7 @@ void Windows::OnConfigure(const XConfigureEvent& ev) {
     in.kind = InputKind::Configure;
     in.hwnd = hwnd;
     in.x = w->known.x;
-    in.y = c_.LogicalHeight() - (w->known.y + w->known.h);
+    in.y = c_.Flip().EdgeY(w->known.y + w->known.h);
     in.w = w->known.w;
     in.h = w->known.h;
     queue_.Push(in);

@@ -40,7 +40,7 @@ class Windows {
 public:
     // icon: _NET_WM_ICON of the frames, empty for none; keep_above: the frames ask the
     // window manager to keep them above other windows; fonts: to measure the titles.
-    Windows(const Connection& c, Painter& painter, Fonts& fonts, const CodePage& code_page, std::vector<long> icon,
+    Windows(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page, std::vector<long> icon,
             bool keep_above, InputQueue& queue);
     ~Windows();  // destroys the frames, and with them every child
     Windows(const Windows&) = delete;
@@ -93,7 +93,7 @@ private:
     int TitleRoom(const std::string& title);
 
     const Connection& c_;
-    Painter& painter_;
+    PaintKit& kit_;
     Fonts& fonts_;
     const CodePage& code_page_;
     std::vector<long> icon_;

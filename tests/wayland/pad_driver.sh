@@ -148,6 +148,20 @@ button_point() {
   echo "$((x0 + (n % pad_cols) * cw + cw / 2)) $((y0 + (n / pad_cols) * ch + ch / 2))"
 }
 
+# button_top_left N: "X Y" on the output of the pixel inside the top-left corner of
+# button N's bevel (one pixel in from its corner).
+button_top_left() {
+  local n=$(($1 - 1)) fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  local x0=$((fx + frame_border)) y0=$((fy + frame_border + frame_strip))
+  local cw=$(((pad_w - 2 * frame_border) / pad_cols)) ch=$(((pad_h - 2 * frame_border - frame_strip) / pad_rows))
+  echo "$((x0 + (n % pad_cols) * cw + 1)) $((y0 + (n / pad_cols) * ch + 1))"
+}
+# The overlay that takes the pointer while the pad chooses its target is gone.
+gone_capture() { ! shown capture; }
+# frame_height: the height of the frame as last shown (the strip's alone when minimized).
+frame_height() { surfaces 'END { if (frame != "") print h["frame", frame] }'; }
+
 # pointer_seen_at X Y: the last pointer event that the pad got since the mark (an enter
 # or a move) puts the pointer at X Y of its frame, within a pixel (a compositor that
 # computes the point in floating point may give 149.996 for 150).

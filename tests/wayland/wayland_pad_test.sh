@@ -178,6 +178,133 @@ case_menu_target_another() {
   [ -z "$(keys_left_down one)$(keys_left_down two)" ] || fail "keys left down"
 }
 
+# A click away from the open system menu closes it: one on another window's place, and
+# a press on one of the pad's own buttons, which presses nothing and types nothing.
+case_menu_outside() {
+  start_key_target one
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string x 1 0 x')"
+  wait_pad
+  choose "$one_pid"
+  open_menu
+  local x y
+  read -r x y <<<"$(centre_of "$one_pid")"
+  click "$x" "$y"
+  wait_until 10 menu_gone || fail "a click away from the pad left the menu open"
+  open_menu
+  # (the menu opens at the strip's middle and lies over the right of the button)
+  read -r x y <<<"$(button_top_left 1)"
+  point_at $((x + 10)) $((y + 10))
+  swaymsg -q seat - cursor press button1
+  wait_until 10 menu_gone || fail "a press on the pad's button left the menu open"
+  [ "$(pixel_at "$x" "$y")" = "#ffffff" ] || fail "the press that closed the menu pressed the button: $(pixel_at "$x" "$y")"
+  swaymsg -q seat - cursor release button1
+  # a press that comes after it is the button's again
+  press 1
+  wait_until 10 key_seen one x || fail "the button did not type after the menu closed"
+  [ "$(keys_pressed one | tr '\n' ' ')" = "x " ] || fail "the target got: $(keys_pressed one | tr '\n' ' ')"
+  box_shown && fail "a box came up"
+  running || fail "the pad ended"
+}
+
+# A double click of the right button starts choosing the target and opens no menu:
+# the second press within the double-click time disarms the first one's menu.
+case_double_click() {
+  start_key_target one
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 2' 'width 300' 'height 200' 'string x 1 0 x')"
+  wait_pad
+  choose "$one_pid"
+  wait_until 10 gone_capture || fail "the overlay stayed after the target was chosen"
+  choose_again
+  wait_until 10 shown capture || fail "the double click did not start choosing the target"
+  sleep 1  # over twice the double-click time: a menu would be open by now
+  menu_gone || fail "a double click opened the menu"
+  choose "$one_pid"
+  press 1
+  wait_until 10 key_seen one x || fail "the target chosen after the double click got no x"
+}
+
+# The menu's Minimize (its mnemonic n) leaves the frame's strip alone on the output; a
+# click on the strip takes it back whole.  A click on the minimize control minimizes
+# it too.
+case_minimize() {
+  start_key_target one
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string x 1 0 x')"
+  wait_pad
+  choose "$one_pid"  # the strip's controls work while no choice holds the pointer
+  local full strip fx fy
+  full=$(frame_height)
+  strip=$((frame_strip + 2 * frame_border))
+  read -r fx fy <<<"$(frame_origin)"
+  local sx=$((fx + pad_w / 2)) sy=$((fy + frame_border + frame_strip / 2))
+  minimized() { [ "$(frame_height)" -le "$strip" ]; }
+  whole() { [ "$(frame_height)" = "$full" ]; }
+  open_menu
+  user_keys_until menu_gone n || fail "the menu stayed open after its mnemonic n"
+  wait_until 10 minimized || fail "Minimize left the frame $(frame_height) high (the strip: $strip)"
+  running || fail "the pad ended"
+  point_on_frame "$sx" "$sy"
+  swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
+  wait_until 10 whole || fail "a click on the strip did not restore the frame: $(frame_height) high"
+  # the minimize control, at the strip's right end
+  local mx=$((fx + pad_w - frame_border - frame_strip / 2))
+  point_on_frame "$mx" "$sy"
+  swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1
+  wait_until 10 minimized || fail "a click on the minimize control left the frame $(frame_height) high"
+}
+
+# A push button looks pressed while mouse button 1 holds it down: its bevel turns from
+# light above to shadow above, and back at the release.
+case_pressed() {
+  start_key_target one
+  start_pointer
+  start_pad "$(profile 'noprompt ' 'nofocus ' 'pause 0' 'numb 1' 'rows 1' 'width 300' 'height 200' 'string x 1 0 x')"
+  wait_pad
+  choose "$one_pid"
+  local x y bx by
+  read -r x y <<<"$(button_top_left 1)"
+  read -r bx by <<<"$(button_point 1)"
+  raised() { [ "$(pixel_at "$x" "$y")" = "#ffffff" ]; }
+  sunk() { [ "$(pixel_at "$x" "$y")" = "#808080" ]; }
+  wait_until 10 raised || fail "button 1 not drawn raised: $(pixel_at "$x" "$y")"
+  point_on_frame "$bx" "$by"
+  swaymsg -q seat - cursor press button1
+  wait_until 10 sunk || fail "button 1 not drawn pressed: $(pixel_at "$x" "$y")"
+  swaymsg -q seat - cursor release button1
+  wait_until 10 raised || fail "button 1 not raised again: $(pixel_at "$x" "$y")"
+  wait_until 10 key_seen one x || fail "the click typed no x"
+}
+
+# The prompt's OK button looks pressed while mouse button 1 that went down on it holds
+# it, and its release there dismisses the box; the right button neither presses it nor
+# dismisses the box.  (sway sends no moves to a surface while a button is down on it
+# when they come from its own cursor commands: the drag off OK is the widget tests'.)
+case_box_pressed() {
+  start_pointer
+  start_pad "$(profile 'pause 0' 'numb 1' 'rows 1' 'string x 1 0 x')"
+  wait_until 20 box_shown || fail "no prompt box"
+  local cx cy x y
+  read -r cx cy <<<"$(box_ok_point)"
+  x=$((cx - 40 + 1)) y=$((cy - 13 + 1))  # inside the top-left corner of its bevel
+  raised() { [ "$(pixel_at "$x" "$y")" = "#ffffff" ]; }
+  sunk() { [ "$(pixel_at "$x" "$y")" = "#808080" ]; }
+  wait_until 10 raised || fail "OK not drawn raised: $(pixel_at "$x" "$y")"
+  point_at "$cx" "$cy"
+  swaymsg -q seat - cursor press button3
+  sleep 0.3
+  raised || fail "the right button drew OK pressed"
+  swaymsg -q seat - cursor release button3
+  sleep 0.3
+  box_shown || fail "a click of the right button on OK dismissed the box"
+  swaymsg -q seat - cursor press button1
+  wait_until 10 sunk || fail "OK not drawn pressed: $(pixel_at "$x" "$y")"
+  box_shown || fail "the press alone dismissed the box"
+  swaymsg -q seat - cursor release button1
+  wait_until 10 pad_has_no_box || fail "a click on OK did not dismiss the box"
+}
+
 # With nofocus the keys still reach the target, which the pad activates for them
 # (Wayland gives keys to the focused window alone), also after the user clicked
 # elsewhere.

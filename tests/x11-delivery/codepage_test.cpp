@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "model/pad_model.h"
+#include "platform/shared/char_message.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/key_symbols.h"
 #include "platform/x11/x11_keymap.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -111,6 +113,72 @@ TEST(Keysyms, EveryBuiltinButtonAndEveryScanCodeOfTheStrings) {
     EXPECT_STREQ(x11::XkbNameOfScanCode(0x39), "SPCE");
     EXPECT_STREQ(x11::XkbNameOfScanCode(0x2B), "BKSL");
     EXPECT_EQ(x11::XkbNameOfScanCode(0x00), nullptr);
+}
+
+// Which field of a character message names its key, for every display alike: the
+// character, else the virtual key, else the scan code; a character that the code page
+// has no key for names none rather than falling back on the scan code.
+TEST(Keysyms, TheKeyOfAMessageIsItsCharacterElseItsVirtualKeyElseItsScanCode) {
+    const CodePage& cp850 = *FindCodePage("850");
+    const CodePage& cp1252 = *FindCodePage("1252");
+    const auto message = [](USHORT flags, uint8_t scan, uint8_t ch, USHORT vk) {
+        return CharMessage(static_cast<uint32_t>(flags) | 1u << 16 | static_cast<uint32_t>(scan) << 24,
+                           static_cast<uint32_t>(ch) | static_cast<uint32_t>(vk) << 16);
+    };
+    using By = MessageKey::By;
+    struct Case {
+        const char* what;
+        CharMessage msg;
+        const CodePage* page;
+        By by;
+        uint32_t keysym;
+        uint8_t scan;
+    };
+    const Case cases[] = {
+        {"a character", message(KC_CHAR | KC_SCANCODE, 0x1E, 'a', 0), &cp850, By::Character, XK_a, 0},
+        {"a character over a virtual key", message(KC_CHAR | KC_VIRTUALKEY, 0, 'b', VK_F1), &cp850, By::Character,
+         XK_b, 0},
+        {"the byte 0 falls through", message(KC_CHAR | KC_VIRTUALKEY, 0, 0, VK_F1), &cp850, By::VirtualKey, XK_F1, 0},
+        {"a virtual key", message(KC_VIRTUALKEY, 0, 0, VK_ESC), &cp850, By::VirtualKey, XK_Escape, 0},
+        {"a virtual key without a key", message(KC_VIRTUALKEY | KC_SCANCODE, 0x39, 0, VK_BUTTON1), &cp850,
+         By::ScanCode, 0, 0x39},
+        {"a scan code", message(KC_SCANCODE, 0x2B, 0, 0), &cp850, By::ScanCode, 0, 0x2B},
+        {"a byte of no character", message(KC_CHAR | KC_SCANCODE, 0x39, 0x81, 0), &cp1252, By::Character, 0, 0},
+        {"no field", message(0, 0x1E, 'a', VK_F1), &cp850, By::Nothing, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const MessageKey key = KeyOfMessage(c.msg, *c.page);
+        EXPECT_EQ(key.by, c.by) << c.what;
+        EXPECT_EQ(key.keysym, c.keysym) << c.what;
+        if (c.by == By::ScanCode) {
+            EXPECT_EQ(key.scan, c.scan) << c.what;
+        }
+    }
+}
+
+// A display's code-page setting: none is 850 in silence, a known name its page, an
+// unknown one 850 with a line that names the setting and the value.
+TEST(CodePages, ASettingOfNoCodePageIsSaidAndTheDefaultHolds) {
+    struct Case {
+        const char* name;
+        const char* page;
+        bool said;
+    };
+    const Case cases[] = {
+        {nullptr, "850", false}, {"", "850", false}, {"1252", "1252", false}, {"8859-15", "8859-15", false},
+        {"klingon", "850", true}, {"85O", "850", true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const CodePage& page = CodePageOfSetting("KEYFLICK_CODE_PAGE", c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(&page, FindCodePage(c.page)) << (c.name ? c.name : "(null)");
+        if (c.said) {
+            EXPECT_EQ(err, std::string("keyflick: KEYFLICK_CODE_PAGE: no code page \"") + c.name + "\"; using 850\n");
+        } else {
+            EXPECT_EQ(err, "") << (c.name ? c.name : "(null)");
+        }
+    }
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ TEST_F(FontsTest, EveryFontOfTheGridOpensAtItsSizeAndOfItsKindWithoutAWord) {
     EXPECT_DOUBLE_EQ(fonts.Dpi(), 96);
     testing::internal::CaptureStderr();
     for (const Case& c : cases) {
-        XftFont* font = fonts.Get(c.text);
+        XftFont* font = Fonts::XftOf(fonts.Get(c.text));
         ASSERT_NE(font, nullptr) << c.text;
         EXPECT_NEAR(PixelSize(font), c.pixels, 0.01) << c.text;
         EXPECT_EQ(Monospaced(font), c.mono) << c.text << ": " << Family(font);
-        EXPECT_EQ(fonts.Get(c.text), font) << c.text << " is opened once";
+        EXPECT_EQ(Fonts::XftOf(fonts.Get(c.text)), font) << c.text << " is opened once";
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
@@ -81,7 +81,7 @@ TEST_F(FontsTest, EveryFontOfTheGridOpensAtItsSizeAndOfItsKindWithoutAWord) {
 TEST_F(FontsTest, ResourcesReplaceAFacesPatternAndTheDpi) {
     Settings settings("Keyflick.face.Courier: DejaVu Sans Mono\nXft.dpi: 144\n");
     Fonts fonts(*c_, settings);
-    XftFont* font = fonts.Get("10.Courier");
+    XftFont* font = Fonts::XftOf(fonts.Get("10.Courier"));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(Family(font), "DejaVu Sans Mono");
     EXPECT_NEAR(PixelSize(font), 20, 0.01);  // 10 points at 144 dots per inch

@@ -1,6 +1,6 @@
 // menu_items.h - the system menu's items as a display's own pull-down shows them:
-// the program's items, the separators between them, and the system's items that a
-// display can carry out (Move, Size, Minimize, Close).
+// the program's items, the separators between them, and those of the system's items
+// that the display carries out; and what a key does in the open pull-down.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 
-namespace kf {
+namespace kf::widgets {
 
 struct PullDownItem {
     USHORT id = 0;
@@ -19,9 +19,12 @@ struct PullDownItem {
     int mnemonic = -1;   // byte offset of the mnemonic letter in label, -1 for none
 };
 
-// The '~' of a text marks the letter after it.  Never two separators in a row, none
-// first or last.
-std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page);
+// The items to show: the program's own, and of the system's (MIS_SYSCOMMAND) those whose
+// id is among `offered` (SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_CLOSE: what the display can
+// do).  The '~' of a text marks the letter after it.  Never two separators in a row,
+// none first or last.
+std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page,
+                                        const std::vector<USHORT>& offered);
 
 // The item that a mnemonic letter (ASCII, any case) chooses: its index, -1 for none.
 int MnemonicItem(const std::vector<PullDownItem>& items, char letter);
@@ -36,4 +39,4 @@ struct MenuKeyResult {
 };
 MenuKeyResult MenuKey(const std::vector<PullDownItem>& items, int highlighted, uint32_t keysym);
 
-}  // namespace kf
+}  // namespace kf::widgets

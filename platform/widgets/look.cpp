@@ -1,9 +1,9 @@
-// colours.cpp - the platform's palette and the shades of its controls.
-#include "platform/shared/colours.h"
+// look.cpp - the platform's palette and the shades of its controls.
+#include "platform/widgets/look.h"
 
 #include <iterator>
 
-namespace kf {
+namespace kf::widgets {
 namespace {
 
 // The platform's colour indices.  CLR_BLACK and CLR_WHITE are the two negative
@@ -57,4 +57,4 @@ uint32_t RgbOf(LONG color) {
 
 uint32_t RgbOf(Shade shade) { return static_cast<uint32_t>(kShades[static_cast<int>(shade)]); }
 
-}  // namespace kf
+}  // namespace kf::widgets

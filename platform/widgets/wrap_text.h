@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kf {
+namespace kf::widgets {
 
 // Breaks UTF-8 text into lines no wider than max_width: at line ends, else at the
 // last blank that fits, else (a word too long for a line) between characters.
@@ -49,4 +49,4 @@ std::vector<std::string> WrapText(const std::string& text, int max_width, Measur
     return lines;
 }
 
-}  // namespace kf
+}  // namespace kf::widgets

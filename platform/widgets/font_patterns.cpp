@@ -1,5 +1,5 @@
 // font_patterns.cpp - face names to fontconfig patterns, never a silent fallback.
-#include "platform/shared/font_patterns.h"
+#include "platform/widgets/font_patterns.h"
 
 #include <strings.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-namespace kf {
+namespace kf::widgets {
 namespace {
 
 struct FaceMapping {
@@ -135,4 +135,4 @@ FontName FontNameOrDefault(const std::string& text) {
     return name;
 }
 
-}  // namespace kf
+}  // namespace kf::widgets

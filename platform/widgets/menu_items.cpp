@@ -1,20 +1,17 @@
 // menu_items.cpp - the items of the system menu's pull-down.
-#include "platform/shared/menu_items.h"
+#include "platform/widgets/menu_items.h"
+
+#include <algorithm>
 
 #include "platform/shared/pad_text.h"
 
-namespace kf {
+namespace kf::widgets {
 namespace {
 
-bool CarriedOut(const core::MenuItemView& item) {
+// Restore and Maximize mean nothing on a normal window here: no display offers them.
+bool CarriedOut(const core::MenuItemView& item, const std::vector<USHORT>& offered) {
     if (!(item.style & MIS_SYSCOMMAND)) return true;  // the program's own items
-    switch (item.id) {
-    case SC_MOVE:
-    case SC_SIZE:
-    case SC_MINIMIZE:
-    case SC_CLOSE: return true;
-    default: return false;  // Restore and Maximize mean nothing on a normal window here
-    }
+    return std::find(offered.begin(), offered.end(), item.id) != offered.end();
 }
 
 // The keysyms of the keys that a pull-down knows.
@@ -25,7 +22,8 @@ char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A'
 
 }  // namespace
 
-std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page) {
+std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t n, const CodePage& page,
+                                        const std::vector<USHORT>& offered) {
     std::vector<PullDownItem> out;
     for (size_t i = 0; i < n; ++i) {
         const core::MenuItemView& item = items[i];
@@ -34,7 +32,7 @@ std::vector<PullDownItem> PullDownItems(const core::MenuItemView* items, size_t 
             if (!out.empty() && !out.back().separator) out.push_back(PullDownItem{0, true, "", -1});
             continue;
         }
-        if (!CarriedOut(item)) continue;
+        if (!CarriedOut(item, offered)) continue;
         PullDownItem entry{item.id, false, "", -1};
         std::string utf8 = Utf8FromPadText(item.text, page);
         for (size_t k = 0; k < utf8.size(); ++k) {
@@ -86,4 +84,4 @@ MenuKeyResult MenuKey(const std::vector<PullDownItem>& items, int highlighted, u
     return index >= 0 ? MenuKeyResult{MenuKeyResult::Choose, index} : MenuKeyResult{};
 }
 
-}  // namespace kf
+}  // namespace kf::widgets

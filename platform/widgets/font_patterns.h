@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace kf {
+namespace kf::widgets {
 
 // The parts of a font text.
 struct FontName {
@@ -45,4 +45,4 @@ bool IsWantedFamily(FcPattern* asked, FcPattern* match);
 // The family of a match, "?" when it names none.
 std::string FamilyOf(FcPattern* match);
 
-}  // namespace kf
+}  // namespace kf::widgets

@@ -1,47 +1,48 @@
-// wayland_frame.cpp - the frame as the display draws it, since no window manager
-// decorates a layer surface: a bevelled border, the title strip in the highlight
-// colour with the title centred, the system-menu control at its left (a bar, as the
+// wayland_decorations.cpp - the frame as the display draws it, since no window manager
+// decorates a layer surface: a dark border, the title strip in the highlight colour
+// with the title centred, the system-menu control at its left (a bar, as the
 // platform's) and the minimize control at its right (a small square at the bottom),
 // all where the core laid them out from kFrameMetrics; the client's ground white.
-// Part of the windows (wayland_windows.h).
+// Part of the windows (wayland_windows.h); what the controls do when clicked is the
+// frame controls' (wayland_frame_controls.h).
 #include "platform/wayland/wayland_windows.h"
 
-#include "platform/shared/font_patterns.h"
 #include "platform/shared/pad_text.h"
+#include "platform/widgets/face.h"
 
 namespace kf::wayland {
 
 void Windows::PaintFrame(Top& top) {
-    cairo_t* cr = top.canvas.Cr();
-    Box whole{0, 0, top.w, top.h};
-    Fill(cr, whole, Shade::Face);
-    Fill(cr, Box{0, 0, top.w, 1}, Shade::Dark);
-    Fill(cr, Box{0, top.h - 1, top.w, 1}, Shade::Dark);
-    Fill(cr, Box{0, 0, 1, top.h}, Shade::Dark);
-    Fill(cr, Box{top.w - 1, 0, 1, top.h}, Shade::Dark);
-    if (top.minimized) Fill(cr, Box{0, top.shown_h - 1, top.w, 1}, Shade::Dark);
+    CairoPainter p(top.canvas.Cr(), fonts_);
+    auto fill = [&p](const Box& box, Shade shade) { p.Fill(box, widgets::RgbOf(shade)); };
+    fill(Box{0, 0, top.w, top.h}, Shade::Face);
+    fill(Box{0, 0, top.w, 1}, Shade::Dark);
+    fill(Box{0, top.h - 1, top.w, 1}, Shade::Dark);
+    fill(Box{0, 0, 1, top.h}, Shade::Dark);
+    fill(Box{top.w - 1, 0, 1, top.h}, Shade::Dark);
+    if (top.minimized) fill(Box{0, top.shown_h - 1, top.w, 1}, Shade::Dark);
     HWND children[64];
     size_t n = core::Children(top.hwnd, children, std::size(children));
-    const Font* font = fonts_.Get(kDialogFont);
+    const widgets::Font* font = fonts_.Get(kDialogFont);
     for (size_t i = n; i-- > 0;) {  // bottom first
         core::WindowView v;
         if (!core::View(children[i], &v) || !v.visible) continue;
         Box b = BoxIn(top, children[i]);
         switch (v.kind) {
         case core::Kind::TitleBar:
-            Fill(cr, b, Shade::Highlight);
-            CentredText(cr, fonts_, font, Utf8FromPadText(top.title.c_str(), code_page_), b, Shade::HighlightText);
+            fill(b, Shade::Highlight);
+            widgets::CentredText(p, font, Utf8FromPadText(top.title.c_str(), code_page_), b, Shade::HighlightText);
             break;
         case core::Kind::SysMenu:
-            Bevel(cr, b, false);
-            Fill(cr, Box{b.x + b.w / 4, b.y + b.h / 2 - 1, b.w - 2 * (b.w / 4), 3}, Shade::Dark);
+            widgets::Bevel(p, b, false);
+            fill(Box{b.x + b.w / 4, b.y + b.h / 2 - 1, b.w - 2 * (b.w / 4), 3}, Shade::Dark);
             break;
         case core::Kind::MinMax:
-            Bevel(cr, b, false);
-            Fill(cr, Box{b.x + b.w / 2 - 2, b.y + b.h - 8, 4, 3}, Shade::Dark);
+            widgets::Bevel(p, b, false);
+            fill(Box{b.x + b.w / 2 - 2, b.y + b.h - 8, 4, 3}, Shade::Dark);
             break;
         case core::Kind::Client:
-        case core::Kind::Other: FillRgb(cr, b, RgbOf(CLR_WHITE)); break;
+        case core::Kind::Other: p.Fill(b, widgets::RgbOf(CLR_WHITE)); break;
         default: break;
         }
     }
