@@ -46,13 +46,10 @@ constexpr int kWaitStepMs = 5;
 constexpr auto kNewKeyboardGrace = std::chrono::milliseconds(150);
 
 // What the user reads when a press meets the keymap or the focus changed under it (the
-// lines of a target gone, not active or hidden are wayland_target_lines.h's).
+// lines of a target gone, not active, hidden or left are wayland_target_lines.h's).
 const char kLayoutChanged[] =
     "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
     "target as other keys; the pad typed no more of that press\n";
-const char kFocusLeft[] =
-    "keyflick: the target window lost the focus while the pad was typing, so some of its keys may have reached "
-    "another window; the pad typed no more of that press\n";
 
 }  // namespace
 

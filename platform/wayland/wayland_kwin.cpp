@@ -60,6 +60,7 @@ struct Window {
     std::string uuid;
     org_kde_plasma_window* proxy = nullptr;
     uint32_t state = 0;
+    unsigned long deactivations = 0;  // how often it has stopped being the active window
     int32_t x = 0, y = 0;
     uint32_t w = 0, h = 0;
     std::vector<std::string> desktops;  // the virtual desktops it is on
@@ -117,6 +118,14 @@ struct KwinForeign::State {
     std::vector<Event> burst;
     std::vector<Held> held;
     HWND burst_target = 0;
+    // A burst's keys are followed by a sync, in the same flush.  A target that is not
+    // the active window when it comes back lost it while the keys were on their way
+    // (the gate before the burst came too early to see that), and so did one that lost
+    // it and got it back meanwhile: some of them may have reached another window, and
+    // the rest of the press is dropped.
+    wl_callback* burst_sync = nullptr;
+    HWND synced_target = 0;
+    unsigned long synced_deactivations = 0;
     bool press_dropped = false;  // the target failed the gate, or a key could not be typed
     bool told_not_active = false;
     bool told_no_keymap = false;
@@ -124,6 +133,7 @@ struct KwinForeign::State {
     bool lost = false;
 
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    static void OnBurstSynced(void* data, wl_callback* callback, uint32_t);
     void Bind(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     void Track(const char* uuid);
     Window* Find(HWND hwnd);
@@ -149,7 +159,11 @@ namespace {
 Window* W(void* data) { return static_cast<Window*>(data); }
 void OnTitle(void*, org_kde_plasma_window*, const char*) {}
 void OnAppId(void*, org_kde_plasma_window*, const char*) {}
-void OnState(void* d, org_kde_plasma_window*, uint32_t state) { W(d)->state = state; }
+void OnState(void* d, org_kde_plasma_window*, uint32_t state) {
+    Window* w = W(d);
+    if ((w->state & kActive) && !(state & kActive)) ++w->deactivations;
+    w->state = state;
+}
 void OnDesktop(void*, org_kde_plasma_window*, int32_t) {}
 void OnThemedIcon(void*, org_kde_plasma_window*, const char*) {}
 void OnUnmapped(void* d, org_kde_plasma_window*) { W(d)->closed = true; }
@@ -287,6 +301,18 @@ void KwinForeign::State::OnGlobal(void* data, wl_registry* registry, uint32_t na
     static_cast<State*>(data)->Bind(registry, name, interface, version);
 }
 
+void KwinForeign::State::OnBurstSynced(void* data, wl_callback* callback, uint32_t) {
+    State* s = static_cast<State*>(data);
+    wl_callback_destroy(callback);
+    s->burst_sync = nullptr;
+    const Window* w = s->Find(s->synced_target);
+    if (w && (w->closed || !(w->state & kActive) || w->deactivations != s->synced_deactivations) &&
+        !s->press_dropped) {
+        s->Warn(kFocusLeft);
+        s->press_dropped = true;
+    }
+}
+
 void KwinForeign::State::Bind(wl_registry* reg, uint32_t name, const char* interface, uint32_t version) {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat) {
         seat = static_cast<wl_seat*>(wl_registry_bind(reg, name, &wl_seat_interface, std::min(version, 5u)));
@@ -397,6 +423,7 @@ KwinForeign::~KwinForeign() {
     s.ReleaseHeld();
     if (!s.lost) wl_display_flush(s.display);
     s.RoundTrip();  // KWin has handled every key before the connection goes
+    if (s.burst_sync) wl_callback_destroy(s.burst_sync);
     for (auto& w : s.list)
         if (w->proxy) org_kde_plasma_window_destroy(w->proxy);
     if (s.keyboard && wl_keyboard_get_version(s.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
@@ -464,6 +491,7 @@ void KwinForeign::FocusForeign(HWND hwnd) {
 void KwinForeign::EndPress() {
     State& s = *state_;
     s.SendBurst();
+    if (s.burst_sync) s.RoundTrip();  // a target left under the press is told now, not at the next
     if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
     s.burst_target = 0;
     s.press_dropped = false;
@@ -609,7 +637,9 @@ void KwinForeign::State::Untypable(uint32_t keysym, bool from_char, uint8_t char
 // for and waited for if it is not, also under nofocus: KWin gives the keys only to the
 // active window), or the burst and the rest of the press are dropped.
 bool KwinForeign::State::Gate(HWND hwnd) {
-    if (!RoundTrip()) return false;
+    // The states as they are now, and the answer to the sync of the burst before, which
+    // may drop the rest of the press.
+    if (!RoundTrip() || press_dropped) return false;
     Window* w = Find(hwnd);
     if (!w) return false;
     if (w->closed) {
@@ -660,6 +690,13 @@ void KwinForeign::State::SendBurst() {
     }
     for (const Event& e : events) org_kde_kwin_fake_input_keyboard_key(fake, e.key, e.state);
     TraceLine("keys %zu to %u", events.size(), static_cast<unsigned>(burst_target));
+    // One sync answers for every burst sent before it.
+    static const wl_callback_listener listener = {OnBurstSynced};
+    if (burst_sync) wl_callback_destroy(burst_sync);
+    burst_sync = wl_display_sync(wrapper);
+    synced_target = burst_target;
+    if (const Window* w = Find(burst_target)) synced_deactivations = w->deactivations;
+    wl_callback_add_listener(burst_sync, &listener, this);
     if (wl_display_flush(display) < 0 && errno != EAGAIN) lost = true;
 }
 

@@ -11,6 +11,9 @@
 //   kwin_driver activate APP_ID    makes that window the active one, and waits for it
 //   kwin_driver minimize APP_ID    minimizes it
 //   kwin_driver away APP_ID        moves it to a new virtual desktop of its own, out of view
+//   kwin_driver steal APP_ID S     for S seconds, makes that window the active one again
+//                                  every few milliseconds (another client taking the
+//                                  focus while the pad types)
 //   kwin_driver globals            whether KWin granted each of the two globals
 //
 // Exit status 0 on success, 1 when KWin granted neither global, 2 for a bad command.
@@ -239,6 +242,26 @@ int Run(Session& s, int argc, char** argv) {
             wl_display_roundtrip(s.display);
         }
         return w->desktops.size() == 1 && w->desktops[0] != first ? 0 : 1;
+    }
+    if (cmd == "steal" && argc >= 4) {
+        Window* w = ByAppId(s, argv[2]);
+        if (!w) {
+            std::fprintf(stderr, "kwin_driver: no window %s\n", argv[2]);
+            return 1;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
+        unsigned long steals = 0;
+        while (std::chrono::steady_clock::now() < until && !w->unmapped) {
+            if (!(w->state & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE)) {
+                org_kde_plasma_window_set_state(w->proxy, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
+                                                ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
+                ++steals;
+            }
+            if (wl_display_roundtrip(s.display) < 0) return 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        std::printf("%lu\n", steals);
+        return 0;
     }
     if ((cmd == "activate" || cmd == "minimize") && argc >= 3) {
         Window* w = ByAppId(s, argv[2]);

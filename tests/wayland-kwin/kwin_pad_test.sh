@@ -331,6 +331,39 @@ case_target_closed() {
   running || fail "the pad ended"
 }
 
+# Another client makes another window active again and again while the pad types a
+# string into the target, each character a burst of its own.  KWin gives a key to the
+# window that is active when the key arrives, so a key may reach the other window; the
+# pad cannot stop that, but it never lets it pass in silence: such a press is told and
+# types no more, so the other window gets at most one character for each line told.
+case_focus_taken() {
+  start_text_target A
+  start_text_target B
+  local text=0123456789abcdefghijklmnopqrstuvwxyz
+  start_pad "$(profile 'noprompt ' 'pause 1' 'numb 1' 'rows 1' 'width 160' 'height 60' "string Text 1 0 $text")"
+  wait_pad
+  choose_at $(free_point A)
+  text_mark B
+  driver steal kf-B 8 >"$T/steals" &
+  local thief=$!
+  local n
+  for n in $(seq 10); do
+    press 1
+    sleep 0.5
+  done
+  wait "$thief" || fail "the thief ended badly"
+  sleep 0.3
+  local told got_b
+  told=$(pad_said | grep -c 'lost the focus while the pad was typing')
+  got_b=$(text_of B | wc -c)
+  echo "presses told of a focus taken in flight: $told; the other window got $got_b bytes;" \
+    "the target $(text_of A | wc -c); the focus taken $(cat "$T/steals") times"
+  [ "$got_b" -le "$told" ] || fail "B got [$(text_of B)] ($got_b bytes) with $told lines told: $(pad_said)"
+  pad_said | grep -v -e 'lost the focus while the pad was typing' -e 'did not become the active window' |
+    grep -q . && fail "the pad said: $(pad_said)"
+  said_ok
+}
+
 # The same pad at a path that no desktop entry names: KWin grants it nothing, and the
 # pad says how to grant it and carries on through XWayland (none here: it ends).
 case_no_grant() {
