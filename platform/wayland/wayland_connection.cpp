@@ -72,9 +72,13 @@ void SeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener = {SeatCaps, SeatName};
 
 // ---- output ----
-void OutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+void OutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
                     int32_t transform) {
-    static_cast<Connection*>(data)->transform = transform;
+    auto* c = static_cast<Connection*>(data);
+    c->transform = transform;
+    c->geometry_x = x;
+    c->geometry_y = y;
+    c->has_geometry = true;
 }
 void OutputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
@@ -91,8 +95,13 @@ void OutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDoneEvent, OutputScale, OutputName,
                                             OutputDescription};
 
-// ---- xdg_output: the logical size, the output's size in the compositor's layout ----
-void XdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+// ---- xdg_output: the output's place and size in the compositor's layout ----
+void XdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    auto* c = static_cast<Connection*>(data);
+    c->logical_x = x;
+    c->logical_y = y;
+    c->has_logical_position = true;
+}
 void XdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
     auto* c = static_cast<Connection*>(data);
     c->logical_w = w;
@@ -225,7 +234,7 @@ void Connection::SeatCapabilities(unsigned caps) {
 }
 
 // The logical size: xdg-output's when it says, else the mode divided by the scale
-// (turned a quarter for a rotated output).
+// (turned a quarter for a rotated output); the place (OutputPlace).
 void Connection::OutputDone() {
     Screen next = screen;
     next.scale = output_scale;
@@ -239,6 +248,8 @@ void Connection::OutputDone() {
     }
     bool changed = next.width != screen.width || next.height != screen.height || next.scale != screen.scale;
     screen = next;
+    if (has_logical_position) place = OutputPlace{logical_x, logical_y, true};
+    else if (xdg_output == nullptr && has_geometry && output_scale == 1) place = OutputPlace{geometry_x, geometry_y, true};
     if (changed && started && on_screen_change) on_screen_change();
 }
 

@@ -59,6 +59,15 @@ struct Screen {
     widgets::YFlip Flip() const { return widgets::YFlip{height}; }
 };
 
+// Where the output lies in the compositor's layout (logical pixels), which the places of
+// other clients' windows are given in: xdg-output's logical position; without
+// xdg-output, wl_output's position where the scale is 1 (logical and physical pixels
+// then agree).  Otherwise it is not known, and neither is the window under a point.
+struct OutputPlace {
+    int x = 0, y = 0;
+    bool known = false;
+};
+
 class Connection {
 public:
     // Connects to $WAYLAND_DISPLAY and binds the globals; on failure one line on
@@ -81,6 +90,7 @@ public:
     zxdg_output_v1* xdg_output = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
     Screen screen;
+    OutputPlace place;
     std::vector<std::string> offered;  // every interface name of the registry
     Path path = Path::None;            // how the pad reaches other clients' windows
 
@@ -96,6 +106,8 @@ public:
     // internal: the listeners' state
     int mode_w = 0, mode_h = 0, output_scale = 1, transform = 0;
     int logical_w = 0, logical_h = 0;
+    int geometry_x = 0, geometry_y = 0, logical_x = 0, logical_y = 0;
+    bool has_geometry = false, has_logical_position = false;
     bool started = false;
     void SeatCapabilities(unsigned caps);
     void OutputDone();

@@ -304,8 +304,10 @@ Foreign::~Foreign() {
 
 bool Foreign::IsForeign(HWND hwnd) { return core::MayBeForeign(hwnd); }
 
-HWND Foreign::ToplevelAt(int x, int y_down) {
-    if (kwin_) return kwin_->ToplevelAt(x, y_down);
+// sway's IPC places the point on the output itself; KWin's window list gives the
+// places in the layout.
+HWND Foreign::ToplevelAt(int x, int y_down, const OutputPlace& place) {
+    if (kwin_) return kwin_->ToplevelAt(x, y_down, place);
     State& s = *state_;
     if (s.ipc.Available()) {
         const SwayView view = s.ipc.ViewAt(x, y_down);

@@ -18,6 +18,7 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_path.h"
 
 #include <memory>
@@ -44,9 +45,11 @@ public:
     static bool IsForeign(HWND hwnd);
 
     // The toplevel of another client at a point of the output, in logical pixels from
-    // its top-left corner: 0 when there is none (the desktop).  Cheap enough for every
-    // pointer move while the target is chosen; it does not change the focus.
-    HWND ToplevelAt(int x, int y_down);
+    // its top-left corner, the output lying at `place` in the compositor's layout: 0
+    // when there is none (the desktop) or the place is not known where it is needed.
+    // Cheap enough for every pointer move while the target is chosen; it does not
+    // change the focus.
+    HWND ToplevelAt(int x, int y_down, const OutputPlace& place);
 
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Activates the toplevel (a closed one is left alone).

@@ -16,6 +16,7 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/wayland/wayland_connection.h"
 
 #include <memory>
 
@@ -31,8 +32,10 @@ public:
     KwinForeign& operator=(const KwinForeign&) = delete;
 
     // The window of another client at a point of the output (logical pixels from its
-    // top-left corner): 0 for none (the desktop, a panel).
-    HWND ToplevelAt(int x, int y_down);
+    // top-left corner), the output lying at `place` in the layout, where KWin places its
+    // windows: 0 for none (the desktop, a panel), and 0 with a line said once when the
+    // place is not known (the pad cannot tell which window lies there).
+    HWND ToplevelAt(int x, int y_down, const OutputPlace& place);
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Activates the window (a closed or minimized one is left alone).
     void FocusForeign(HWND hwnd);

@@ -271,7 +271,7 @@ HWND Pointer::WindowAt(POINTL pt, bool children) {
         HWND deepest = children ? core::DeepestAt(frame, pt) : 0;
         return deepest != 0 ? deepest : frame;
     }
-    HWND foreign = foreign_.ToplevelAt(x, y);
+    HWND foreign = foreign_.ToplevelAt(x, y, c_.place);
     return foreign != 0 ? foreign : HWND_DESKTOP;
 }
 

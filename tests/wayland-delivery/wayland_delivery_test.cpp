@@ -28,6 +28,9 @@
 namespace kf::test {
 namespace {
 
+// The points of these cases are sway's output's own: its IPC places them on the output.
+const wayland::OutputPlace kOrigin{0, 0, true};
+
 // One compositor per group of cases; every case makes its own Foreign, then its own
 // targets (a client that was running before the pad's keyboard existed makes its
 // keyboard only when the seat tells it one came), and ends them.
@@ -86,8 +89,8 @@ protected:
     }
 
     // The toplevels tile side by side: the first on the left half, the second on the right.
-    HWND Left() { return foreign_->ToplevelAt(300, 400); }
-    HWND Right() { return foreign_->ToplevelAt(980, 400); }
+    HWND Left() { return foreign_->ToplevelAt(300, 400, kOrigin); }
+    HWND Right() { return foreign_->ToplevelAt(980, 400, kOrigin); }
 
     std::string WaitText(const std::string& name, const std::string& expected) {
         return sway_->WaitFor(name + ".out", [&](const std::string& t) { return t.size() >= expected.size(); });
@@ -467,18 +470,18 @@ TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
     EXPECT_TRUE(wayland::Foreign::IsForeign(a));
-    EXPECT_EQ(foreign_->ToplevelAt(10, 10), a) << "the same handle while the view exists";
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10, kOrigin), a) << "the same handle while the view exists";
     struct Outside {
         int x, y;
     } outside[] = {{-1, 10}, {10, -1}, {1280, 10}, {10, 800}, {5000, 5000}};
-    for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y), 0u) << p.x << "," << p.y;
+    for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y, kOrigin), 0u) << p.x << "," << p.y;
     EXPECT_EQ(FocusedTitle(), "b") << "asking moved the focus";
     // A floating view above the tiled ones is found first.
     sway_->Msg({"[title=^b$]", "floating", "enable,", "resize", "set", "300", "200,", "move", "position", "100", "100"});
-    EXPECT_EQ(foreign_->ToplevelAt(150, 150), b);
-    EXPECT_EQ(foreign_->ToplevelAt(600, 600), a);
+    EXPECT_EQ(foreign_->ToplevelAt(150, 150, kOrigin), b);
+    EXPECT_EQ(foreign_->ToplevelAt(600, 600, kOrigin), a);
     // The target found so is the one typed into.
-    String(foreign_->ToplevelAt(150, 150), "float");
+    String(foreign_->ToplevelAt(150, 150, kOrigin), "float");
     EXPECT_EQ(WaitText("b", "float"), "float");
     EXPECT_EQ(sway_->Read("a.out"), "");
 }
@@ -492,7 +495,7 @@ TEST_F(ToplevelAt, WithoutIpcTheActiveToplevel) {
     for (const char* title : {"a", "b", "a"}) {
         sway_->Msg({std::string("[title=^") + title + "$]", "focus"});
         wl_display_roundtrip(display_);  // what the display's loop does: the events come in
-        const HWND w = foreign_->ToplevelAt(640, 400);
+        const HWND w = foreign_->ToplevelAt(640, 400, kOrigin);
         ASSERT_NE(w, 0u) << title;
         String(w, title);
     }
@@ -567,7 +570,7 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     String(a, "after");
     foreign_->Sleep(1);
     foreign_->FocusForeign(a);
-    EXPECT_EQ(foreign_->ToplevelAt(10, 10), 0u);
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10, kOrigin), 0u);
     foreign_.reset();
     // The next group's cases have no compositor: this one is last in its program.
     delete sway_;

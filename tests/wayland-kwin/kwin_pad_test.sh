@@ -119,8 +119,30 @@ if [ "$case_name" = two_layouts ]; then
   printf '[Layout]\nLayoutList=us,de\nUse=true\n' >"$R/config/kxkbrc"
   [ "$(id -u)" -eq 0 ] && chown -R "$(id -u "$user"):$(id -g "$user")" "$R/config"
 fi
+# Two outputs side by side, the first that KWin announces (the pad's) on the right: the
+# points of the pad's output are then not the layout's, as with a second screen set up
+# at the left of the first.  KWin takes their places from its saved configuration.
+kwin_outputs=1
+pad_ox=0  # where the pad's output begins in the layout
+if [ "$case_name" = two_outputs ]; then
+  kwin_outputs=2 pad_ox=1280
+  mkdir -p "$R/config"
+  cat >"$R/config/kwinoutputconfig.json" <<'END'
+[
+ {"name": "outputs", "data": [
+   {"connectorName": "Virtual-0", "mode": {"width": 1280, "height": 800, "refreshRate": 60000}, "scale": 1, "transform": "Normal"},
+   {"connectorName": "Virtual-1", "mode": {"width": 1280, "height": 800, "refreshRate": 60000}, "scale": 1, "transform": "Normal"}]},
+ {"name": "setups", "data": [
+   {"lidClosed": false, "outputs": [
+     {"enabled": true, "outputIndex": 0, "position": {"x": 1280, "y": 0}, "priority": 0},
+     {"enabled": true, "outputIndex": 1, "position": {"x": 0, "y": 0}, "priority": 1}]}]}
+]
+END
+  [ "$(id -u)" -eq 0 ] && chown -R "$(id -u "$user"):$(id -g "$user")" "$R/config"
+fi
 kwin_started_us=$(now_us)
-"${as_user_cmd[@]}" kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 >"$T/kwin.log" 2>&1 &
+"${as_user_cmd[@]}" kwin_wayland --virtual --socket kf-kwin --width 1280 --height 800 --output-count "$kwin_outputs" \
+  >"$T/kwin.log" 2>&1 &
 session_pids+=($!)
 driver() { as_user kwin_driver "$@"; }
 granted() { [ -S "$R/kf-kwin" ] && driver globals >"$T/globals" 2>&1 && grep -q '^fake-input granted' "$T/globals"; }
@@ -143,28 +165,31 @@ start_text_target() {
 window_of() { driver list | awk -v a="kf-$1" '$7 == a { print $1, $2, $3, $4, $5, $6; found = 1 } END { exit !found }'; }
 is_active() { window_of "$1" | awk '{ exit $2 !~ /^active/ }'; }
 active_one() { driver list | awk '$2 ~ /^active/ { print substr($7, 4) }'; }
-point_at() { driver move "$1" "$2"; }
-click() { driver click "$1" "$2"; }
+# The hands take points of the pad's output (as pad_driver.sh gives them), KWin's
+# pointer points of the layout.
+point_at() { driver move $(($1 + pad_ox)) "$2"; }
+click() { driver click $(($1 + pad_ox)) "$2" ${3:+"$3"}; }
 # press N: a click on button N of the pad.
 press() {
   local x y
   read -r x y <<<"$(button_point "$1")"
   point_on_frame "$x" "$y"
-  driver click "$x" "$y"
+  click "$x" "$y"
 }
 # choose_again: a double click of the right button where no button is starts a new choice.
 choose_again() {
   local x y
   read -r x y <<<"$(button_point $((pad_rows * pad_cols)))"
   point_on_frame "$x" "$y"
-  driver click "$x" "$y" right
-  driver click "$x" "$y" right
+  click "$x" "$y" right
+  click "$x" "$y" right
 }
-# a point of foot NAME that the other windows do not cover: its left edge's middle.
+# a point of foot NAME that the other windows do not cover: its left edge's middle, on
+# the pad's output.
 free_point() {
   local u s x y w h
   read -r u s x y w h <<<"$(window_of "$1")"
-  echo "$((x + 12)) $((y + h / 2))"
+  echo "$((x + 12 - pad_ox)) $((y + h / 2))"
 }
 # choose_at X Y: the pad, choosing its target, takes the click at X Y.
 choose_at() {
@@ -362,6 +387,30 @@ case_focus_taken() {
   pad_said | grep -v -e 'lost the focus while the pad was typing' -e 'did not become the active window' |
     grep -q . && fail "the pad said: $(pad_said)"
   said_ok
+}
+
+# Two outputs, the pad's at the right of the other: a click on the pad's output chooses
+# the window under it there, not the one at the same point of the other output.  Each
+# foot opens on the output that the pointer is on, in the same place of it.
+case_two_outputs() {
+  driver move 640 400
+  start_text_target B
+  driver move $((1280 + 640)) 400
+  start_text_target A
+  local u s ax ay aw ah bx by bw bh
+  read -r u s ax ay aw ah <<<"$(window_of A)"
+  read -r u s bx by bw bh <<<"$(window_of B)"
+  [ "$ax" -ge 1280 ] && [ "$bx" -lt 1280 ] || fail "A is not on the pad's output or B not on the other: A at $ax, B at $bx"
+  local px=$((ax - 1280 + 12)) py=$((ay + ah / 2))  # A's free point, on the pad's output
+  [ "$px" -ge "$bx" ] && [ "$px" -lt $((bx + bw)) ] && [ "$py" -ge "$by" ] && [ "$py" -lt $((by + bh)) ] ||
+    fail "B does not lie at the point of the other output where A lies on the pad's: A $ax $ay, B $bx $by $bw $bh"
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string One 1 0 one')"
+  wait_pad
+  is_active A && driver activate kf-B
+  choose_at $(free_point A)
+  press 1
+  wait_until 10 text_is A one || fail "A got [$(text_of A)], not [one]"
+  text_is B "" || fail "B, on the other output, got [$(text_of B)]"
 }
 
 # The same pad at a path that no desktop entry names: KWin grants it nothing, and the
