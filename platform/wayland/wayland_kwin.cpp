@@ -129,6 +129,7 @@ struct KwinForeign::State {
     wl_callback* burst_sync = nullptr;
     HWND synced_target = 0;
     unsigned long synced_deactivations = 0;
+    bool focus_left = false;  // in this press: the sync found the target no longer active
     bool press_dropped = false;  // the target failed the gate, or a key could not be typed
     bool told_not_active = false;
     bool told_no_keymap = false;
@@ -314,6 +315,7 @@ void KwinForeign::State::OnBurstSynced(void* data, wl_callback* callback, uint32
         !s->press_dropped) {
         s->Warn(kFocusLeft);
         s->press_dropped = true;
+        s->focus_left = true;
     }
 }
 
@@ -506,6 +508,7 @@ void KwinForeign::EndPress() {
     if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
     s.burst_target = 0;
     s.press_dropped = false;
+    s.focus_left = false;
     s.told_not_active = false;
 }
 
@@ -649,8 +652,9 @@ void KwinForeign::State::Untypable(uint32_t keysym, bool from_char, uint8_t char
 // active window), or the burst and the rest of the press are dropped.
 bool KwinForeign::State::Gate(HWND hwnd) {
     // The states as they are now, and the answer to the sync of the burst before, which
-    // may drop the rest of the press.
-    if (!RoundTrip() || press_dropped) return false;
+    // may drop the rest of the press.  (A key that could not be typed drops only what
+    // comes after it: the keys before it still go.)
+    if (!RoundTrip() || focus_left) return false;
     Window* w = Find(hwnd);
     if (!w) return false;
     if (w->closed) {
