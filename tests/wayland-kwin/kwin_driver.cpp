@@ -8,6 +8,10 @@
 //   kwin_driver click X Y [right]  the pointer to X Y of the output, a click
 //   kwin_driver move X Y           the pointer to X Y
 //   kwin_driver button             a click of the left button where the pointer is
+//   kwin_driver drag DX DY N       the left button held down where the pointer is, the
+//                                  pointer moved by DX DY in N steps, the button let go
+//                                  (in one connection: KWin lets a fake button go when its
+//                                  client does)
 //   kwin_driver activate APP_ID    makes that window the active one, and waits for it
 //   kwin_driver minimize APP_ID    minimizes it
 //   kwin_driver away APP_ID        moves it to a new virtual desktop of its own, out of view
@@ -215,6 +219,20 @@ int Run(Session& s, int argc, char** argv) {
             org_kde_kwin_fake_input_button(s.fake, button, WL_POINTER_BUTTON_STATE_PRESSED);
             org_kde_kwin_fake_input_button(s.fake, button, WL_POINTER_BUTTON_STATE_RELEASED);
         }
+        wl_display_roundtrip(s.display);
+        return 0;
+    }
+    if (cmd == "drag" && argc >= 5) {
+        const int dx = std::atoi(argv[2]), dy = std::atoi(argv[3]), steps = std::max(1, std::atoi(argv[4]));
+        org_kde_kwin_fake_input_button(s.fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        wl_display_roundtrip(s.display);
+        for (int i = 0; i < steps; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            org_kde_kwin_fake_input_pointer_motion(s.fake, wl_fixed_from_int(dx / steps), wl_fixed_from_int(dy / steps));
+            wl_display_roundtrip(s.display);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        org_kde_kwin_fake_input_button(s.fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         wl_display_roundtrip(s.display);
         return 0;
     }

@@ -413,6 +413,23 @@ case_two_outputs() {
   text_is B "" || fail "B, on the other output, got [$(text_of B)]"
 }
 
+# The pad's title strip dragged with the button held: the frame follows the pointer and
+# stays where the button is let go, whatever KWin counts the motion from while the
+# frame moves under it.
+case_drag() {
+  start_text_target A
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string One 1 0 one')"
+  wait_pad
+  choose_at $(free_point A)
+  wait_until 10 gone_capture || fail "the pad did not end its choice"
+  local fx fy
+  read -r fx fy <<<"$(frame_origin)"
+  point_on_frame $((fx + pad_w / 2)) $((fy + frame_border + frame_strip / 2))
+  driver drag -200 100 10
+  at_end() { [ "$(frame_origin)" = "$((fx - 200)) $((fy + 100))" ]; }
+  wait_until 10 at_end || fail "the frame is at $(frame_origin), not at $((fx - 200)) $((fy + 100)) (from $fx $fy)"
+}
+
 # The same pad at a path that no desktop entry names: KWin grants it nothing, and the
 # pad says how to grant it and carries on through XWayland (none here: it ends).
 case_no_grant() {
