@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Keyflick needs, on Debian 12 (bookworm) and 13 (trixie):
-# every package below has the same name in both.
+# every package below has the same name in both; debian13_test_packages are packaged in
+# Debian 13 only, and installed there alone.
 #   ./setup-debian.sh run    what building and running the pad needs (./run.sh)
 #   ./setup-debian.sh test   that, and what the tests, fuzz targets and benchmarks need
 #                            (./test.sh); the default
@@ -53,19 +54,23 @@ test_packages=(
   lintian                          # the Debian package checked as Debian checks packages
 )
 
-# For the tests on Debian 13 and later only: what Debian 12 cannot run headless here.
+# Debian 13 and later only: Debian 12 does not package labwc (its test cases are disabled
+# by name there), and its KWin 5.27 cannot run the KWin tests headless here.
 debian13_test_packages=(
   kwin-wayland                     # KDE Plasma's compositor: the KWin tests run the pad on kwin_wayland --virtual
+  labwc                            # a wlroots compositor without an IPC: the pad's choice by the click given back
+  wlr-randr                        # the labwc tests set an output's scale
 )
-debian13=()
-# shellcheck disable=SC1091
-if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
-  debian13=("${debian13_test_packages[@]}")
-fi
+
+debian_major=$(cut -d. -f1 /etc/debian_version 2>/dev/null || echo 0)
+case $debian_major in '' | *[!0-9]*) debian_major=99 ;; esac  # a testing or unstable release: later than 13
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${debian13[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    [ "$debian_major" -ge 13 ] && packages+=("${debian13_test_packages[@]}")
+    ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "viewporter-client.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -82,6 +84,31 @@ void Canvas::Resize(int w, int h, int scale) {
     w_ = w;
     h_ = h;
     scale_ = scale;
+    scale120_ = 0;
+    pw_ = w * scale;
+    ph_ = h * scale;
+    dirty_ = true;
+}
+
+namespace {
+int Scaled(int logical, int scale120) { return (logical * scale120 + 60) / 120; }  // rounded
+}  // namespace
+
+void Canvas::ResizeFractional(int w, int h, int scale120) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    scale120 = std::max(scale120, 1);
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (image_ != nullptr) cairo_surface_destroy(image_);
+    pw_ = std::max(Scaled(w, scale120), 1);
+    ph_ = std::max(Scaled(h, scale120), 1);
+    image_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw_, ph_);
+    cr_ = cairo_create(image_);
+    cairo_scale(cr_, static_cast<double>(pw_) / w, static_cast<double>(ph_) / h);
+    w_ = w;
+    h_ = h;
+    scale_ = (scale120 + 119) / 120;
+    scale120_ = scale120;
     dirty_ = true;
 }
 
@@ -106,10 +133,13 @@ ShmBuffer* Canvas::FreeBuffer(wl_shm* shm, int width, int height) {
     return b;
 }
 
-bool Canvas::Present(wl_shm* shm, wl_surface* surface, int rows) {
+bool Canvas::Present(wl_shm* shm, wl_surface* surface, int rows, wp_viewport* viewport) {
     if (image_ == nullptr) return false;
-    int width = w_ * scale_;
-    int height = (rows <= 0 ? h_ : std::min(rows, h_)) * scale_;
+    const bool fractional = scale120_ > 0 && viewport != nullptr;
+    const int shown_rows = rows <= 0 ? h_ : std::min(rows, h_);
+    int width = pw_;
+    int height = fractional ? (shown_rows == h_ ? ph_ : std::min(ph_, std::max(Scaled(shown_rows, scale120_), 1)))
+                            : shown_rows * scale_;
     ShmBuffer* b = FreeBuffer(shm, width, height);
     if (b == nullptr) return false;
     cairo_surface_flush(image_);
@@ -119,7 +149,13 @@ bool Canvas::Present(wl_shm* shm, wl_surface* surface, int rows) {
     for (int y = 0; y < height; ++y)
         std::memcpy(dst + static_cast<size_t>(y) * width * 4, src + static_cast<size_t>(y) * src_stride,
                     static_cast<size_t>(width) * 4);
-    wl_surface_set_buffer_scale(surface, scale_);
+    if (fractional) {
+        wl_surface_set_buffer_scale(surface, 1);
+        wp_viewport_set_destination(viewport, w_, shown_rows);
+    } else {
+        if (viewport != nullptr) wp_viewport_set_destination(viewport, -1, -1);  // none
+        wl_surface_set_buffer_scale(surface, scale_);
+    }
     wl_surface_attach(surface, b->buffer, 0, 0);
     wl_surface_damage_buffer(surface, 0, 0, width, height);
     wl_surface_commit(surface);

@@ -13,6 +13,7 @@
 struct wl_buffer;
 struct wl_shm;
 struct wl_surface;
+struct wp_viewport;
 
 namespace kf::wayland {
 
@@ -47,17 +48,22 @@ public:
 
     // A blank canvas of w x h logical pixels at the scale; the old picture goes.
     void Resize(int w, int h, int scale);
+    // The same at a fractional scale, in 120ths (180: 1.5): the picture has the logical
+    // size times the scale, rounded, in pixels, and is shown through a viewport.
+    void ResizeFractional(int w, int h, int scale120);
     bool Ready() const { return cr_ != nullptr; }
     cairo_t* Cr() const { return cr_; }  // in logical pixels, y down
     int Width() const { return w_; }
     int Height() const { return h_; }
     int Scale() const { return scale_; }
+    int Scale120() const { return scale120_; }  // 0: an integer scale
     void Damage() { dirty_ = true; }
     bool Dirty() const { return dirty_; }
 
     // Copies the top `rows` logical rows of the picture into a free buffer and commits
-    // the surface with it (rows <= 0: all of them).  False when there is no memory.
-    bool Present(wl_shm* shm, wl_surface* surface, int rows = 0);
+    // the surface with it (rows <= 0: all of them).  False when there is no memory.  At
+    // a fractional scale the viewport shows the buffer at the logical size.
+    bool Present(wl_shm* shm, wl_surface* surface, int rows = 0, wp_viewport* viewport = nullptr);
     void Clear();  // the canvas and every buffer go (the surface is being destroyed)
 
 private:
@@ -65,7 +71,8 @@ private:
 
     cairo_surface_t* image_ = nullptr;
     cairo_t* cr_ = nullptr;
-    int w_ = 0, h_ = 0, scale_ = 1;
+    int w_ = 0, h_ = 0, scale_ = 1, scale120_ = 0;
+    int pw_ = 0, ph_ = 0;  // the picture's pixels
     bool dirty_ = false;
     std::vector<ShmBuffer*> pool_;
 };

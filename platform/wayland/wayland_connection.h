@@ -1,16 +1,20 @@
 // wayland_connection.h - the connection to the compositor: the registry and the globals
 // that the display binds (wl_compositor, wl_shm, wl_seat with its pointer and keyboard,
-// zwlr_layer_shell_v1, zxdg_output_manager_v1, wp_viewporter, the first wl_output with its
-// scale and logical size), which of the required globals the compositor lacks, and the
-// platform's coordinates (origin bottom-left, y up) against Wayland's (top-left, y down).
+// zwlr_layer_shell_v1, zxdg_output_manager_v1, wp_viewporter, the virtual pointer manager,
+// every wl_output with its place, scale and logical size), which of the required globals
+// the compositor lacks, and the platform's coordinates (origin bottom-left, y up) against
+// Wayland's (top-left, y down).
 //
-// The pad shows on one output, the first that the compositor announces: its logical
-// size is the platform's screen.
+// The pad shows on one output, the pad's output: the one the compositor put its frame
+// on (its choice of the output the user works on), until the frame goes elsewhere; the
+// first one announced until the frame is up.  Its logical size is the platform's
+// screen.  The others count for the choice of the target, which covers every output.
 #pragma once
 
 #include "platform/widgets/geometry.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +32,13 @@ struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct wp_viewporter;
+struct zwlr_virtual_pointer_manager_v1;
+struct wp_fractional_scale_manager_v1;
 
 namespace kf::wayland {
 
-// The globals that the pad cannot do without on the wlroots path, by their interface
-// names (wayland_path.h has the KWin path's).
+// The globals that the pad cannot do without, by their interface names.
+// (on the wlroots path; wayland_path.h has the KWin path's)
 extern const char* const (&kRequiredGlobals)[3];
 // Those of kRequiredGlobals that `offered` (the interface names of a registry) lacks.
 std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered);
@@ -40,8 +46,7 @@ std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered)
 std::string JoinNames(const std::vector<std::string>& names);
 
 // A look at the compositor of $WAYLAND_DISPLAY (wayland-0 when unset), for the choice
-// of display: whether one answers, and the path that its globals allow (wayland_path.h,
-// with KEYFLICK_PATH).
+// of display: whether one answers, and which required globals it lacks.
 struct CompositorProbe {
     bool connected = false;
     std::vector<std::string> missing;
@@ -59,13 +64,21 @@ struct Screen {
     widgets::YFlip Flip() const { return widgets::YFlip{height}; }
 };
 
-// Where the output lies in the compositor's layout (logical pixels), which the places of
-// other clients' windows are given in: xdg-output's logical position; without
-// xdg-output, wl_output's position where the scale is 1 (logical and physical pixels
-// then agree).  Otherwise it is not known, and neither is the window under a point.
-struct OutputPlace {
-    int x = 0, y = 0;
-    bool known = false;
+class Connection;
+
+// One output of the compositor, while its global lasts.
+struct Output {
+    Connection* c = nullptr;
+    uint32_t name = 0;  // the registry's name of its global
+    wl_output* proxy = nullptr;
+    zxdg_output_v1* xdg = nullptr;
+    int x = 0, y = 0;  // its top-left corner in the compositor's layout, logical pixels
+    bool placed = false;  // xdg-output has said where it lies (without it, x and y say nothing)
+    Screen screen;     // its logical size and scale
+    // internal: the listeners' state
+    int mode_w = 0, mode_h = 0, scale = 1, transform = 0;
+    int logical_w = 0, logical_h = 0;
+    bool done = false;  // its first description is complete
 };
 
 class Connection {
@@ -84,33 +97,50 @@ public:
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;    // while the seat has one
     wl_keyboard* keyboard = nullptr;  // while the seat has one
-    wl_output* output = nullptr;
+    wl_output* output = nullptr;  // the pad's output's (null while the compositor has none)
     zwlr_layer_shell_v1* layer_shell = nullptr;
     zxdg_output_manager_v1* output_manager = nullptr;
-    zxdg_output_v1* xdg_output = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
-    Screen screen;
-    OutputPlace place;
+    // optional: the click of the target's choice is given back to the compositor
+    zwlr_virtual_pointer_manager_v1* pointer_manager = nullptr;
+    // optional: the frame drawn at the output's fractional scale (with a viewport)
+    wp_fractional_scale_manager_v1* fractional = nullptr;
+    Screen screen;  // the pad's output's
+    std::vector<std::unique_ptr<Output>> outputs;  // in the order announced
+
+    // The output of a proxy; null for one that has gone.
+    Output* OutputOf(wl_output* proxy) const;
+    // Makes the output of a proxy the pad's (the compositor put the frame there).
+    void SetPadOutput(wl_output* proxy);
     std::vector<std::string> offered;  // every interface name of the registry
     Path path = Path::None;            // how the pad reaches other clients' windows
 
     // Called when the seat gains or loses its pointer or keyboard (the new proxies
     // are in pointer and keyboard; a lost one is already destroyed).
     std::function<void()> on_seat_change;
-    // Called when the output's size or scale changes after start-up.
+    // Called when the pad's output's size or scale changes after start-up, or the pad's
+    // output is another one.
     std::function<void()> on_screen_change;
+    // Called when an output comes or goes, or its place or size changes (after the
+    // change; a proxy that went is already destroyed).  `pad_output_gone`: it was the
+    // pad's, and the pad's output is now the first left (or none).
+    std::function<void(bool pad_output_gone)> on_outputs_change;
 
     // The compositor has gone (a failed read, flush or dispatch): one line, status 1.
     [[noreturn]] void Lost() const;
 
     // internal: the listeners' state
-    int mode_w = 0, mode_h = 0, output_scale = 1, transform = 0;
-    int logical_w = 0, logical_h = 0;
-    int geometry_x = 0, geometry_y = 0, logical_x = 0, logical_y = 0;
-    bool has_geometry = false, has_logical_position = false;
     bool started = false;
     void SeatCapabilities(unsigned caps);
-    void OutputDone();
+    void AddOutput(uint32_t name, uint32_t version);
+    void RemoveGlobal(uint32_t name);
+    void OutputDone(Output& o);
+
+private:
+    Output* pad_ = nullptr;
+    int traced_x_ = 0, traced_y_ = 0;
+    bool traced_ = false;
+    void PadScreen();
 };
 
 }  // namespace kf::wayland

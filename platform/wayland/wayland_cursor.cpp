@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/wayland/wayland_cursor_scale.h"
 #include "resources/bitmap_array.h"
 
 namespace kf::wayland {
@@ -18,28 +19,29 @@ Cursor::~Cursor() {
     if (theme_ != nullptr) wl_cursor_theme_destroy(theme_);
 }
 
-void Cursor::Show(uint32_t enter_serial, HPOINTER shape, bool moving) {
+void Cursor::Show(uint32_t enter_serial, HPOINTER shape, bool moving, int scale) {
     if (c_.pointer == nullptr) return;
     if (surface_ == nullptr) surface_ = wl_compositor_create_surface(c_.compositor);
-    if (shape != 0 && ShowPicture(enter_serial, shape)) return;
+    if (shape != 0 && ShowPicture(enter_serial, shape, scale < 1 ? 1 : scale)) return;
     ShowThemed(enter_serial, moving);
 }
 
 // False when the shape is not a picture, or its buffer cannot be made.
-bool Cursor::ShowPicture(uint32_t enter_serial, HPOINTER shape) {
+bool Cursor::ShowPicture(uint32_t enter_serial, HPOINTER shape, int scale) {
     core::PointerView view;
     if (!core::ViewPointer(shape, &view) || view.kind != core::PointerKind::Resource || view.image == nullptr ||
         view.image->width <= 0 || view.image->height <= 0)
         return false;
-    auto it = images_.find(shape);
+    const auto key = std::make_pair(shape, scale);
+    auto it = images_.find(key);
     if (it == images_.end()) {
         // Made in its place in the map, whose nodes stay put: the buffer's release
         // writes into it.
-        it = images_.try_emplace(shape).first;
+        it = images_.try_emplace(key).first;
         ShmBuffer& buffer = it->second;
-        std::vector<uint32_t> pixels = CursorPixels(*view.image);
-        if (pixels.size() != static_cast<size_t>(view.image->width) * static_cast<size_t>(view.image->height) ||
-            !MakeShmBuffer(c_.shm, view.image->width, view.image->height, &buffer)) {
+        const int w = view.image->width, h = view.image->height;
+        const std::vector<uint32_t> pixels = PixelsAtScale(CursorPixels(*view.image), w, h, scale);
+        if (pixels.empty() || !MakeShmBuffer(c_.shm, w * scale, h * scale, &buffer)) {
             images_.erase(it);
             return false;
         }
@@ -48,7 +50,8 @@ bool Cursor::ShowPicture(uint32_t enter_serial, HPOINTER shape) {
         CursorHotSpot(*view.image, &hx, &hy);
         hot_spots_[shape] = {hx, hy};
     }
-    wl_surface_set_buffer_scale(surface_, 1);
+    // the hot spot in the surface's (logical) pixels, which are the picture's
+    wl_surface_set_buffer_scale(surface_, scale);
     wl_surface_attach(surface_, it->second.buffer, 0, 0);
     wl_surface_damage_buffer(surface_, 0, 0, it->second.width, it->second.height);
     wl_surface_commit(surface_);

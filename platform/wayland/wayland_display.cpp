@@ -34,6 +34,12 @@ WaylandDisplay::WaylandDisplay()
         keyboard_.Attach();
     };
     c_.on_screen_change = [this] { windows_.ScreenChanged(); };
+    c_.on_outputs_change = [this](bool pad_output_gone) {
+        pointer_.OutputsChanged();
+        if (pad_output_gone) windows_.PadOutputGone();
+    };
+    pointer_.Choice().pointer_focus = [this] { return pointer_.Focus(); };
+    pointer_.Choice().keyboard_focus = [this] { return keyboard_.Focus(); };
     // The seat's first capabilities came before the parts were there.
     c_.on_seat_change();
 }

@@ -22,7 +22,10 @@
 //                                     at a point; its parts:
 //     wayland_frame_controls  FrameControls  the title strip's drag, the minimize and
 //                                     system-menu controls, the menu's Move
-//     wayland_overlay    Overlay      the full-output surface under the capture
+//     wayland_overlay    Overlay      the full-output surface under the menu, Move's
+//     wayland_pick       Pick         the target's choice on every output: the
+//                                     capture and background surfaces, the click
+//                                     resolved (wayland_pick_rule: the rule)
 //     wayland_cursor     Cursor       the cursor's shapes
 //   wayland_compositor   CompositorHabits  where compositors differ (found once)
 //   wayland_keyboard     Keyboard     the keys for a box or the pull-down

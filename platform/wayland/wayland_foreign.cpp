@@ -8,6 +8,7 @@
 #include "platform/shared/sound_tone.h"
 #include "platform/wayland/wayland_delivery.h"
 #include "platform/wayland/wayland_kwin.h"
+#include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_sway_ipc.h"
 #include "platform/wayland/wayland_target_lines.h"
 #include "platform/wayland/wayland_toplevels.h"
@@ -304,19 +305,37 @@ Foreign::~Foreign() {
 
 bool Foreign::IsForeign(HWND hwnd) { return core::MayBeForeign(hwnd); }
 
-// sway's IPC places the point on the output itself; KWin's window list gives the
-// places in the layout.
-HWND Foreign::ToplevelAt(int x, int y_down, const OutputPlace& place) {
-    if (kwin_) return kwin_->ToplevelAt(x, y_down, place);
+bool Foreign::CanAskCompositor() const { return kwin_ || state_->ipc.Available(); }
+
+HWND Foreign::ToplevelAt(int64_t x, int64_t y) {
+    if (kwin_) return kwin_->ToplevelAt(x, y);
     State& s = *state_;
-    if (s.ipc.Available()) {
-        const SwayView view = s.ipc.ViewAt(x, y_down);
-        return view.con_id ? s.toplevels.OfContainer(view.con_id, view.app_id) : 0;
+    if (!s.ipc.Available()) return 0;
+    const SwayView view = s.ipc.ViewAt(x, y);
+    return view.con_id ? s.toplevels.OfContainer(view.con_id, view.app_id) : 0;
+}
+
+// (Never on KWin, which is asked.)
+void Foreign::Watch(PickRecord* record) {
+    if (kwin_) return;
+    State& s = *state_;
+    if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);  // what came before the watch
+    const Toplevel* active = s.toplevels.Activated();
+    if (record) {
+        record->active_before = active ? active->hwnd : 0;
+        record->manager_gone = record->manager_gone || s.toplevels.Finished() || !s.toplevels.Attached();
+    } else if (s.toplevels.watch) {
+        s.toplevels.watch->active_after = active ? active->hwnd : 0;
     }
-    // Without the compositor's IPC the click decides: it activates what it lands on.
-    if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);
-    const Toplevel* t = s.toplevels.Activated();
-    return t ? t->hwnd : 0;
+    s.toplevels.watch = record;
+}
+
+bool Foreign::WatchStep() { return !kwin_ && state_->RoundTrip(); }
+
+bool Foreign::ActivationSeen() const {
+    if (kwin_) return false;
+    const PickRecord* r = state_->toplevels.watch;
+    return r && r->activations > 0;
 }
 
 bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {

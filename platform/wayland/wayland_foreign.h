@@ -18,7 +18,6 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
-#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_path.h"
 
 #include <memory>
@@ -28,6 +27,7 @@ struct wl_display;
 namespace kf::wayland {
 
 class KwinForeign;
+struct PickRecord;
 
 class Foreign {
 public:
@@ -44,12 +44,22 @@ public:
     // Handles of other clients' toplevels: nonzero, top bit clear (ours have it set).
     static bool IsForeign(HWND hwnd);
 
-    // The toplevel of another client at a point of the output, in logical pixels from
-    // its top-left corner, the output lying at `place` in the compositor's layout: 0
-    // when there is none (the desktop) or the place is not known where it is needed.
-    // Cheap enough for every pointer move while the target is chosen; it does not
-    // change the focus.
-    HWND ToplevelAt(int x, int y_down, const OutputPlace& place);
+    // Whether the compositor can be asked which toplevel lies at a point (sway's IPC,
+    // KWin's window list).
+    bool CanAskCompositor() const;
+    // The toplevel of another client at a point of the compositor's layout (logical
+    // pixels, y down), as the compositor's IPC or KWin's window list tells: 0 when there
+    // is none (the desktop) or nobody can be asked.  It does not change the focus.
+    HWND ToplevelAt(int64_t x, int64_t y);
+
+    // The choice by a click given back to the compositor: from Watch(record) on, what
+    // the compositor tells of the toplevels goes into the record (the active one now
+    // first); WatchStep() reads its news (a round trip, false once the compositor has
+    // gone); Watch(nullptr) ends it with the one active at the end.
+    void Watch(PickRecord* record);
+    bool WatchStep();
+    // Whether a toplevel has been reported activated since the watch began.
+    bool ActivationSeen() const;
 
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Activates the toplevel (a closed one is left alone).

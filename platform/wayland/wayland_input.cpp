@@ -26,6 +26,7 @@ bool WaylandDisplay::WaitInput(Input* in) {
             in->kind = InputKind::EndOfInput;
             return false;
         }
+        pointer_.ResolvePick();  // the choosing click, out of the listeners
         if (queue_.Take(in)) return true;
         windows_.SyncFrames();
         menu_.RunTimer();

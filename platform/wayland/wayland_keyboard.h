@@ -30,6 +30,7 @@ public:
     // wl_keyboard's events
     void OnKeymap(uint32_t format, int fd, uint32_t size);
     void OnEnter(wl_surface* surface) { focus_ = surface; }
+    wl_surface* Focus() const { return focus_; }  // the surface of ours with the keyboard
     void OnLeave(wl_surface* surface);
     void OnKey(uint32_t key, uint32_t state);
     void OnModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);

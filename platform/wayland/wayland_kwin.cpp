@@ -53,9 +53,6 @@ constexpr uint32_t kMinimized = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED
 constexpr uint32_t kCloseable = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_CLOSEABLE;
 constexpr uint32_t kOnAllDesktops = ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ON_ALL_DESKTOPS;
 
-const char kNoPlace[] =
-    "keyflick: the compositor has not said where the pad's screen lies among its screens, so the pad cannot tell "
-    "which window was clicked, and chose none\n";
 const char kNoKeymap[] = "keyflick: KWin has given the pad no keyboard layout to type with, so it typed nothing\n";
 
 struct Window {
@@ -133,7 +130,6 @@ struct KwinForeign::State {
     bool press_dropped = false;  // the target failed the gate, or a key could not be typed
     bool told_not_active = false;
     bool told_no_keymap = false;
-    bool told_no_place = false;
     bool told_left_out[256] = {};
     bool lost = false;
 
@@ -454,15 +450,8 @@ KwinForeign::~KwinForeign() {
 
 // The topmost window whose frame holds the point of the layout.  A window that KWin will
 // not let be closed is the desktop or a panel: a click there chooses no target.
-HWND KwinForeign::ToplevelAt(int x_on_output, int y_on_output, const OutputPlace& place) {
+HWND KwinForeign::ToplevelAt(int64_t x, int64_t y_down) {
     State& s = *state_;
-    if (!place.known) {
-        if (!s.told_no_place) s.Warn(kNoPlace);
-        s.told_no_place = true;
-        return 0;
-    }
-    const int64_t x = static_cast<int64_t>(place.x) + x_on_output;
-    const int64_t y_down = static_cast<int64_t>(place.y) + y_on_output;
     if (!s.RoundTrip()) return 0;
     s.RefreshStacking();
     for (auto it = s.stacking.rbegin(); it != s.stacking.rend(); ++it) {

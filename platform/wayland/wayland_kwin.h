@@ -16,8 +16,8 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
-#include "platform/wayland/wayland_connection.h"
 
+#include <cstdint>
 #include <memory>
 
 struct wl_display;
@@ -31,11 +31,10 @@ public:
     KwinForeign(const KwinForeign&) = delete;
     KwinForeign& operator=(const KwinForeign&) = delete;
 
-    // The window of another client at a point of the output (logical pixels from its
-    // top-left corner), the output lying at `place` in the layout, where KWin places its
-    // windows: 0 for none (the desktop, a panel), and 0 with a line said once when the
-    // place is not known (the pad cannot tell which window lies there).
-    HWND ToplevelAt(int x, int y_down, const OutputPlace& place);
+    // The window of another client at a point of KWin's layout of all outputs (logical
+    // pixels, y down), where its window list places the windows: 0 for none (the
+    // desktop, a panel).
+    HWND ToplevelAt(int64_t x, int64_t y_down);
     bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Activates the window (a closed or minimized one is left alone).
     void FocusForeign(HWND hwnd);

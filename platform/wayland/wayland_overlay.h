@@ -1,10 +1,10 @@
 // wayland_overlay.h - the full-output overlay: a transparent layer surface anchored to
-// all four edges of the output, that takes every move and click while the pad needs
-// the pointer over other clients' windows too (Wayland shows no client the pointer
-// there).  The pointer (wayland_pointer.h) says when it is wanted: while the core's
-// capture is held by a window that is not a push button (the target's choice), under
-// the system menu's open pull-down (to take the click outside it), and while the frame
-// follows the pointer for the menu's Move.
+// all four edges of the pad's output, that takes every move and click while the pad
+// needs the pointer over other clients' windows too (Wayland shows no client the
+// pointer there).  The pointer (wayland_pointer.h) says when it is wanted: under the
+// system menu's open pull-down (to take the click outside it), and while the frame
+// follows the pointer for the menu's Move.  (The target's choice has surfaces of its
+// own on every output: wayland_pick.h.)
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <cstdio>
 #include <iterator>
 
 #include "platform/shared/debug_trace.h"
@@ -14,6 +15,10 @@
 
 namespace kf::wayland {
 namespace {
+
+// The beep of a click that chose no window.
+constexpr int kNoTargetHz = 880;
+constexpr int kNoTargetMs = 120;
 
 Pointer* Of(void* data) { return static_cast<Pointer*>(data); }
 void Enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
@@ -57,7 +62,7 @@ int PlatformButton(uint32_t code) {
 Pointer::Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
                  InputQueue& queue, const CompositorHabits& habits)
     : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue),
-      frames_(windows, menu, queue, habits), overlay_(c), cursor_(c) {}
+      frames_(windows, menu, queue, habits), overlay_(c), cursor_(c), pick_(c, foreign) {}
 
 void Pointer::Attach() {
     if (c_.pointer == attached_) return;  // the seat changed its keyboard, not its pointer
@@ -69,7 +74,7 @@ void Pointer::Attach() {
 Pointer::Over Pointer::Classify(wl_surface* surface, Top** top) {
     *top = nullptr;
     if (surface == nullptr) return Over::Nothing;
-    if (surface == overlay_.Surface()) return Over::Overlay;
+    if (surface == overlay_.Surface() || pick_.CaptureOutput(surface) != nullptr) return Over::Overlay;
     if (menu_.IsOpen() && surface == menu_.Surface()) return Over::Menu;
     HWND box = 0;
     if (boxes_.OfSurface(surface, &box) != nullptr) return Over::Box;
@@ -195,11 +200,25 @@ bool Pointer::MenuButton(Over over, bool down) {
     return true;
 }
 
-// The pad's own windows, and everything under the capture's overlay.
+// The pad's own windows, and everything under the choice's captures (the release of
+// the choosing click waits until it is resolved: ResolvePick tells the core).
 void Pointer::PadButton(Over over, Top* top, int button, bool down, uint32_t time) {
+    const Output* capture = capture_ != 0 ? pick_.CaptureOutput(focus_) : nullptr;
+    if (capture != nullptr) {
+        if (down) {
+            pick_.Press(focus_, lx_, ly_, button);
+        } else {
+            pick_.Release(button);
+            if (pick_.Pending()) return;
+        }
+    }
     if (button == 2) {
+        // (a capture of another output has its own points: no frame of ours there)
         if (down)
-            menu_.Arm(over == Over::Frame ? top->hwnd : FrameAt(x_, y_), x_, y_);
+            menu_.Arm(over == Over::Frame                                  ? top->hwnd
+                      : capture == nullptr || capture->proxy == c_.output ? FrameAt(x_, y_)
+                                                                          : 0,
+                      x_, y_);
         else
             menu_.Released();
     } else if (down) {
@@ -214,7 +233,42 @@ void Pointer::SetCapture(HWND hwnd) {
     core::WindowView v;
     // A push button's capture is the press's implicit grab.
     capture_ = hwnd != 0 && core::View(hwnd, &v) && v.kind != core::Kind::Button ? hwnd : 0;
+    if (capture_ != 0) {
+        pick_.Arm();  // a new choice, also when one was under way
+    } else {
+        if (pick_.CaptureOutput(focus_) != nullptr) focus_ = nullptr;  // its surfaces go
+        pick_.Disarm();
+    }
     UpdateOverlay();
+}
+
+// The point of the click on the pad's own output where a window of ours shows (the
+// capture may lie over the frame) is a click on that window, as on X11; anywhere else
+// the compositor, or its answer to the click given back, tells.  A click that chose
+// nothing is told with a beep and one line, and chooses no window: the keys of the
+// presses after it go nowhere.
+void Pointer::ResolvePick() {
+    if (!pick_.Pending()) return;
+    const Output* o = pick_.PressOutput();
+    HWND ours = 0;
+    if (o != nullptr && o->proxy == c_.output) {
+        const POINTL pt{pick_.PressX(), c_.screen.Flip().PointY(pick_.PressY())};
+        if (HWND frame = FrameAt(pick_.PressX(), pick_.PressY())) {
+            HWND deepest = core::DeepestAt(frame, pt);
+            ours = deepest != 0 ? deepest : frame;
+        }
+    }
+    if (ours != 0) pick_.Settle(ours);
+    const PickOutcome outcome = ours != 0 ? pick_.Outcome() : pick_.Resolve();
+    if (outcome.target != 0) {
+        TraceLine("target chosen %u", static_cast<unsigned>(outcome.target));
+    } else {
+        std::fprintf(stderr, "keyflick: %s\n", outcome.reason);
+        TraceLine("told keyflick: %s", outcome.reason);
+        foreign_.Beep(kNoTargetHz, kNoTargetMs);
+    }
+    queue_.Push(MouseInput(InputKind::PointerMove, 0, 0));
+    queue_.Push(MouseInput(InputKind::ButtonUp, 1, 0));
 }
 
 void Pointer::MenuOpening() {
@@ -235,7 +289,8 @@ void Pointer::StartMove(HWND frame) {
 }
 
 void Pointer::UpdateOverlay() {
-    const bool wanted = capture_ != 0 || frames_.Moving() || menu_open_;
+    // (the target's choice has surfaces of its own, on every output)
+    const bool wanted = frames_.Moving() || menu_open_;
     if (!wanted && focus_ != nullptr && focus_ == overlay_.Surface()) focus_ = nullptr;
     overlay_.Want(wanted);
 }
@@ -256,7 +311,9 @@ void Pointer::ApplyCursor() {
     if (over == Over::Nothing) return;
     const bool moving = frames_.Moving();
     const HPOINTER shape = (over == Over::Frame || over == Over::Overlay) && !moving && !menu_open_ ? pointer_ : 0;
-    cursor_.Show(enter_serial_, shape, moving);
+    // at the scale of the output under the pointer: a capture's own output's, else the pad's
+    const Output* under = pick_.CaptureOutput(focus_);
+    cursor_.Show(enter_serial_, shape, moving, under != nullptr ? under->screen.scale : c_.screen.scale);
 }
 
 // ---- where ----
@@ -264,6 +321,10 @@ void Pointer::ApplyCursor() {
 POINTL Pointer::Position() const { return POINTL{x_, c_.screen.Flip().PointY(y_)}; }
 
 HWND Pointer::WindowAt(POINTL pt, bool children) {
+    // While the target is chosen the click decides, not where the pointer lies: the
+    // captures' points are of their own outputs.
+    if (capture_ != 0 && pick_.Resolved()) return pick_.Outcome().target != 0 ? pick_.Outcome().target : HWND_DESKTOP;
+    if (capture_ != 0 && pick_.CaptureOutput(focus_) != nullptr) return HWND_DESKTOP;
     int x = static_cast<int>(pt.x), y = static_cast<int>(c_.screen.Flip().RowOf(pt.y));
     if (menu_.IsOpen() && menu_.Place().Contains(x, y)) return menu_.Frame();
     if (HWND box = boxes_.BoxAt(x, y)) return box;
@@ -271,7 +332,8 @@ HWND Pointer::WindowAt(POINTL pt, bool children) {
         HWND deepest = children ? core::DeepestAt(frame, pt) : 0;
         return deepest != 0 ? deepest : frame;
     }
-    HWND foreign = foreign_.ToplevelAt(x, y, c_.place);
+    const Output* pad = c_.OutputOf(c_.output);  // the point in the compositor's layout
+    HWND foreign = foreign_.ToplevelAt(int64_t{pad != nullptr ? pad->x : 0} + x, int64_t{pad != nullptr ? pad->y : 0} + y);
     return foreign != 0 ? foreign : HWND_DESKTOP;
 }
 

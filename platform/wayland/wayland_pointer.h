@@ -14,11 +14,12 @@
 //
 // Wayland shows no client the pointer over other clients' windows.  While the core's
 // capture is held by a window that is not a push button (the target's choice), the
-// overlay covers the output: it shows the capture's pointer shape and takes every move
-// and click, in screen coordinates.  (A push button's capture lasts only while a mouse
-// button is down on it, which the compositor's implicit grab already gives us.)  The
-// same overlay lies under the system menu's open pull-down, to take the click outside
-// it, and takes the pointer while the frame follows it for the menu's Move.
+// choice's surfaces cover every output (wayland_pick.h): they show the capture's
+// pointer shape and take every move and click.  (A push button's capture lasts only
+// while a mouse button is down on it, which the compositor's implicit grab already
+// gives us.)  The overlay of the pad's output lies under the system menu's open
+// pull-down, to take the click outside it, and takes the pointer while the frame
+// follows it for the menu's Move.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "platform/wayland/wayland_cursor.h"
 #include "platform/wayland/wayland_frame_controls.h"
 #include "platform/wayland/wayland_overlay.h"
+#include "platform/wayland/wayland_pick.h"
 #include "platform/wayland/wayland_windows.h"
 
 struct wl_pointer;
@@ -63,7 +65,17 @@ public:
     void MenuClosed();
     // The system menu's Move: the frame follows the pointer until the next click.
     void StartMove(HWND frame);
-    void Present() { overlay_.Present(); }
+    void Present() {  // the overlay's buffer, the choice's surfaces'
+        overlay_.Present();
+        pick_.Present();
+    }
+    // The choice's click, once released: resolved, and the core told (a move, which
+    // finds the window chosen, and the release).
+    void ResolvePick();
+    // An output came, went or changed.
+    void OutputsChanged() { pick_.OutputsChanged(); }
+    Pick& Choice() { return pick_; }
+    wl_surface* Focus() const { return focus_; }  // the surface of ours under the pointer
 
     // wl_pointer's events
     void OnEnter(uint32_t serial, wl_surface* surface, double sx, double sy);
@@ -95,6 +107,7 @@ private:
     FrameControls frames_;
     Overlay overlay_;
     Cursor cursor_;
+    Pick pick_;
 
     wl_pointer* attached_ = nullptr;  // the seat's pointer that our listener is on
     wl_surface* focus_ = nullptr;  // the surface of ours under the pointer

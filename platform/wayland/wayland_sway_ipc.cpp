@@ -115,16 +115,18 @@ bool SwayHidden(const Json& tree, int64_t con_id) {
     return workspace != nullptr && *workspace == "__i3_scratch";
 }
 
-SwayView SwayViewAt(const Json& tree, int x, int y_down) {
-    const Json* output = ChildWithId(tree, FirstFocus(tree));
-    if (!output || (*output)["type"].String() != "output") return {};
-    const Rect area = RectOf(*output);
-    if (x < 0 || y_down < 0 || x >= area.width || y_down >= area.height) return {};
-    const int64_t px = area.x + x, py = area.y + y_down;
-    const Json* workspace = ChildWithId(*output, FirstFocus(*output));
-    if (!workspace) return {};
-    if (const Json* full = FullscreenViewIn(*workspace)) return ViewOf(*full);
-    if (const Json* view = ViewAtIn(*workspace, px, py)) return ViewOf(*view);
+SwayView SwayViewAt(const Json& tree, int64_t x, int64_t y) {
+    for (const Json& output : tree["nodes"].Elements()) {
+        // the scratchpad's output __i3 has a rectangle too, on top of a real one
+        if (output["type"].String() != "output" || output["name"].String() == "__i3" || !RectOf(output).Holds(x, y))
+            continue;
+        // the workspace that the output shows
+        const Json* workspace = ChildWithId(output, FirstFocus(output));
+        if (!workspace) return {};
+        if (const Json* full = FullscreenViewIn(*workspace)) return ViewOf(*full);
+        if (const Json* view = ViewAtIn(*workspace, x, y)) return ViewOf(*view);
+        return {};
+    }
     return {};
 }
 
@@ -213,11 +215,11 @@ bool SwayIpc::Ask(uint32_t type, std::string_view payload, std::string* reply) {
     return ok;
 }
 
-SwayView SwayIpc::ViewAt(int x, int y_down) {
+SwayView SwayIpc::ViewAt(int64_t x, int64_t y) {
     std::string reply;
     Json tree;
     if (!Ask(kGetTree, {}, &reply) || !Json::Parse(reply, &tree)) return {};
-    return SwayViewAt(tree, x, y_down);
+    return SwayViewAt(tree, x, y);
 }
 
 bool SwayIpc::Hidden(int64_t con_id) {

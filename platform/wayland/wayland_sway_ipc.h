@@ -23,11 +23,12 @@ struct SwayView {
     std::string title;
 };
 
-// The visible view at a point of the focused output, in logical pixels from its
-// top-left corner, in a tree that get_tree gave: a full-screen view first, then the
-// floating ones from the top down, then the tiled ones.  None (con_id 0) over the
-// desktop or outside the output.
-SwayView SwayViewAt(const Json& tree, int x, int y_down);
+// The visible view at a point of sway's layout (the space that all outputs share, in
+// logical pixels, y down: an output's rectangle is its place there), in a tree that
+// get_tree gave: on the output that holds the point, in the workspace it shows, a
+// full-screen view first, then the floating ones from the top down, then the tiled
+// ones.  None (con_id 0) over the desktop or off every output.
+SwayView SwayViewAt(const Json& tree, int64_t x, int64_t y);
 // Whether the container lies in sway's scratchpad, hidden (the workspace
 // "__i3_scratch"); one that the scratchpad shows lies on a workspace of an output.
 bool SwayHidden(const Json& tree, int64_t con_id);
@@ -44,8 +45,9 @@ public:
 
     bool Available() const { return !path_.empty(); }
 
-    // The view at a point (SwayViewAt over a fresh tree); none when sway cannot be asked.
-    SwayView ViewAt(int x, int y_down);
+    // The view at a point of the layout (SwayViewAt over a fresh tree); none when sway
+    // cannot be asked.
+    SwayView ViewAt(int64_t x, int64_t y);
     // Gives the view of the container the focus ("[con_id=N] focus"); false when sway
     // says it could not (the container has gone) or cannot be asked.
     bool Focus(int64_t con_id);

@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_toplevels.h"
 
+#include "platform/wayland/wayland_pick_rule.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 
 #include <wayland-client.h>
@@ -35,6 +36,7 @@ void OnState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
         if (state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_MINIMIZED) t->minimized = true;
     }
     if (t->activated != was_activated && t->list) t->list->ActivationChanged();
+    if (t->activated && !was_activated && t->list && t->list->watch) t->list->watch->BecameActive(t->hwnd);
 }
 
 void OnDone(void*, zwlr_foreign_toplevel_handle_v1*) {}
@@ -44,6 +46,7 @@ void OnDone(void*, zwlr_foreign_toplevel_handle_v1*) {}
 void OnClosed(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
     Toplevel* t = static_cast<Toplevel*>(data);
     if (t->activated && t->list) t->list->ActivationChanged();
+    if (t->list && t->list->watch) ++t->list->watch->closed;
     t->closed = true;
     t->activated = false;
     t->handle = nullptr;
@@ -84,6 +87,8 @@ void Toplevels::OnFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager
     Toplevels* self = static_cast<Toplevels*>(data);
     zwlr_foreign_toplevel_manager_v1_destroy(manager);
     self->manager_ = nullptr;
+    self->finished_ = true;
+    if (self->watch) self->watch->manager_gone = true;
 }
 
 Toplevel* Toplevels::Add() {

@@ -22,6 +22,7 @@ struct zwlr_foreign_toplevel_handle_v1;
 namespace kf::wayland {
 
 class Toplevels;
+struct PickRecord;
 
 struct Toplevel {
     Toplevels* list = nullptr;  // the list it belongs to
@@ -67,6 +68,11 @@ public:
     // Binds a container's record to the record of a handle.
     static void Bind(Toplevel* container, Toplevel* toplevel) { container->bound = toplevel; }
 
+    // While a choice by a click is resolved: every toplevel that becomes active, every
+    // one that closes and the manager's end go into it (null: none is watched).
+    PickRecord* watch = nullptr;
+    bool Finished() const { return finished_; }
+
 private:
     static void OnToplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* handle);
     static void OnFinished(void* data, zwlr_foreign_toplevel_manager_v1*);
@@ -80,6 +86,7 @@ private:
     // to HWND_BOTTOM), so that none is ever taken for one of them.
     HWND next_ = 0x100;
     unsigned long activation_changes_ = 0;
+    bool finished_ = false;  // the compositor ended the manager
 };
 
 }  // namespace kf::wayland

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 
+#include "fractional-scale-v1-client.h"
 #include "platform/wayland/wayland_layer_shell.h"
+#include "viewporter-client.h"
 
 namespace kf::wayland {
 namespace {
@@ -20,6 +22,15 @@ namespace {
 void LayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t);
 void LayerClosed(void* data, zwlr_layer_surface_v1*);
 const zwlr_layer_surface_v1_listener kLayerListener = {LayerConfigure, LayerClosed};
+void SurfaceEnter(void* data, wl_surface*, wl_output* output);
+void SurfaceLeave(void*, wl_surface*, wl_output*) {}
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+void SurfaceScale(void*, wl_surface*, int32_t) {}
+void SurfaceTransform(void*, wl_surface*, uint32_t) {}
+const wl_surface_listener kSurfaceListener = {SurfaceEnter, SurfaceLeave, SurfaceScale, SurfaceTransform};
+#else
+const wl_surface_listener kSurfaceListener = {SurfaceEnter, SurfaceLeave};
+#endif
 
 struct ListenerData {
     Windows* windows;
@@ -34,6 +45,19 @@ void LayerClosed(void* data, zwlr_layer_surface_v1*) {
     auto* d = static_cast<ListenerData*>(data);
     d->windows->OnClosed(*d->top);
 }
+
+// The compositor put the frame on an output (its choice, for a frame made with none):
+// that output is the pad's.
+void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    auto* d = static_cast<ListenerData*>(data);
+    d->windows->OnEnter(*d->top, output);
+}
+
+void PreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale120) {
+    auto* d = static_cast<ListenerData*>(data);
+    d->windows->OnPreferredScale(*d->top, static_cast<int>(scale120));
+}
+const wp_fractional_scale_v1_listener kFractionListener = {PreferredScale};
 
 void MoveDone(void* data, wl_callback*, uint32_t) {
     auto* d = static_cast<ListenerData*>(data);
@@ -137,16 +161,28 @@ void Windows::Show(Top& top, const core::WindowView& v) {
         top.placed = true;
         PushConfigure(top);
     } else {
+        // Shown again (after its output went away, say): kept on the output it is on now.
         top.x = static_cast<int>(v.rect.xLeft);
         top.y = static_cast<int>(c_.screen.Flip().EdgeOf(v.rect.yTop));
+        const int x = top.x, y = top.y;
+        KeepOnScreen(c_.screen, top.w, top.shown_h, &top.x, &top.y);
+        if (x != top.x || y != top.y) PushConfigure(top);
     }
     top.shown_x = top.x;
     top.shown_y = top.y;
     top.surface = wl_compositor_create_surface(c_.compositor);
-    top.layer = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, top.surface, c_.output,
+    // No output: the compositor puts the frame on the output the user works on (sway:
+    // the focused one; labwc: the one under the pointer), and says which (OnEnter).
+    top.layer = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, top.surface, nullptr,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "keyflick");
     ListenerData& data = ListenerDataOf()[&top];
     data = ListenerData{this, &top};
+    wl_surface_add_listener(top.surface, &kSurfaceListener, &data);
+    if (c_.fractional != nullptr && c_.viewporter != nullptr) {
+        top.viewport = wp_viewporter_get_viewport(c_.viewporter, top.surface);
+        top.fraction = wp_fractional_scale_manager_v1_get_fractional_scale(c_.fractional, top.surface);
+        wp_fractional_scale_v1_add_listener(top.fraction, &kFractionListener, &data);
+    }
     zwlr_layer_surface_v1_add_listener(top.layer, &kLayerListener, &data);
     zwlr_layer_surface_v1_set_anchor(top.layer,
                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -155,7 +191,7 @@ void Windows::Show(Top& top, const core::WindowView& v) {
     zwlr_layer_surface_v1_set_exclusive_zone(top.layer, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(top.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     zwlr_layer_surface_v1_set_size(top.layer, static_cast<uint32_t>(top.w), static_cast<uint32_t>(top.shown_h));
-    zwlr_layer_surface_v1_set_margin(top.layer, top.y, c_.screen.width - (top.x + top.w), 0, 0);
+    SetMargins(top);
     wl_surface_commit(top.surface);
     TracePlace(top, "placed");
     top.configured = false;
@@ -167,6 +203,11 @@ void Windows::Unmap(Top& top) {
     if (top.surface != nullptr) TraceLine("gone frame %u", static_cast<unsigned>(top.hwnd));
     if (top.move_sync != nullptr) wl_callback_destroy(top.move_sync);
     top.move_sync = nullptr;
+    if (top.fraction != nullptr) wp_fractional_scale_v1_destroy(top.fraction);
+    if (top.viewport != nullptr) wp_viewport_destroy(top.viewport);
+    top.fraction = nullptr;
+    top.viewport = nullptr;
+    top.scale120 = 0;
     if (top.layer != nullptr) zwlr_layer_surface_v1_destroy(top.layer);
     if (top.surface != nullptr) wl_surface_destroy(top.surface);
     top.layer = nullptr;
@@ -180,16 +221,12 @@ void Windows::OnConfigure(Top& top, uint32_t serial) {
     zwlr_layer_surface_v1_ack_configure(top.layer, serial);
     top.configured = true;
     top.awaiting = false;
-    if (!top.canvas.Ready() || top.canvas.Width() != top.w || top.canvas.Height() != top.h ||
-        top.canvas.Scale() != c_.screen.scale) {
-        top.canvas.Resize(top.w, top.h, c_.screen.scale);
-        top.repaint = true;
-    }
+    FitCanvas(top);
     top.canvas.Damage();  // a configured surface needs a buffer, even an unchanged one
 }
 
-// The compositor will not show the frame again (its output went away): the pad
-// closes, as on a window manager's close request.
+// The compositor will not show the frame again: the pad closes, as on a window
+// manager's close request.
 void Windows::OnClosed(Top& top) {
     Unmap(top);
     Input in;
@@ -208,6 +245,9 @@ void Windows::SyncFrames() {
             continue;
         }
         if (top.surface == nullptr) {
+            // With no output at all (the last one unplugged) a layer surface would be
+            // closed at once: the frame waits, unshown, until an output comes.
+            if (c_.outputs.empty()) continue;
             top.title = v.text;
             Show(top, v);
             continue;
@@ -229,7 +269,7 @@ void Windows::SyncFrames() {
         if (x != top.x || y != top.y || commit) {
             top.x = x;
             top.y = y;
-            zwlr_layer_surface_v1_set_margin(top.layer, y, c_.screen.width - (x + w), 0, 0);
+            SetMargins(top);
             commit = true;
             SyncMove(top);
         }
@@ -252,7 +292,7 @@ void Windows::Present() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
         if (top.surface != nullptr && top.configured && !top.awaiting && !top.repaint && top.canvas.Dirty() &&
-            top.canvas.Present(c_.shm, top.surface, top.shown_h))
+            top.canvas.Present(c_.shm, top.surface, top.shown_h, top.viewport))
             TracePlace(top, "shown");
     }
 }
@@ -278,7 +318,7 @@ void Windows::MoveTo(Top& top, int x, int y) {
     top.x = x;
     top.y = y;
     if (top.layer != nullptr) {
-        zwlr_layer_surface_v1_set_margin(top.layer, y, c_.screen.width - (x + top.w), 0, 0);
+        SetMargins(top);
         wl_surface_commit(top.surface);
         TracePlace(top, "placed");
         SyncMove(top);
@@ -301,13 +341,70 @@ void Windows::OnMoved(Top& top) {
     top.shown_y = top.y;
 }
 
+void Windows::SetMargins(Top& top) {
+    top.margin_right = c_.screen.width - (top.x + top.w);
+    zwlr_layer_surface_v1_set_margin(top.layer, top.y, top.margin_right, 0, 0);
+}
+
+// The compositor keeps a frame's margins from the output's top and right edges when
+// the output changes its size or scale (or the frame is on another output now): the
+// frame lies where those margins put it on the output as it is now, which may be off
+// it (a right margin wider than the output).  So the place is worked out again from
+// the margins, kept on the output, given to the surface and told to the core.
 void Windows::ScreenChanged() {
     for (auto& entry : tops_) {
         Top& top = entry.second;
-        if (top.canvas.Ready() && top.canvas.Scale() != c_.screen.scale) {
-            top.canvas.Resize(top.w, top.h, c_.screen.scale);
-            top.repaint = true;
-        }
+        if (top.canvas.Ready()) FitCanvas(top);
+        if (top.layer == nullptr) continue;
+        int x = c_.screen.width - top.margin_right - top.w, y = top.y;
+        KeepOnScreen(c_.screen, top.w, top.shown_h, &x, &y);
+        top.x = top.shown_x = x;
+        top.y = top.shown_y = y;
+        SetMargins(top);
+        wl_surface_commit(top.surface);
+        TracePlace(top, "placed");
+        PushConfigure(top);
+    }
+}
+
+// An integer scale has a picture of its own pixels (buffer scale); a fractional one,
+// which the compositor gives for the frame itself, a picture of the logical size times
+// it, shown at the logical size by the viewport.  "frame scale HWND SCALE120": the
+// frame's picture is at that scale now.
+void Windows::FitCanvas(Top& top) {
+    const bool fractional = top.scale120 > 0 && top.viewport != nullptr && top.scale120 % 120 != 0;
+    const int integer = top.scale120 > 0 && top.scale120 % 120 == 0 ? top.scale120 / 120 : c_.screen.scale;
+    const bool fits = top.canvas.Ready() && top.canvas.Width() == top.w && top.canvas.Height() == top.h &&
+                      (fractional ? top.canvas.Scale120() == top.scale120
+                                  : top.canvas.Scale120() == 0 && top.canvas.Scale() == integer);
+    if (fits) return;
+    if (fractional)
+        top.canvas.ResizeFractional(top.w, top.h, top.scale120);
+    else
+        top.canvas.Resize(top.w, top.h, integer);
+    TraceLine("frame scale %u %d", static_cast<unsigned>(top.hwnd), fractional ? top.scale120 : integer * 120);
+    top.repaint = true;
+}
+
+void Windows::OnPreferredScale(Top& top, int scale120) {
+    if (scale120 <= 0 || scale120 == top.scale120) return;
+    top.scale120 = scale120;
+    if (top.canvas.Ready()) FitCanvas(top);
+}
+
+void Windows::OnEnter(Top& top, wl_output* output) {
+    if (top.surface != nullptr) c_.SetPadOutput(output);
+}
+
+// The frame's output went away: the compositor sends it no closed (sway, labwc), and
+// may keep it nowhere or show it again later.  It is made again, on the output the
+// compositor chooses now (once there is one), in its place kept on that output; the
+// target and the rest of the pad stay as they were.
+void Windows::PadOutputGone() {
+    for (auto& entry : tops_) {
+        Top& top = entry.second;
+        if (top.surface == nullptr) continue;
+        Unmap(top);  // SyncFrames shows it again
     }
 }
 

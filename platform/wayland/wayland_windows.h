@@ -21,6 +21,9 @@
 #include "platform/wayland/wayland_paint.h"
 
 struct wl_callback;
+struct wl_output;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
@@ -45,11 +48,17 @@ struct Top {
     int w = 0, h = 0;              // the frame's size (the canvas's)
     int shown_h = 0;               // the height shown: h, or the strip's when minimized
     int x = 0, y = 0;              // top-left corner on the output, y down, as asked
+    int margin_right = 0;          // as last given: the compositor keeps it
     int shown_x = 0, shown_y = 0;  // where the compositor has it: the pointer's events
                                    // come relative to this corner
     wl_callback* move_sync = nullptr;  // done once the compositor has the last move
     bool minimized = false;
     bool repaint = true;           // strip, controls and children to be drawn again
+    // Where the compositor offers fractional scales: the scale it prefers for the
+    // frame, in 120ths (0 until it says), and the viewport that shows the buffer at it.
+    wp_viewport* viewport = nullptr;
+    wp_fractional_scale_v1* fraction = nullptr;
+    int scale120 = 0;
     std::string title;
     Canvas canvas;
 };
@@ -73,7 +82,8 @@ public:
     // Every frame that is up has its first configure and the buffer of its drawing
     // committed: nothing of ours waits for the compositor.
     bool Settled() const;
-    void ScreenChanged();  // the output's size or scale changed
+    void ScreenChanged();  // the pad's output's size or scale changed, or it is another
+    void PadOutputGone();  // the frames' output went away
 
     Top* Find(HWND hwnd);
     Top* OfSurface(wl_surface* surface);
@@ -95,6 +105,8 @@ public:
     void OnConfigure(Top& top, uint32_t serial);
     void OnClosed(Top& top);
     void OnMoved(Top& top);
+    void OnEnter(Top& top, wl_output* output);
+    void OnPreferredScale(Top& top, int scale120);
 
 private:
     void Show(Top& top, const core::WindowView& v);
@@ -104,6 +116,9 @@ private:
     void ExposeChildren(HWND hwnd);
     void PushConfigure(const Top& top);
     void SyncMove(Top& top);
+    void SetMargins(Top& top);  // from its place, on the pad's output
+    // The canvas at the frame's scale now (fractional where the compositor gave one).
+    void FitCanvas(Top& top);
     static void TracePlace(const Top& top, const char* what);
 
     Connection& c_;

@@ -81,7 +81,7 @@ TEST(SwayViewAt, FloatingFirstVisibleOnlyOnTheShownWorkspace) {
     Json tree;
     ASSERT_TRUE(Json::Parse(kTree, &tree));
     struct Case {
-        int x, y;           // from the output's corner (the output is at 100, 50)
+        int x, y;           // from the output's corner (the output is at 100, 50 of the layout)
         int64_t con_id;     // 0: none
         const char* app_id;
     } cases[] = {
@@ -94,11 +94,36 @@ TEST(SwayViewAt, FloatingFirstVisibleOnlyOnTheShownWorkspace) {
         {1280, 10, 0, ""}, {-1, 10, 0, ""}, {10, 800, 0, ""},
     };
     for (const Case& c : cases) {
-        const SwayView view = SwayViewAt(tree, c.x, c.y);
+        const SwayView view = SwayViewAt(tree, 100 + c.x, 50 + c.y);
         EXPECT_EQ(view.con_id, c.con_id) << c.x << "," << c.y;
         EXPECT_EQ(view.app_id, c.app_id) << c.x << "," << c.y;
     }
-    EXPECT_EQ(SwayViewAt(tree, 250, 250).title, "float top");
+    EXPECT_EQ(SwayViewAt(tree, 350, 300).title, "float top");
+}
+
+// The point is the layout's: the view of whichever output holds it, not of the
+// focused one, in the workspace each output shows.
+TEST(SwayViewAt, TheOutputThatHoldsThePointWhicheverHasTheFocus) {
+    Json tree;
+    ASSERT_TRUE(Json::Parse(R"({"focus": [3], "nodes": [
+        {"id": 2, "type": "output", "focus": [4], "rect": {"x": 0, "y": 0, "width": 1280, "height": 720},
+         "nodes": [{"id": 4, "type": "workspace", "nodes": [{"id": 5, "type": "con", "pid": 1, "app_id": "first",
+                    "visible": true, "rect": {"x": 100, "y": 100, "width": 400, "height": 300}}]}]},
+        {"id": 3, "type": "output", "focus": [6], "rect": {"x": 1280, "y": 0, "width": 640, "height": 400},
+         "nodes": [{"id": 6, "type": "workspace", "nodes": [{"id": 7, "type": "con", "pid": 2, "app_id": "second",
+                    "visible": true, "rect": {"x": 1380, "y": 100, "width": 400, "height": 300}}]}]}]})",
+                            &tree));
+    struct Case {
+        int x, y;
+        int64_t con_id;
+    } cases[] = {
+        {150, 150, 5},    // on the first output, though the second has the focus
+        {1430, 150, 7},   // the same place of the second output
+        {1779, 399, 7}, {1279, 150, 0}, {1280, 0, 0},
+        {1300, 500, 0},   // below the smaller second output: on none
+        {-1, 150, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SwayViewAt(tree, c.x, c.y).con_id, c.con_id) << c.x << "," << c.y;
 }
 
 TEST(SwayViewAt, AFullscreenViewCoversTheOutput) {

@@ -6,6 +6,7 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
+#include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_json.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
 #include "tests/x11-delivery/pad_messages.h"
@@ -27,9 +28,6 @@
 
 namespace kf::test {
 namespace {
-
-// The points of these cases are sway's output's own: its IPC places them on the output.
-const wayland::OutputPlace kOrigin{0, 0, true};
 
 // One compositor per group of cases; every case makes its own Foreign, then its own
 // targets (a client that was running before the pad's keyboard existed makes its
@@ -89,8 +87,8 @@ protected:
     }
 
     // The toplevels tile side by side: the first on the left half, the second on the right.
-    HWND Left() { return foreign_->ToplevelAt(300, 400, kOrigin); }
-    HWND Right() { return foreign_->ToplevelAt(980, 400, kOrigin); }
+    HWND Left() { return foreign_->ToplevelAt(300, 400); }
+    HWND Right() { return foreign_->ToplevelAt(980, 400); }
 
     std::string WaitText(const std::string& name, const std::string& expected) {
         return sway_->WaitFor(name + ".out", [&](const std::string& t) { return t.size() >= expected.size(); });
@@ -470,37 +468,73 @@ TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
     EXPECT_TRUE(wayland::Foreign::IsForeign(a));
-    EXPECT_EQ(foreign_->ToplevelAt(10, 10, kOrigin), a) << "the same handle while the view exists";
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10), a) << "the same handle while the view exists";
     struct Outside {
         int x, y;
     } outside[] = {{-1, 10}, {10, -1}, {1280, 10}, {10, 800}, {5000, 5000}};
-    for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y, kOrigin), 0u) << p.x << "," << p.y;
+    for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y), 0u) << p.x << "," << p.y;
     EXPECT_EQ(FocusedTitle(), "b") << "asking moved the focus";
     // A floating view above the tiled ones is found first.
     sway_->Msg({"[title=^b$]", "floating", "enable,", "resize", "set", "300", "200,", "move", "position", "100", "100"});
-    EXPECT_EQ(foreign_->ToplevelAt(150, 150, kOrigin), b);
-    EXPECT_EQ(foreign_->ToplevelAt(600, 600, kOrigin), a);
+    EXPECT_EQ(foreign_->ToplevelAt(150, 150), b);
+    EXPECT_EQ(foreign_->ToplevelAt(600, 600), a);
     // The target found so is the one typed into.
-    String(foreign_->ToplevelAt(150, 150, kOrigin), "float");
+    String(foreign_->ToplevelAt(150, 150), "float");
     EXPECT_EQ(WaitText("b", "float"), "float");
     EXPECT_EQ(sway_->Read("a.out"), "");
 }
 
-// Without the compositor's IPC the toplevel that the click activated is the answer.
-TEST_F(ToplevelAt, WithoutIpcTheActiveToplevel) {
+// Without the compositor's IPC nothing is found at a point: the active toplevel is
+// never taken for the one there.  What the compositor activates while a choice is
+// watched is recorded instead, each toplevel once, with the active one before and
+// after, and a toplevel that closes meanwhile is counted.
+TEST_F(ToplevelAt, WithoutIpcNothingAtAPointAndTheWatchRecordsActivations) {
     unsetenv("SWAYSOCK");
     MakeForeign("1252");
     sway_->Terminal("a");
     sway_->Terminal("b");
-    for (const char* title : {"a", "b", "a"}) {
-        sway_->Msg({std::string("[title=^") + title + "$]", "focus"});
-        wl_display_roundtrip(display_);  // what the display's loop does: the events come in
-        const HWND w = foreign_->ToplevelAt(640, 400, kOrigin);
-        ASSERT_NE(w, 0u) << title;
-        String(w, title);
+    wl_display_roundtrip(display_);
+    EXPECT_EQ(foreign_->ToplevelAt(640, 400), 0u);
+    // b, mapped last, is the active one before the watch begins (its report may lag)
+    sway_->Msg({"[title=^b$]", "focus"});
+    auto active_now = [&] {
+        wayland::PickRecord probe;
+        foreign_->Watch(&probe);
+        foreign_->Watch(nullptr);
+        return probe.active_before;
+    };
+    for (int i = 0; i < 1000 && active_now() == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        usleep(5000);
     }
-    EXPECT_EQ(WaitText("a", "aa"), "aa");
-    EXPECT_EQ(WaitText("b", "b"), "b");
+    ASSERT_NE(active_now(), 0u);
+    wayland::PickRecord r;
+    foreign_->Watch(&r);
+    sway_->Msg({"[title=^a$]", "focus"});
+    sway_->Msg({"[title=^b$]", "focus"});
+    sway_->Msg({"[title=^a$]", "focus"});
+    ASSERT_TRUE(foreign_->WatchStep());
+    ASSERT_TRUE(foreign_->WatchStep());
+    foreign_->Watch(nullptr);
+    ASSERT_NE(r.active_before, 0u);
+    EXPECT_EQ(r.activations, 2u) << "a and b, each once";
+    EXPECT_EQ(r.active_after, r.became_active[0]);
+    EXPECT_EQ(r.active_before, r.became_active[1]) << "b was active before";
+    EXPECT_EQ(r.closed, 0u);
+    String(r.active_after, "a");
+    EXPECT_EQ(WaitText("a", "a"), "a");
+    EXPECT_EQ(sway_->Read("b.out"), "");
+
+    wayland::PickRecord closing;
+    foreign_->Watch(&closing);
+    sway_->Msg({"[title=^b$]", "kill"});
+    // the terminal takes a moment to end: up to 5 s
+    for (int i = 0; i < 1000 && closing.closed == 0; ++i) {
+        ASSERT_TRUE(foreign_->WatchStep());
+        if (closing.closed == 0) usleep(5000);
+    }
+    foreign_->Watch(nullptr);
+    EXPECT_EQ(closing.closed, 1u);
 }
 
 // ---- faults -------------------------------------------------------------------------
@@ -570,7 +604,7 @@ TEST_F(Faults, TheCompositorGoingAwayIsSurvived) {
     String(a, "after");
     foreign_->Sleep(1);
     foreign_->FocusForeign(a);
-    EXPECT_EQ(foreign_->ToplevelAt(10, 10, kOrigin), 0u);
+    EXPECT_EQ(foreign_->ToplevelAt(10, 10), 0u);
     foreign_.reset();
     // The next group's cases have no compositor: this one is last in its program.
     delete sway_;

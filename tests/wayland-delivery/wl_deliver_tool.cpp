@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
             const std::string action = argv[i];
             if (action == "at" && i + 2 < argc) {
                 const auto t0 = std::chrono::steady_clock::now();
-                // a point of sway's output: its IPC places it there
-                w = foreign.ToplevelAt(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), kf::wayland::OutputPlace{0, 0, true});
+                w = foreign.ToplevelAt(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
                 const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
                 i += 2;
                 std::printf("target %u (found in %.2f ms)\n", static_cast<unsigned>(w), took.count());

@@ -17,6 +17,16 @@
 #   DISPLAY          XWayland's display, with SESSION_XWAYLAND=1 (X clients run as the
 #                    session user: XWayland lets in no other)
 #
+# SESSION_OUTPUTS=2 gives sway a second output, HEADLESS-2 of the same size at its right;
+# SESSION_SWAY_EXTRA holds lines for the end of sway's configuration.
+#
+# SESSION_COMPOSITOR=labwc runs a headless labwc instead (Debian 13 packages it, Debian 12
+# does not): a wlroots compositor without an IPC of its own (no SWAYSOCK), its outputs
+# 1280x720 (SESSION_OUTPUTS of them, laid out by labwc itself: read their places from
+# xdg-output, wlr-randr), windows undecorated, the focus on a click (SESSION_FFM=1:
+# following the mouse), SESSION_LABWC_RULES holding further <windowRule> elements (to
+# place the test's windows).  It is ready when its socket answers.
+#
 # SESSION_COMPOSITOR=weston runs a headless weston instead: a compositor without the
 # wlroots protocols (layer shell, foreign toplevels, virtual keyboard), like those of
 # GNOME and KDE.  It has no IPC (no SWAYSOCK), and DISPLAY stays as the caller has it,
@@ -42,6 +52,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../skip.sh"
 case ${SESSION_COMPOSITOR:-sway} in
   weston) need_tool weston weston ;;
+  labwc) need_tool labwc labwc ;;
   *) need_tool sway sway ;;
 esac
 need_tool wayland-info wayland-utils
@@ -102,7 +113,8 @@ trap stop EXIT
 trap 'exit 130' INT TERM
 
 compositor=${SESSION_COMPOSITOR:-sway}
-case $compositor in sway | weston) ;; *) echo "wayland_session.sh: SESSION_COMPOSITOR is sway or weston" >&2; exit 2 ;; esac
+case $compositor in sway | weston | labwc) ;; *) echo "wayland_session.sh: SESSION_COMPOSITOR is sway, labwc or weston" >&2; exit 2 ;; esac
+outputs=${SESSION_OUTPUTS:-1}
 xwayland=disable
 [ "${SESSION_XWAYLAND:-0}" = 1 ] && [ "$compositor" = sway ] && xwayland=force
 # XWayland, run by the session user, makes its socket in /tmp/.X11-unix, which an X
@@ -113,15 +125,55 @@ if [ "$xwayland" = force ] && [ "$(id -u)" -eq 0 ] && [ ! -d /tmp/.X11-unix ]; t
 fi
 cat >"$work/sway.conf" <<CONF
 output HEADLESS-1 resolution $output position 0,0
+$([ "$outputs" -ge 2 ] && echo "output HEADLESS-2 resolution $output position ${output%x*},0")
 default_border none
 default_floating_border none
-focus_follows_mouse no
+focus_follows_mouse $([ "${SESSION_FFM:-0}" = 1 ] && echo yes || echo no)
 mouse_warping none
 xwayland $xwayland
+${SESSION_SWAY_EXTRA:-}
 CONF
 [ "$(id -u)" -eq 0 ] && chown "$owner" "$work/sway.conf"
 
-if [ "$compositor" = weston ]; then
+if [ "$compositor" = labwc ]; then
+  mkdir -p "$work/labwc"
+  cat >"$work/labwc/rc.xml" <<XML
+<?xml version="1.0"?>
+<labwc_config>
+  <focus>
+    <followMouse>$([ "${SESSION_FFM:-0}" = 1 ] && echo yes || echo no)</followMouse>
+    <raiseOnFocus>no</raiseOnFocus>
+  </focus>
+  <windowRules>
+    <windowRule identifier="kf-*" serverDecoration="no"/>
+    ${SESSION_LABWC_RULES:-}
+  </windowRules>
+</labwc_config>
+XML
+  : >"$work/labwc/environment"
+  [ "$(id -u)" -eq 0 ] && chown -R "$owner" "$work/labwc"
+  "$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_HEADLESS_OUTPUTS="$outputs" labwc -C "$work/labwc" >"$work/compositor.log" 2>&1 &
+  compositor_pid=$!
+  # Ready when its socket is there and it answers a client.
+  set_deadline
+  ready=0
+  while before_deadline && kill -0 "$compositor_pid" 2>/dev/null; do
+    socket=$(cd "$work" && compgen -G 'wayland-*' | grep -v '\.lock$' | head -1)
+    if [ -n "$socket" ] && WAYLAND_DISPLAY=$work/$socket wayland-info >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+    sleep 0.02
+  done
+  if [ "$ready" -ne 1 ]; then
+    echo "wayland_session.sh: labwc did not come up within ${ready_s} s:" >&2
+    cat "$work/compositor.log" >&2
+    exit 1
+  fi
+  export WAYLAND_DISPLAY=$work/$socket
+  unset SWAYSOCK DISPLAY
+elif [ "$compositor" = weston ]; then
   "$SESSION_AS_USER" --no-record weston --backend=headless-backend.so --socket=wayland-kf \
     --width="${output%x*}" --height="${output#*x}" --idle-time=0 --no-config >"$work/compositor.log" 2>&1 &
   compositor_pid=$!
@@ -144,7 +196,7 @@ if [ "$compositor" = weston ]; then
   unset SWAYSOCK
 else
   "$SESSION_AS_USER" --no-record env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$work/sway.conf" >"$work/compositor.log" 2>&1 &
+    WLR_HEADLESS_OUTPUTS="$outputs" sway -c "$work/sway.conf" >"$work/compositor.log" 2>&1 &
   compositor_pid=$!
   # Ready when the IPC socket is there and sway answers a request on it.
   set_deadline
