@@ -390,7 +390,8 @@ case_focus_taken() {
 }
 
 # Two outputs, the pad's at the right of the other: a click on the pad's output chooses
-# the window under it there, not the one at the same point of the other output.  Each
+# the window under it there, not the one at the same point of the other output; a click
+# on the other output chooses the window there.  Each
 # foot opens on the output that the pointer is on, in the same place of it.
 case_two_outputs() {
   driver move 640 400
@@ -404,13 +405,19 @@ case_two_outputs() {
   local px=$((ax - 1280 + 12)) py=$((ay + ah / 2))  # A's free point, on the pad's output
   [ "$px" -ge "$bx" ] && [ "$px" -lt $((bx + bw)) ] && [ "$py" -ge "$by" ] && [ "$py" -lt $((by + bh)) ] ||
     fail "B does not lie at the point of the other output where A lies on the pad's: A $ax $ay, B $bx $by $bw $bh"
-  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 1' 'width 160' 'height 60' 'string One 1 0 one')"
+  start_pad "$(profile 'noprompt ' 'numb 1' 'rows 2' 'width 160' 'height 100' 'string One 1 0 one')"
   wait_pad
   is_active A && driver activate kf-B
   choose_at $(free_point A)
   press 1
   wait_until 10 text_is A one || fail "A got [$(text_of A)], not [one]"
   text_is B "" || fail "B, on the other output, got [$(text_of B)]"
+  # and a window of the other output, chosen where it shows there
+  choose_again
+  choose_at $(free_point B)
+  press 1
+  wait_until 10 text_is B one || fail "B, on the other output, got [$(text_of B)], not [one]"
+  text_is A one || fail "A got [$(text_of A)] after B was chosen"
 }
 
 # The pad's title strip dragged with the button held: the frame follows the pointer and
