@@ -54,22 +54,34 @@ test_packages=(
   lintian                          # the Debian package checked as Debian checks packages
 )
 
+# For building and running on Debian 13 and later only: what Debian 12 lacks (it has no libei).
+debian13_run_packages=(
+  libei-dev libsystemd-dev         # the GNOME path: keys through libei, the RemoteDesktop portal over sd-bus
+)
 # Debian 13 and later only: Debian 12 does not package labwc (its test cases are disabled
-# by name there), and its KWin 5.27 cannot run the KWin tests headless here.
+# by name there), its GNOME 43 offers no libei, and its KWin 5.27 cannot run the KWin
+# tests headless here.
 debian13_test_packages=(
   kwin-wayland                     # KDE Plasma's compositor: the KWin tests run the pad on kwin_wayland --virtual
   labwc                            # a wlroots compositor without an IPC: the pad's choice by the click given back
   wlr-randr                        # the labwc tests set an output's scale
+  gnome-shell                      # GNOME's compositor: the GNOME tests run the pad on a headless gnome-shell
+  xdg-desktop-portal xdg-desktop-portal-gnome   # the RemoteDesktop portal that the pad types through there
+  dbus-daemon libglib2.0-bin       # the session's buses; gdbus and gsettings set the session up
+  python3-gi gir1.2-glib-2.0       # the GNOME tests' "user": clicks through mutter's own remote desktop API
 )
 
 debian_major=$(cut -d. -f1 /etc/debian_version 2>/dev/null || echo 0)
 case $debian_major in '' | *[!0-9]*) debian_major=99 ;; esac  # a testing or unstable release: later than 13
 
 case ${1:-test} in
-  run) packages=("${run_packages[@]}") ;;
+  run)
+    packages=("${run_packages[@]}")
+    [ "$debian_major" -ge 13 ] && packages+=("${debian13_run_packages[@]}")
+    ;;
   test)
     packages=("${run_packages[@]}" "${test_packages[@]}")
-    [ "$debian_major" -ge 13 ] && packages+=("${debian13_test_packages[@]}")
+    [ "$debian_major" -ge 13 ] && packages+=("${debian13_run_packages[@]}" "${debian13_test_packages[@]}")
     ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac

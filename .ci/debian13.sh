@@ -101,7 +101,7 @@ end_root_processes() {
     sleep 1
   done
 }
-mounts_under() { awk -v dir="$1/" 'index($5, dir) == 1 { print $5 }' /proc/self/mountinfo; }
+mounts_under() { awk -v dir="$1/" -v self="$1" '$5 == self || index($5, dir) == 1 { print $5 }' /proc/self/mountinfo; }
 unmount_all() {
   local i status=0
   end_root_processes
@@ -164,6 +164,12 @@ if [ ! -x "$root/usr/bin/apt-get" ] || [ "$(cat "$cache/stamp" 2>/dev/null)" != 
   [ -z "$proxies" ] || printf '%s\n' "$proxies" >"$root/etc/apt/apt.conf.d/80keyflick-ci-proxy"
 fi
 
+# The root a private mount point of its own, first: a test may then make a private
+# mount namespace inside it (the GNOME session hides /run/systemd so), which needs its
+# "/" to be a mount point.
+mount --bind "$root" "$root" || fail "cannot bind $root onto itself"
+mounted+=("$root")
+mount --make-private "$root" || fail "cannot make $root private"
 for d in /proc /sys /dev /dev/pts /dev/shm; do bind_into_root "$d"; done
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 find "$root/tmp" -mindepth 1 -delete

@@ -8,42 +8,26 @@
 #include "platform/wayland/wayland_windows.h"
 
 #include "platform/shared/pad_text.h"
-#include "platform/widgets/face.h"
+#include "platform/widgets/frame_face.h"
 
 namespace kf::wayland {
 
 void Windows::PaintFrame(Top& top) {
     CairoPainter p(top.canvas.Cr(), fonts_);
-    auto fill = [&p](const Box& box, Shade shade) { p.Fill(box, widgets::RgbOf(shade)); };
-    fill(Box{0, 0, top.w, top.h}, Shade::Face);
-    fill(Box{0, 0, top.w, 1}, Shade::Dark);
-    fill(Box{0, top.h - 1, top.w, 1}, Shade::Dark);
-    fill(Box{0, 0, 1, top.h}, Shade::Dark);
-    fill(Box{top.w - 1, 0, 1, top.h}, Shade::Dark);
-    if (top.minimized) fill(Box{0, top.shown_h - 1, top.w, 1}, Shade::Dark);
+    widgets::FrameBorder(p, Box{0, 0, top.w, top.h});
+    if (top.minimized) p.Fill(Box{0, top.shown_h - 1, top.w, 1}, widgets::RgbOf(Shade::Dark));
     HWND children[64];
     size_t n = core::Children(top.hwnd, children, std::size(children));
     const widgets::Font* font = fonts_.Get(kDialogFont);
+    const std::string title = Utf8FromPadText(top.title.c_str(), code_page_);
     for (size_t i = n; i-- > 0;) {  // bottom first
         core::WindowView v;
         if (!core::View(children[i], &v) || !v.visible) continue;
-        Box b = BoxIn(top, children[i]);
-        switch (v.kind) {
-        case core::Kind::TitleBar:
-            fill(b, Shade::Highlight);
-            widgets::CentredText(p, font, Utf8FromPadText(top.title.c_str(), code_page_), b, Shade::HighlightText);
-            break;
-        case core::Kind::SysMenu:
-            widgets::Bevel(p, b, false);
-            fill(Box{b.x + b.w / 4, b.y + b.h / 2 - 1, b.w - 2 * (b.w / 4), 3}, Shade::Dark);
-            break;
-        case core::Kind::MinMax:
-            widgets::Bevel(p, b, false);
-            fill(Box{b.x + b.w / 2 - 2, b.y + b.h - 8, 4, 3}, Shade::Dark);
-            break;
-        case core::Kind::Client:
-        case core::Kind::Other: p.Fill(b, widgets::RgbOf(CLR_WHITE)); break;
-        default: break;
+        const Box b = BoxIn(top, children[i]);
+        if (v.kind == core::Kind::Client || v.kind == core::Kind::Other) {
+            p.Fill(b, widgets::RgbOf(CLR_WHITE));
+        } else {
+            widgets::FrameControl(p, font, v.kind, b, title);
         }
     }
     top.canvas.Damage();

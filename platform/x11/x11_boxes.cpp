@@ -1,6 +1,9 @@
 // x11_boxes.cpp - the core's message boxes, and the display's own notices.
 #include "platform/x11/x11_boxes.h"
 
+#include "platform/shared/desktop_keys.h"
+#include "platform/x11/x11_desktop_path.h"
+
 #include <algorithm>
 
 #include "platform/x11/x11_text.h"
@@ -26,8 +29,18 @@ void Boxes::Show(HWND box) {
     windows_.ForEachFrame([&transient_for](const XWin& frame) {
         if (transient_for == None && frame.mapped) transient_for = frame.xid;
     });
-    boxes_[box] = std::make_unique<BoxWindow>(c_, kit_, fonts_, Utf8FromPadText(v.caption, code_page_),
-                                              Utf8FromPadText(v.text, code_page_), transient_for, keep_above_);
+    std::string text = Utf8FromPadText(v.text, code_page_);
+    // Where the desktop's own service types to the focused window (x11_desktop_path.h),
+    // the first box since the pad's frame exists, its prompt to choose the target, says
+    // so: that box comes before the choice.
+    bool frame_exists = false;
+    windows_.ForEachFrame([&frame_exists](const XWin&) { frame_exists = true; });
+    if (DesktopKeys* keys = DesktopKeysInUse(); keys != nullptr && frame_exists && !told_target_) {
+        text += std::string("\n\n") + keys->TargetNote();
+        told_target_ = true;
+    }
+    boxes_[box] = std::make_unique<BoxWindow>(c_, kit_, fonts_, Utf8FromPadText(v.caption, code_page_), text,
+                                              transient_for, keep_above_);
     XFlush(c_.dpy);
 }
 

@@ -53,6 +53,7 @@ private:
     const CodePage& code_page_;
     Windows& windows_;
     bool keep_above_;
+    bool told_target_ = false;  // the prompt has said where the keys go (x11_desktop_path.h)
     EndSignals& signals_;
     InputQueue& queue_;
     std::map<HWND, std::unique_ptr<BoxWindow>> boxes_;

@@ -57,6 +57,10 @@
 
 namespace kf::x11 {
 
+// The border and title strip of a frame that the display draws itself (x11_own_frame.cpp),
+// as wide as the Wayland pad's.
+constexpr FrameMetrics kOwnFrameMetrics{2, 20};
+
 class X11Display final : public Display {
 public:
     X11Display();
@@ -64,7 +68,8 @@ public:
 
     LONG ScreenWidth() override { return c_.LogicalWidth(); }
     LONG ScreenHeight() override { return c_.LogicalHeight(); }
-    FrameMetrics Metrics() override { return FrameMetrics{0, 0}; }
+    // The window manager decorates the frames, unless the display draws them itself.
+    FrameMetrics Metrics() override { return windows_.DrawsOwnFrame() ? kOwnFrameMetrics : FrameMetrics{0, 0}; }
     ULONG DoubleClickTime() override { return double_click_time_; }
     LONG DoubleClickDistance() override { return double_click_distance_; }
 

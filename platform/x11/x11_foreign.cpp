@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/shared/desktop_keys.h"
 #include "platform/x11/x11_beep.h"
+#include "platform/x11/x11_desktop_path.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_keymap.h"
@@ -62,7 +64,11 @@ Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& 
     Keymap::GiveBackWhatEndedPadsLeft(c_.dpy);  // keycodes that a pad killed outright left borrowed
 }
 
-Foreign::~Foreign() = default;
+// A string cut short by the close of the pad's window ends as on an end signal: the
+// keycodes it borrowed are given back at once.
+Foreign::~Foreign() {
+    if (closing_ && delivery_) delivery_->EndAtOnce();
+}
 
 // An X window id has its top three bits clear (the protocol's ids are 29 bits).
 bool Foreign::IsForeign(HWND hwnd) {
@@ -86,6 +92,10 @@ KeyDelivery& Foreign::Delivery() {
 bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
     if (signals_.Ended() || closing_) return false;  // the rest of a string that was cut short
+    if (DesktopKeys* keys = DesktopKeysInUse()) {  // the desktop's own way: to the focused window
+        in_press_ = true;
+        return keys->Post(code_page_, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    }
     KeyDelivery& delivery = Delivery();
     const ::Window target = static_cast<::Window>(hwnd);
     if (!in_press_) {
@@ -136,6 +146,7 @@ bool Foreign::WaitUntil(Condition condition, std::chrono::milliseconds limit) {
 // A target that has closed is not focused: its id may name another program's window.
 void Foreign::FocusForeign(HWND hwnd) {
     handoff_ = true;  // called after every press only when the profile has no nofocus
+    if (DesktopKeysInUse() != nullptr) return;  // the desktop lets no client focus a window
     if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
     FocusWindow(c_.dpy, static_cast<::Window>(hwnd), pointer_.LastTime());
 }
@@ -146,6 +157,7 @@ void Foreign::FocusForeign(HWND hwnd) {
 // pad's loop runs out at once).  The event stays in the queue, and closes the pad as ever.
 void Foreign::Sleep(ULONG ms) {
     if (delivery_) delivery_->Pause();  // no key is held through a pause
+    if (DesktopKeys* keys = DesktopKeysInUse()) keys->ReleaseAll();
     // A press that stopped short has nothing more to type: no pause is made for it.
     if (signals_.Ended() || closing_ || (delivery_ && delivery_->Stopped())) return;
     windows_.SyncFrames();
@@ -198,6 +210,7 @@ void Foreign::OnMapping(XMappingEvent& ev) {
 
 void Foreign::EndPress() {
     if (delivery_) delivery_->EndPress();
+    if (DesktopKeys* keys = DesktopKeysInUse(); keys != nullptr && in_press_) keys->EndPress();
     in_press_ = false;
 }
 

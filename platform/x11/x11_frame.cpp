@@ -33,11 +33,21 @@ constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorT
     XSetWindowAttributes attrs{};
     attrs.background_pixel = kit_.PixelOf(CLR_WHITE);
     attrs.event_mask = StructureNotifyMask | ExposureMask;
+    // A frame drawn by the display is moved by dragging its strip (x11_own_frame.cpp).
+    if (DrawsOwnFrame()) attrs.event_mask |= ButtonPressMask | ButtonReleaseMask | Button1MotionMask;
     attrs.bit_gravity = ForgetGravity;
     ::Window xid = XCreateWindow(c_.dpy, c_.root, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
                                  static_cast<unsigned>(std::max(1, g.h)), 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity, &attrs);
     SetClientProperties(c_, xid, false);
+    if (DrawsOwnFrame()) {
+        // A dock: a window manager that focuses every managed window clicked (mutter,
+        // whatever WM_HINTS asks) never focuses a dock, nor decorates it, and keeps it
+        // above the other windows.
+        Atom dock = XInternAtom(c_.dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(c_.dpy, xid, c_.atoms._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&dock), 1);
+    }
     MotifHints motif{kMwmHintsFunctions | kMwmHintsDecorations,
                      kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncClose,
                      kMwmDecorBorder | kMwmDecorResizeH | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize, 0, 0};

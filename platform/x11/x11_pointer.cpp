@@ -9,6 +9,7 @@
 
 #include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_boxes.h"
+#include "platform/x11/x11_desktop_path.h"
 #include "platform/x11/x11_foreign.h"
 #include "platform/x11/x11_grab.h"
 #include "platform/x11/x11_image.h"
@@ -63,8 +64,9 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     last_time_ = ev.time;
     int button = PlatformButton(ev.button);
     if (button == 0) return;
+    if (button == 1 && StartDrag(ev)) return;
     if (button == 2) {
-        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root);
+        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root, static_cast<ULONG>(ev.time));
     } else {
         menu_.Disarm();
     }
@@ -82,6 +84,10 @@ void Pointer::OnButtonRelease(const XButtonEvent& ev) {
     last_time_ = ev.time;
     int button = PlatformButton(ev.button);
     if (button == 0) return;
+    if (button == 1 && drag_.frame != None) {
+        drag_.frame = None;
+        return;
+    }
     if (button == 2) menu_.Released();
     queue_.Push(MouseInput(InputKind::ButtonUp, ev.x_root, ev.y_root, ev.window, ev.time, button));
 }
@@ -96,7 +102,24 @@ void Pointer::OnMotion(XMotionEvent& ev) {
         ev = next.xmotion;
     }
     last_time_ = ev.time;
+    if (drag_.frame != None) {
+        XMoveWindow(c_.dpy, drag_.frame, drag_.x + ev.x_root - drag_.from_x, drag_.y + ev.y_root - drag_.from_y);
+        return;
+    }
     queue_.Push(MouseInput(InputKind::PointerMove, ev.x_root, ev.y_root, ev.window, ev.time, 0));
+}
+
+// A press on a frame that the display draws itself lands on the frame's own X window
+// only outside its client: on the border or the title strip, which drag the frame.
+bool Pointer::StartDrag(const XButtonEvent& ev) {
+    if (!windows_.DrawsOwnFrame() || capture_ != 0) return false;
+    const XWin* w = windows_.Find(windows_.HandleOf(ev.window));
+    if (w == nullptr || w->kind != core::Kind::Frame) return false;
+    ::Window child = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return false;
+    drag_ = Drag{w->xid, ev.x_root, ev.y_root, x, y};
+    return true;
 }
 
 Pointer::Clock::time_point Pointer::NextRetry() const {
@@ -130,6 +153,10 @@ void Pointer::SetCapture(HWND hwnd) {
         capture_ = 0;
         return;
     }
+    if (DesktopKeysInUse() != nullptr) {
+        PickFocusedWindow(hwnd);
+        return;
+    }
     grabbed_ = true;
     capture_ = hwnd;
     if (menu_.IsOpen()) return;  // the capture's grab comes back when it closes
@@ -143,11 +170,12 @@ void Pointer::Regrab() {
     std::string error;
     switch (TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error)) {
     case GrabResult::Granted: return;
-    case GrabResult::Busy: {
-        const auto now = std::chrono::steady_clock::now();
-        grab_retry_ = GrabRetry{true, now + kGrabRetryEvery, now + kGrabRetryFor};
+    case GrabResult::Busy:
+        // The second of retries counts from the first retry, made once the event loop
+        // runs: a slow start-up (the first grab comes while the frame is being made)
+        // must not use it up before the pad is even shown.
+        grab_retry_ = GrabRetry{true, std::chrono::steady_clock::now() + kGrabRetryEvery, {}};
         return;
-    }
     case GrabResult::Refused: GrabFailed(error); return;
     }
 }
@@ -159,6 +187,7 @@ void Pointer::RetryGrab() {
         grab_retry_ = GrabRetry{};
         return;
     }
+    if (grab_retry_.give_up == Clock::time_point{}) grab_retry_.give_up = now + kGrabRetryFor;
     std::string error;
     const GrabResult result = TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error);
     if (result == GrabResult::Busy && now < grab_retry_.give_up) {
@@ -203,7 +232,28 @@ POINTL Pointer::Position() {
     return POINTL{c_.PlatformX(x), c_.PlatformY(y)};
 }
 
+// A desktop that hides its native windows from the X server shows the pad no click on
+// them, and the keys go to the focused window anyway: the choice ends at once, as
+// though the user had released the button over that window.
+void Pointer::PickFocusedWindow(HWND hwnd) {
+    picking_ = true;
+    const POINTL at = Position();
+    Input in;
+    in.hwnd = hwnd;
+    in.pt = at;
+    in.time = static_cast<ULONG>(last_time_);
+    in.kind = InputKind::PointerMove;
+    queue_.Push(in);
+    in.kind = InputKind::ButtonUp;
+    in.button = 1;
+    queue_.Push(in);
+}
+
 HWND Pointer::WindowAt(POINTL pt, bool children) {
+    if (picking_) {
+        picking_ = false;
+        return static_cast<HWND>(kFocusedWindow);
+    }
     ::Window toplevel = None;
     ::Window deepest = DeepestWindowAt(c_.dpy, c_.ColumnOf(pt.x), c_.RowOf(pt.y), &toplevel);
     ::Window found = children ? deepest : toplevel;

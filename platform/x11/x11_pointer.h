@@ -61,6 +61,8 @@ private:
     HWND HandleUnder(const XButtonEvent& ev) const;
     Cursor CursorOf(HPOINTER ptr);
     void Regrab();
+    void PickFocusedWindow(HWND hwnd);
+    bool StartDrag(const XButtonEvent& ev);
     void GrabFailed(const std::string& error);
 
     const Connection& c_;
@@ -72,8 +74,14 @@ private:
     Time last_time_ = CurrentTime;  // of the last user event, for grabs and focus
     bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
     HWND capture_ = 0;      // the window of ours that holds the capture
+    struct Drag {  // a frame drawn by the display, dragged by its strip
+        ::Window frame = None;
+        int from_x = 0, from_y = 0;  // where the drag began, on the root
+        int x = 0, y = 0;            // the frame's place then
+    } drag_;
+    bool picking_ = false;  // the next window asked for is the focused one (x11_desktop_path.h)
     // While another client holds the pointer, the capture's grab is tried again from
-    // the event loop for about a second.
+    // the event loop for about a second (give_up is set at the first retry).
     struct GrabRetry {
         bool on = false;
         Clock::time_point next, give_up;

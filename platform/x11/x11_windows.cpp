@@ -197,6 +197,10 @@ void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
         XSetWMHints(c_.dpy, w.xid, &hints);
         w.iconic = true;
     }
+    if (DrawsOwnFrame() && !w.placed) {
+        PlaceOwnFrame(w, px.w);
+        w.placed = true;
+    }
     XMapWindow(c_.dpy, w.xid);
     w.mapped = true;
 }
@@ -256,6 +260,7 @@ void Windows::OnExpose(const XExposeEvent& ev) {
     if (ev.count != 0) return;  // the last of a series says it for all
     HWND hwnd = HandleOf(ev.window);
     if (hwnd == 0) return;
+    if (const XWin* w = Find(hwnd); w != nullptr && w->kind == core::Kind::Frame && DrawsOwnFrame()) PaintOwnFrame(*w);
     Input in;
     in.kind = InputKind::Repaint;
     in.hwnd = hwnd;

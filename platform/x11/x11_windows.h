@@ -34,6 +34,7 @@ struct XWin {
     bool gone = false;        // frames: destroyed by another client, children and all
     std::string title;        // frames: the title last set
     bool titled = false;      // frames: a title has been set (an empty one too)
+    bool placed = false;      // frames drawn by the display: placed by it (x11_own_frame.cpp)
 };
 
 class Windows {
@@ -91,6 +92,14 @@ private:
     void SetSizeHints(::Window xid, int w, int h);
     void SetStates(::Window xid);
     int TitleRoom(const std::string& title);
+public:
+    // x11_own_frame.cpp: the frame that the display draws itself, where no window
+    // manager decorates it.
+    bool DrawsOwnFrame() const;
+    void PaintOwnFrame(const XWin& w);
+    void PlaceOwnFrame(const XWin& w, int width);  // before its first map
+
+private:
 
     const Connection& c_;
     PaintKit& kit_;

@@ -38,5 +38,6 @@ compare() {  # ARRAY TITLE
 }
 compare run_packages "To build and run the pad"
 compare test_packages "For the tests, fuzz targets and benchmarks"
+compare debian13_run_packages "To build and run the pad on Debian 13 only"
 compare debian13_test_packages "For the tests on Debian 13 only"
 [ "$failures" -eq 0 ]
