@@ -212,11 +212,12 @@ wait_windows() {  # N: at most 3 s
   return 1
 }
 # A right click on the pad opens it once the double-click interval has passed; a click
-# outside closes it.
+# on the pad outside it closes it (the X server never sees a click on a native window).
 user_py "move $(button_at 1)" "click 273" "sleep 100"
 wait_windows 2 && ok "a right click on the pad opens its system menu" || fail "a right click on the pad opens its system menu"
-focus_target 470 330
-wait_windows 1 && ok "a click outside the system menu closes it" || fail "a click outside the system menu closes it"
+user_py "move $(( pad_x + pad_w - 8 )) $(( pad_y + 10 ))" "click" "sleep 100"
+wait_windows 1 && ok "a click on the pad outside the system menu closes it" ||
+  fail "a click on the pad outside the system menu closes it"
 # The strip's control at its left end opens it at once, below the control; its last
 # item, "Close", ends the pad.
 user_py "move $(( pad_x + 10 )) $(( pad_y + 10 ))" "click" "sleep 100"
