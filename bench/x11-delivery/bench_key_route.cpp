@@ -3,13 +3,16 @@
 //
 //   per key-down: the focus alone (what a key-down cost before), the route (the focus,
 //                 another client's keyboard grab and whether the target is shown, in
-//                 one round trip), and the same three asked one after another;
+//                 one round trip), the route that also checks how the target and the
+//                 focus lie in their top-level (a target one window below it, as
+//                 xterm's), and the same three asked one after another;
 //   per press:    the checks before a press (the window manager, where the target is,
 //                 whether it has the focus) and the focus hand-off after it.
 #include <benchmark/benchmark.h>
 
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_key_route.h"
+#include "platform/x11/x11_window_at.h"
 #include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
@@ -35,6 +38,15 @@ void BM_RouteInOneRoundTrip(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(probe.Ask(target, true));
 }
 BENCHMARK(BM_RouteInOneRoundTrip);
+
+void BM_RouteWithTheWaysUp(benchmark::State& state) {
+    kf::x11::KeyRouteProbe probe(dpy);
+    const ::Window inner = kf::test::Children(dpy, target).at(0);  // xev's inner window
+    const kf::x11::WayUp inner_way = kf::x11::WayUpOf(dpy, inner);
+    const kf::x11::WayUp focus_way = kf::x11::WayUpOf(dpy, target);
+    for (auto _ : state) benchmark::DoNotOptimize(probe.Ask(inner, true, &inner_way, &focus_way));
+}
+BENCHMARK(BM_RouteWithTheWaysUp);
 
 void BM_RouteInThreeRoundTrips(benchmark::State& state) {
     XSetWindowAttributes attrs{};

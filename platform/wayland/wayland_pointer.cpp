@@ -218,7 +218,7 @@ void Pointer::PadButton(Over over, Top* top, int button, bool down, uint32_t tim
             menu_.Arm(over == Over::Frame                                  ? top->hwnd
                       : capture == nullptr || capture->proxy == c_.output ? FrameAt(x_, y_)
                                                                           : 0,
-                      x_, y_);
+                      x_, y_, time);
         else
             menu_.Released();
     } else if (down) {

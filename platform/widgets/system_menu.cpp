@@ -5,8 +5,9 @@
 
 namespace kf::widgets {
 
-void MenuArming::Arm(HWND frame, int x, int y, ULONG double_click_ms, Clock::time_point now) {
-    if (armed_.on && now < armed_.deadline) {  // the second press of a double click
+void MenuArming::Arm(HWND frame, int x, int y, ULONG time, ULONG double_click_ms, Clock::time_point now) {
+    const uint32_t since = static_cast<uint32_t>(time - armed_.time);
+    if (armed_.on && since <= double_click_ms) {  // the second press of a double click
         Disarm();
         return;
     }
@@ -14,7 +15,7 @@ void MenuArming::Arm(HWND frame, int x, int y, ULONG double_click_ms, Clock::tim
         Disarm();
         return;
     }
-    armed_ = State{true, false, Armed{frame, x, y}, now + std::chrono::milliseconds(double_click_ms)};
+    armed_ = State{true, false, Armed{frame, x, y}, time, now + std::chrono::milliseconds(double_click_ms)};
 }
 
 MenuArming::Clock::time_point MenuArming::Deadline() const {
@@ -37,6 +38,7 @@ HWND SystemMenu::MenuFrame(HWND frame) { return frame != 0 && core::SystemPulldo
 
 void SystemMenu::RunTimer() {
     MenuArming::Armed armed;
+    if (arming_.Deadline() <= Clock::now() && InputWaiting()) return;
     if (arming_.Due(Clock::now(), &armed)) OpenAt(armed.frame, armed.x, armed.y);
 }
 

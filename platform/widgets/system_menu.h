@@ -34,9 +34,12 @@ public:
     };
 
     // Mouse button 2 went down over `frame` (0 for none of ours, or a frame without a
-    // system menu) at a point of the screen: armed, unless it is the second press of a
-    // double click, which disarms.
-    void Arm(HWND frame, int x, int y, ULONG double_click_ms, Clock::time_point now);
+    // system menu) at a point of the screen, at the display's event time `time` (in
+    // milliseconds, 32 bits that wrap): armed, unless it is the second press of a double
+    // click, which disarms.  The presses' own times tell a double click, as the core
+    // tells it, however late the pad reads them; `now` only starts the interval after
+    // which the pull-down opens.
+    void Arm(HWND frame, int x, int y, ULONG time, ULONG double_click_ms, Clock::time_point now);
     void Disarm() { armed_ = State{}; }                 // another button went down
     void Released() { if (armed_.on) armed_.released = true; }  // button 2 came up
     void Forget(HWND frame) { if (armed_.frame.frame == frame) Disarm(); }
@@ -51,6 +54,7 @@ private:
         bool on = false;
         bool released = false;
         Armed frame;
+        ULONG time = 0;  // of the press, the display's
         Clock::time_point deadline;
     } armed_;
 };
@@ -67,12 +71,17 @@ public:
     SystemMenu(const SystemMenu&) = delete;
     SystemMenu& operator=(const SystemMenu&) = delete;
 
-    // The arming, from the display's pointer: frame 0 when the press is on none.
-    void Arm(HWND frame, int x, int y) { arming_.Arm(MenuFrame(frame), x, y, double_click_time_, Clock::now()); }
+    // The arming, from the display's pointer: frame 0 when the press is on none; the
+    // press's event time.
+    void Arm(HWND frame, int x, int y, ULONG time) {
+        arming_.Arm(MenuFrame(frame), x, y, time, double_click_time_, Clock::now());
+    }
     void Disarm() { arming_.Disarm(); }
     void Released() { arming_.Released(); }
     Clock::time_point NextDeadline() const { return arming_.Deadline(); }
-    void RunTimer();  // opens the armed pull-down once its time has come
+    // Opens the armed pull-down once its time has come, but not while input waits to
+    // be read: it may be the second press of a double click.
+    void RunTimer();
 
     // Opens the frame's pull-down at once, its top-left corner at a point of the screen
     // (y down, the painter's units), kept on the screen.
@@ -103,6 +112,7 @@ protected:
     // Carries out an item itself (Move, Size) and says so; false for the core's.
     virtual bool CarryOut(HWND frame, USHORT id) = 0;
     virtual ULONG EventTime() = 0;             // of the choice, for the core
+    virtual bool InputWaiting() { return false; }  // events come and not yet handled
 
 private:
     static HWND MenuFrame(HWND frame);  // the frame, if it has a system menu

@@ -56,22 +56,6 @@ constexpr auto kFirstKeyGrace = std::chrono::milliseconds(100);
 // How many targets the first key is remembered for.
 constexpr size_t kTargetsRemembered = 16;
 
-// The top-level of the window asked last.  A managed top-level stays what it is;
-// anything else (a window not managed yet, one of the window manager's own) is asked
-// again next time.
-struct ToplevelCache {
-    ::Window window = None, top = None;
-
-    ::Window Of(::Display* dpy, ::Window w) {
-        if (w == window && top != None) return top;
-        const ::Window managed = ManagedToplevelOf(dpy, w);
-        if (managed == None) return ToplevelOf(dpy, w);
-        window = w;
-        top = managed;
-        return top;
-    }
-};
-
 // What the user reads when a press finds its target gone.
 const char kTargetGone[] =
     "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
@@ -151,11 +135,13 @@ struct KeyDelivery::State {
     Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
     Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back
     std::vector<Held> held;
-    // Finding a top-level costs round trips: the last managed ones found are kept.
-    ToplevelCache target, focus;
+    // Finding a top-level costs round trips: the ways up last found are kept, and
+    // checked in the round trip of every route (x11_key_route.h).
+    WayUp target_way, focus_way;
     KeyRouteProbe probe;
     KeyRoute route;             // the focus, a foreign grab and the target, asked right before the key-down
     ::Window route_target = None;  // the target that the route was asked for
+    bool ways_known = false;    // the ways up of the target and the focus held in that round trip
     bool stopped = false;       // this press types nothing more (StopPress)
     Notices notices;
     Locks locks;                // Caps Lock and the layout group
@@ -188,6 +174,10 @@ KeyDelivery::~KeyDelivery() {
     ErrorTrap trap(dpy_);
     ReleaseAllHeld();
     XSync(dpy_, False);
+}
+
+void KeyDelivery::EndAtOnce() {
+    if (keymap_) keymap_->EndAtOnce();
 }
 
 void KeyDelivery::KeymapChanged() { state_->keymap_stale = true; }
@@ -550,12 +540,50 @@ bool KeyDelivery::ResolveKey(uint32_t mp1, uint32_t mp2, Key* key) {
     return true;
 }
 
+namespace {
+
+// A way kept from an earlier route counts only while its top-level is one that the
+// window manager manages (it stays what it is); any other (a window not managed yet,
+// one of the window manager's own) may get another top-level without any window moving,
+// and is found anew for each route.
+bool WayKnown(const WayUp& way, ::Window window, bool holds, bool found_now) {
+    return window != None && way.window == window && holds && (way.managed || found_now);
+}
+
+}  // namespace
+
 // The grab is asked only where a key may go by XTest: XSendEvent goes to the target
-// whoever holds the keyboard.
+// whoever holds the keyboard.  Where the focus decides the way (auto, until a key of the
+// press has gone by XSendEvent), the ways up of the target and of the focus are checked
+// in the same round trip.  When the focus is a window whose way is not known, or a way
+// no longer holds, it is found anew and the route asked once more, so that the focus
+// and both ways are of one moment; if they have changed again by then, nothing is known
+// and the key goes by XSendEvent.
 void KeyDelivery::AskRoute(::Window target) {
     const bool xtest_possible = state_->has_xtest && mode_ != DeliveryMode::SendEvent;
-    state_->route = state_->probe.Ask(target, xtest_possible);
-    state_->route_target = target;
+    const bool focus_decides = state_->has_xtest && mode_ == DeliveryMode::Auto && !state_->press_synthetic;
+    bool found_target = false, found_focus = false;  // found anew in this call
+    for (int ask = 0;; ++ask) {
+        const WayUp* target_way = state_->target_way.window == target ? &state_->target_way : nullptr;
+        const WayUp* focus_way = state_->focus_way.window != None ? &state_->focus_way : nullptr;
+        state_->route = focus_decides ? state_->probe.Ask(target, xtest_possible, target_way, focus_way)
+                                      : state_->probe.Ask(target, xtest_possible);
+        state_->route_target = target;
+        const KeyRoute& route = state_->route;
+        const bool target_known = WayKnown(state_->target_way, target, route.target_way_holds, found_target);
+        const bool focus_known = WayKnown(state_->focus_way, route.focus, route.focus_way_holds, found_focus);
+        const bool no_window = route.focus == None || route.focus == PointerRoot || route.focus == target;
+        state_->ways_known = focus_decides && (no_window || (target_known && focus_known));
+        if (!focus_decides || state_->ways_known || ask == 1) break;
+        if (!target_known) {
+            state_->target_way = WayUpOf(dpy_, target);
+            found_target = true;
+        }
+        if (!focus_known) {
+            state_->focus_way = WayUpOf(dpy_, route.focus);
+            found_focus = true;
+        }
+    }
     if (xtest_possible && !state_->route.keyboard_grabbed) state_->notices.Clear(Cause::KeyboardGrabbed);
     if (state_->route.target_shown) state_->notices.Clear(Cause::TargetHidden);
 }
@@ -577,12 +605,15 @@ bool KeyDelivery::Refused(bool by_xtest) {
     return false;
 }
 
-// The focus asked right before this key-down (Send).
-bool KeyDelivery::TargetHasFocus(::Window target) {
-    const ::Window focus = state_->route.focus;
-    if (focus == None || focus == PointerRoot) return false;
-    const ::Window target_top = state_->target.Of(dpy_, target);
-    return target_top != None && target_top == state_->focus.Of(dpy_, focus);
+// The focus asked right before this key-down (Send): XTest only when it is the target
+// or lies in the target's top-level, as the ways up checked in that round trip tell,
+// never on a way that may be out of date.
+bool KeyDelivery::TargetHasFocus(::Window target) const {
+    const KeyRoute& route = state_->route;
+    if (state_->route_target != target || !state_->ways_known) return false;
+    if (route.focus == None || route.focus == PointerRoot) return false;
+    if (route.focus == target) return true;
+    return state_->target_way.top != None && state_->target_way.top == state_->focus_way.top;
 }
 
 void KeyDelivery::Deliver(::Window target, const Key& key, bool press, bool by_xtest) {

@@ -70,6 +70,9 @@ public:
     // another client grabs the keyboard (said once on standard error, with a beep).
     void StopPress();
     bool Stopped() const;
+    // The pad ends at once, at the user's word: the borrowed keycodes are given back at
+    // the end without their grace (Keymap::EndAtOnce).
+    void EndAtOnce();
     // What the user is told (x11_notices.h), for the callers' causes too.
     Notices& Told();
 
@@ -116,7 +119,7 @@ private:
     };
     void PressByXTest(const Key& key);
     Locks CurrentLocks();
-    bool TargetHasFocus(::Window target);
+    bool TargetHasFocus(::Window target) const;
     void AskRoute(::Window target);
     void TakeQueuedEvents();
     void RefreshKeymap();

@@ -64,7 +64,11 @@ Foreign::Foreign(const Connection& c, const Settings& settings, const CodePage& 
     Keymap::GiveBackWhatEndedPadsLeft(c_.dpy);  // keycodes that a pad killed outright left borrowed
 }
 
-Foreign::~Foreign() = default;
+// A string cut short by the close of the pad's window ends as on an end signal: the
+// keycodes it borrowed are given back at once.
+Foreign::~Foreign() {
+    if (closing_ && delivery_) delivery_->EndAtOnce();
+}
 
 // An X window id has its top three bits clear (the protocol's ids are 29 bits).
 bool Foreign::IsForeign(HWND hwnd) {

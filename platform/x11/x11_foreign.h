@@ -61,7 +61,7 @@ private:
     EndSignals& signals_;
     std::unique_ptr<KeyDelivery> delivery_;
     DeliveryMode mode_ = DeliveryMode::Auto;  // Keyflick.delivery
-    bool closing_ = false;  // the window manager asked to close the pad during a string
+    bool closing_ = false;  // the pad's window was asked to close, or destroyed, during a string
     bool handoff_ = false;  // the pad hands the focus to its target (the profile has no nofocus)
     bool in_press_ = false; // a message of this press has been posted
 };

@@ -86,7 +86,8 @@ Keymap::Keymap(::Display* dpy) : dpy_(dpy), mark_(dpy) {
 
 Keymap::~Keymap() {
     if (borrowed_.empty() && !in_mark_) return;
-    PauseUntil(last_borrowed_use_ + kRestoreGrace);  // an end signal cuts it short: the pad is ending
+    // An end signal cuts it short: the pad is ending.
+    if (!at_once_) PauseUntil(last_borrowed_use_ + kRestoreGrace);
     GiveBack();
 }
 
@@ -204,6 +205,7 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
     XGrabServer(dpy_);
     XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
     LentMark mark = ReadLentMark(dpy_);
+    const LentMark as_read = mark;
     std::vector<Lender> ended;  // lines of pads that have ended
     if (xkb) {
         out.read = true;
@@ -241,6 +243,20 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
                 out.own.push_back({b.keycode, b.keysym, b.before});
         }
         if (hi >= lo) {
+            // Before the change the mark names every keycode that it lends us: a pad
+            // killed while the server makes it (before the mark below is written) leaves
+            // no keycode lent that the mark does not name, and the next pad gives it
+            // back.  A keycode named but not changed is left alone then (it does not
+            // carry the keysym named).
+            std::vector<LentKey> may_own = out.own;
+            for (const Claim& c : *claims)
+                if (c.ok && c.now != NoSymbol) may_own.push_back({c.keycode, c.now, c.before});
+            if (may_own.size() > out.own.size()) {
+                LentMark before_change = as_read;
+                std::erase_if(before_change.lenders, [&](const Lender& lender) { return mark_.IsOwn(lender); });
+                before_change.lenders.push_back(mark_.Line(may_own));
+                WriteLentMark(dpy_, before_change);
+            }
             // The key types go along, unchanged: the server checks each key's width
             // against the types' levels, which it reads only from the request (without
             // them, Xwayland refuses every key with BadValue).

@@ -43,7 +43,7 @@ struct KeyPlace {
 class Keymap {
 public:
     explicit Keymap(::Display* dpy);
-    ~Keymap();  // restores every borrowed keycode
+    ~Keymap();  // restores every borrowed keycode, after its grace (see EndAtOnce)
     Keymap(const Keymap&) = delete;
     Keymap& operator=(const Keymap&) = delete;
 
@@ -89,6 +89,12 @@ public:
     // bench/x11-delivery measured 250 ms to make such presses half as fast again.
     static constexpr auto kGiveBackAfter = std::chrono::milliseconds(1000);
     void GiveBack();
+    // The pad ends because the user asked it to in the middle of a string (its window
+    // closed from outside): the keycodes are given back at the end without waiting
+    // for the target to read the last of them, as on an end signal.  The rest of the
+    // string is dropped anyway; at worst the target reads its last character as no
+    // key at all.
+    void EndAtOnce() { at_once_ = true; }
     // The last use of a borrowed keycode (meaningless while none is borrowed).
     Clock::time_point LastBorrowedUse() const { return last_borrowed_use_; }
 
@@ -146,6 +152,7 @@ private:
     std::vector<unsigned long> own_changes_;  // the serials of our last changes
     OwnMark mark_;
     bool in_mark_ = false;  // the mark has a line of ours
+    bool at_once_ = false;  // no grace at the end (EndAtOnce)
     std::vector<KeyCode> refusals_said_;  // keycodes that the server kept changed, said once
 };
 

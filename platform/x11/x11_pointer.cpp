@@ -66,7 +66,7 @@ void Pointer::OnButtonPress(const XButtonEvent& ev) {
     if (button == 0) return;
     if (button == 1 && StartDrag(ev)) return;
     if (button == 2) {
-        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root);
+        menu_.Arm(windows_.FrameOf(HandleUnder(ev)), ev.x_root, ev.y_root, static_cast<ULONG>(ev.time));
     } else {
         menu_.Disarm();
     }
@@ -176,11 +176,12 @@ void Pointer::Regrab() {
     std::string error;
     switch (TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error)) {
     case GrabResult::Granted: return;
-    case GrabResult::Busy: {
-        const auto now = std::chrono::steady_clock::now();
-        grab_retry_ = GrabRetry{true, now + kGrabRetryEvery, now + kGrabRetryFor};
+    case GrabResult::Busy:
+        // The second of retries counts from the first retry, made once the event loop
+        // runs: a slow start-up (the first grab comes while the frame is being made)
+        // must not use it up before the pad is even shown.
+        grab_retry_ = GrabRetry{true, std::chrono::steady_clock::now() + kGrabRetryEvery, {}};
         return;
-    }
     case GrabResult::Refused: GrabFailed(error); return;
     }
 }
@@ -192,6 +193,7 @@ void Pointer::RetryGrab() {
         grab_retry_ = GrabRetry{};
         return;
     }
+    if (grab_retry_.give_up == Clock::time_point{}) grab_retry_.give_up = now + kGrabRetryFor;
     std::string error;
     const GrabResult result = TryGrabPointer(c_.dpy, CursorOf(pointer_), CurrentTime, &error);
     if (result == GrabResult::Busy && now < grab_retry_.give_up) {

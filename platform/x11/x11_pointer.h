@@ -81,7 +81,7 @@ private:
     } drag_;
     bool picking_ = false;  // the next window asked for is the focused one (x11_desktop_path.h)
     // While another client holds the pointer, the capture's grab is tried again from
-    // the event loop for about a second.
+    // the event loop for about a second (give_up is set at the first retry).
     struct GrabRetry {
         bool on = false;
         Clock::time_point next, give_up;

@@ -43,6 +43,7 @@ private:
     void HidePullDown() override;
     bool CarryOut(HWND frame, USHORT id) override;
     ULONG EventTime() override;
+    bool InputWaiting() override { return XEventsQueued(c_.dpy, QueuedAfterReading) > 0; }
 
     const Connection& c_;
     Fonts& fonts_;

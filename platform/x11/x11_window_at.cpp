@@ -59,17 +59,23 @@ struct Toplevels {
     ::Window below_root = None;  // the ancestor-or-self that is a child of the root
 };
 
-Toplevels ToplevelsOf(::Display* dpy, ::Window window) {
+// Walks up from the window to the first one that carries WM_STATE, else to the child of
+// the root; *passed (when not null) receives the windows below the one found.
+Toplevels ToplevelsOf(::Display* dpy, ::Window window, std::vector<::Window>* passed) {
     InstallErrorHandlers();  // a vanished window must not end the program
     ErrorTrap trap(dpy);
     Toplevels found;
     ::Window root = None;
     for (::Window w = window; w != None;) {
-        if (found.managed == None && HasWmState(dpy, w)) return {w, None};
+        if (HasWmState(dpy, w)) return {w, None};
         const ::Window parent = ParentOf(dpy, w, &root);
         if (parent == None) return {};  // the root itself, or a window that vanished
-        if (parent == root) found.below_root = w;
-        w = parent == root ? None : parent;
+        if (parent == root) {
+            found.below_root = w;
+            return found;
+        }
+        if (passed) passed->push_back(w);
+        w = parent;
     }
     return found;
 }
@@ -77,10 +83,20 @@ Toplevels ToplevelsOf(::Display* dpy, ::Window window) {
 }  // namespace
 
 ::Window ToplevelOf(::Display* dpy, ::Window window) {
-    const Toplevels found = ToplevelsOf(dpy, window);
+    const Toplevels found = ToplevelsOf(dpy, window, nullptr);
     return found.managed != None ? found.managed : found.below_root;
 }
 
-::Window ManagedToplevelOf(::Display* dpy, ::Window window) { return ToplevelsOf(dpy, window).managed; }
+::Window ManagedToplevelOf(::Display* dpy, ::Window window) { return ToplevelsOf(dpy, window, nullptr).managed; }
+
+WayUp WayUpOf(::Display* dpy, ::Window window) {
+    WayUp way;
+    way.window = window;
+    const Toplevels found = ToplevelsOf(dpy, window, &way.below_top);
+    way.top = found.managed != None ? found.managed : found.below_root;
+    way.managed = found.managed != None;
+    if (way.top == None) way.below_top.clear();
+    return way;
+}
 
 }  // namespace kf::x11

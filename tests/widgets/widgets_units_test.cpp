@@ -358,7 +358,7 @@ TEST(MenuArming, ASingleRightClickOpensOnceTheIntervalHasPassedAndADoubleOneNeve
     MenuArming::Armed armed;
 
     // a single click: nothing is due until it is released and the interval is over
-    arming.Arm(frame, 40, 50, 400, t0);
+    arming.Arm(frame, 40, 50, 0, 400, t0);
     EXPECT_EQ(arming.Deadline(), Clock::time_point::max());  // still held
     EXPECT_FALSE(arming.Due(t0 + milliseconds(500), &armed));
     arming.Released();
@@ -371,35 +371,52 @@ TEST(MenuArming, ASingleRightClickOpensOnceTheIntervalHasPassedAndADoubleOneNeve
     EXPECT_FALSE(arming.Due(t0 + milliseconds(900), &armed));  // once only
 
     // a double click: the second press within the interval disarms
-    arming.Arm(frame, 40, 50, 400, t0);
+    arming.Arm(frame, 40, 50, 0, 400, t0);
     arming.Released();
-    arming.Arm(frame, 40, 50, 400, t0 + milliseconds(150));
+    arming.Arm(frame, 40, 50, 150, 400, t0 + milliseconds(150));
     arming.Released();
     EXPECT_EQ(arming.Deadline(), Clock::time_point::max());
     EXPECT_FALSE(arming.Due(t0 + milliseconds(1000), &armed));
 
     // a second press after the interval is a click of its own
-    arming.Arm(frame, 1, 2, 400, t0);
+    arming.Arm(frame, 1, 2, 0, 400, t0);
     arming.Released();
-    arming.Arm(frame, 3, 4, 400, t0 + milliseconds(450));
+    arming.Arm(frame, 3, 4, 450, 400, t0 + milliseconds(450));
     arming.Released();
     ASSERT_TRUE(arming.Due(t0 + milliseconds(850), &armed));
     EXPECT_EQ(armed.x, 3);
 
     // another button, a press on none of ours, and a frame that goes away disarm
     for (int how = 0; how < 3; ++how) {
-        arming.Arm(frame, 1, 2, 400, t0);
+        arming.Arm(frame, 1, 2, 0, 400, t0);
         if (how == 0) arming.Disarm();
-        if (how == 1) arming.Arm(0, 1, 2, 400, t0 + milliseconds(500));
+        if (how == 1) arming.Arm(0, 1, 2, 500, 400, t0 + milliseconds(500));
         if (how == 2) arming.Forget(frame);
         arming.Released();
         EXPECT_FALSE(arming.Due(t0 + milliseconds(2000), &armed)) << how;
     }
     // forgetting another frame keeps it
-    arming.Arm(frame, 1, 2, 400, t0);
+    arming.Arm(frame, 1, 2, 0, 400, t0);
     arming.Forget(frame + 1);
     arming.Released();
     EXPECT_TRUE(arming.Due(t0 + milliseconds(400), &armed));
+
+    // The presses' own times tell a double click, however late they are read: a second
+    // press 150 ms after the first, read after the interval has run out, still disarms;
+    // a second press 500 ms after the first, read at once, is a click of its own.  The
+    // event times are 32 bits that wrap around.
+    const ULONG before_wrap = 0xFFFFFFC0u;
+    arming.Arm(frame, 1, 2, before_wrap, 400, t0);
+    arming.Released();
+    arming.Arm(frame, 1, 2, before_wrap + 150, 400, t0 + milliseconds(900));
+    arming.Released();
+    EXPECT_FALSE(arming.Due(t0 + milliseconds(2000), &armed));
+    arming.Arm(frame, 1, 2, 1000, 400, t0);
+    arming.Released();
+    arming.Arm(frame, 5, 6, 1500, 400, t0 + milliseconds(100));
+    arming.Released();
+    ASSERT_TRUE(arming.Due(t0 + milliseconds(500), &armed));
+    EXPECT_EQ(armed.x, 5);
 }
 
 // ---- the message box -------------------------------------------------------------

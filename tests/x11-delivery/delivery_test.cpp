@@ -5,6 +5,7 @@
 
 #include "platform/pm.h"
 #include "platform/x11/x11_delivery.h"
+#include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_keymap.h"
 #include "tests/x11-delivery/pad_messages.h"
 #include "tests/x11-delivery/x11_fixture.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -557,6 +559,149 @@ TEST_F(DeliveryTest, ATargetHiddenInTheMiddleStopsTheRestOfThePress) {
     d.EndPress();
     EXPECT_EQ(Xev::Typed(xev.WaitKeys(6)), "abf");
     XSync(dpy_, False);
+    EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+// A window of a client of the test's own, a child of another client's window or a
+// top-level of its own; it counts the key events that reach it, real (XTest) and
+// synthetic (XSendEvent) apart.
+class OwnWindow {
+public:
+    explicit OwnWindow(::Window parent = None) : dpy_(XOpenDisplay(nullptr)) {
+        if (!dpy_) throw std::runtime_error("cannot open the display");
+        const ::Window root = DefaultRootWindow(dpy_);
+        // xev redirects the mapping of its children to itself (it asks for every kind of
+        // event): a child is override-redirect, and maps at once.
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = parent != None;
+        attrs.event_mask = KeyPressMask | KeyReleaseMask;
+        window_ = XCreateWindow(dpy_, parent != None ? parent : root, 10, 10, 60, 40, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
+        XSync(dpy_, False);
+    }
+    ~OwnWindow() { XCloseDisplay(dpy_); }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+
+    ::Window Id() const { return window_; }
+    void Map() {
+        XMapWindow(dpy_, window_);
+        XSync(dpy_, False);
+    }
+    // The input focus on this very window, set by its own client.
+    bool TakeFocus() {
+        return WaitFor([&] {
+            XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
+            ::Window focus = None;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            return focus == window_;
+        });
+    }
+    void MoveInto(::Window parent) {
+        XReparentWindow(dpy_, window_, parent, 10, 10);
+        XMapWindow(dpy_, window_);
+        XSync(dpy_, False);
+    }
+    struct Keys {
+        size_t real = 0, synthetic = 0;
+    };
+    // Every key event that has come so far.
+    Keys Seen() {
+        XSync(dpy_, False);
+        while (XPending(dpy_)) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+            if (ev.type == KeyPress || ev.type == KeyRelease) ++(ev.xkey.send_event ? keys_.synthetic : keys_.real);
+        }
+        return keys_;
+    }
+
+private:
+    ::Display* dpy_;
+    ::Window window_ = None;
+    Keys keys_;
+};
+
+// The server gives a new client the lowest free slot, and with it the ids of the client
+// that had it: after the client of `id` has closed, new clients are connected until
+// one's first window gets that id (the others are closed again).  Null if none does.
+std::unique_ptr<OwnWindow> NewWindowWithTheIdOf(::Display* dpy, ::Window id) {
+    // Until the server has destroyed the window, its client's slot is not free.
+    x11::InstallErrorHandlers();
+    if (!WaitFor([&] {
+            XWindowAttributes attrs{};
+            x11::ErrorTrap trap(dpy);
+            return !XGetWindowAttributes(dpy, id, &attrs);
+        }))
+        return nullptr;
+    std::vector<std::unique_ptr<OwnWindow>> others;
+    for (int tries = 0; tries < 16; ++tries) {
+        auto made = std::make_unique<OwnWindow>();
+        if (made->Id() == id) return made;
+        others.push_back(std::move(made));
+    }
+    return nullptr;
+}
+
+// XTest keys go to the window that has the focus.  The pad sends them only while that
+// window is in the target's top-level, and what it knows of how windows lie in their
+// top-levels must never be out of date: a key by XTest into any other window reaches a
+// program that the user did not choose.
+
+// A window inside the target (a window that another client made in it, as XEmbed
+// does) has the focus and gets the keys; it closes, and a program started after it
+// gets its id for a top-level of its own, which takes the focus.  The id is the same,
+// the window is another: the next press goes by XSendEvent to the target.
+TEST_F(DeliveryTest, NoXTestKeyGoesToAWindowThatGotTheIdOfOneInsideTheTarget) {
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+    auto inside = std::make_unique<OwnWindow>(xev.Window());
+    inside->Map();
+    ASSERT_TRUE(inside->TakeFocus());
+    Type(d, xev.Window(), "a");
+    d.EndPress();
+    ASSERT_EQ(inside->Seen().real, 2u) << "by XTest into the focus, inside the target";
+    const ::Window id = inside->Id();
+    inside.reset();  // closed: the focus goes back to xev
+    std::unique_ptr<OwnWindow> reused = NewWindowWithTheIdOf(dpy_, id);
+    ASSERT_TRUE(reused) << "no new client got the id 0x" << std::hex << id;
+    reused->Map();
+    WaitForWindowManager(dpy_);
+    ASSERT_TRUE(reused->TakeFocus());
+    Type(d, xev.Window(), "b");
+    d.EndPress();
+    const std::vector<XevKey> keys = xev.WaitKeys(2);
+    EXPECT_EQ(Xev::Typed(keys), "b");
+    for (const XevKey& k : keys) EXPECT_TRUE(k.synthetic) << k.keysym << ": the focus is in another program";
+    const OwnWindow::Keys seen = reused->Seen();
+    EXPECT_EQ(seen.real + seen.synthetic, 0u) << "the program that got the id";
+    EXPECT_TRUE(NoKeyDown(dpy_));
+}
+
+// The target is a window that another client made inside xev's top-level; it is moved
+// into another top-level (as XEmbed moves a plug) while xev keeps the focus.  XTest keys
+// would go to xev, which holds the target no longer: they go by XSendEvent to the
+// target itself.
+TEST_F(DeliveryTest, NoXTestKeyGoesToTheTopLevelThatTheTargetHasLeft) {
+    Xev other(500, 100);
+    Xev xev;
+    ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
+    OwnWindow target(xev.Window());
+    target.Map();
+    KeyDelivery d(dpy_, DeliveryMode::Auto, "850");
+    Type(d, target.Id(), "a");
+    d.EndPress();
+    // By XTest into the focus: xev's window, or the target when the pointer is over it.
+    ASSERT_TRUE(WaitFor([&] { return xev.Keys().size() + target.Seen().real == 2; }));
+    target.MoveInto(other.Window());
+    Type(d, target.Id(), "b");
+    d.EndPress();
+    const OwnWindow::Keys seen = target.Seen();
+    EXPECT_EQ(seen.synthetic, 2u);
+    EXPECT_EQ(xev.Keys().size() + seen.real, 2u) << "nothing more by XTest: " << Xev::Typed(xev.Keys());
     EXPECT_TRUE(other.Keys().empty()) << Xev::Typed(other.Keys());
     EXPECT_TRUE(NoKeyDown(dpy_));
 }

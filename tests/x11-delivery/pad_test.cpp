@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it would meet otherwise
 
 #include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_window_at.h"
 #include "platform/x11/x11_window_manager.h"
 #include "tests/x11-delivery/x11_fixture.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace kf::test {
 namespace {
@@ -58,8 +61,10 @@ public:
             frame_ = found.frame;
             area_ = found.area;
             buttons_ = found.buttons;
-            // laid out once the buttons stand apart
-            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0]));
+            // laid out once the buttons stand apart, and up once the window manager has
+            // shown the frame (the buttons made are not on the screen before)
+            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0])) &&
+                   Viewable(buttons_.back());
         });
     }
     // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
@@ -69,6 +74,8 @@ public:
             CloseRequest();
             client_->WaitExit(std::chrono::seconds(5));
         }
+        client_.reset();
+        WaitUntilLetGo(frame_);
         unlink(profile_.c_str());
     }
 
@@ -96,10 +103,19 @@ public:
         return status == AlreadyGrabbed;
     }
     // Moves over the window and releases button 1 there (the press goes to the pad).
+    // The pad chooses what lies under the pointer: the window must lie there, not
+    // another one over it.
     void Choose(::Window target) {
         ASSERT_TRUE(WaitFor([&] { return Choosing(); }));
         // The pad takes the target from its motion events: there must be one.
-        const auto [x, y] = Centre(dpy_, target);
+        // (Waited for: the window manager may still be showing it.)
+        int x = 0, y = 0;
+        ::Window there = None;
+        ASSERT_TRUE(WaitFor([&] {
+            std::tie(x, y) = Centre(dpy_, target);
+            there = x11::DeepestWindowAt(dpy_, x, y, nullptr);
+            return Inside(there, target);
+        })) << "0x" << std::hex << there << " lies over 0x" << target << " at its centre";
         MoveTo(dpy_, {x + 1, y + 1});
         MoveTo(dpy_, {x, y});
         Pointer({"click", "1"});
@@ -108,6 +124,17 @@ public:
     void Press(int n) {
         MoveTo(dpy_, Centre(dpy_, Button(n)));
         Pointer({"click", "1"});
+    }
+    // Opens the system menu with a right click on button 1 and closes it with a click
+    // on the desktop.  The pad handles its events one after another, each press whole,
+    // so every click on it before has been handled once its menu shows.
+    void MenuRoundTrip() {
+        MoveTo(dpy_, Centre(dpy_, Button(1)));
+        Pointer({"click", "3"});
+        ASSERT_TRUE(WaitFor([&] { return MenuShown(); })) << "the menu did not open";
+        MoveTo(dpy_, {1000, 740});
+        Pointer({"click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return !MenuShown(); })) << "the menu did not close";
     }
     // A double click of the platform's button 2, the right one (X button 3), on the one
     // cell of the grid that no button covers.
@@ -122,6 +149,45 @@ public:
     }
 
 private:
+    // The pull-down: a window of the pad's class that the window manager does not
+    // manage (a child of the root, override-redirect), and that is shown.
+    bool MenuShown() const {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return false;
+        bool shown = false;
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(dpy_, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
+                continue;
+            XClassHint hint{};
+            if (XGetClassHint(dpy_, children[i], &hint)) {
+                shown = hint.res_class != nullptr && std::string(hint.res_class) == "Keyflick";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (children) XFree(children);
+        return shown;
+    }
+    bool Viewable(::Window w) const {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    }
+    // The window or one of its descendants.
+    bool Inside(::Window w, ::Window ancestor) const {
+        for (; w != None; w = Parent(w))
+            if (w == ancestor) return true;
+        return false;
+    }
+    ::Window Parent(::Window w) const {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, w, &root, &parent, &children, &count)) return None;
+        if (children) XFree(children);
+        return parent;
+    }
+
     static inline int made_ = 0;
     ::Display* dpy_;
     std::string profile_;
@@ -656,6 +722,9 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
             EXPECT_EQ(beeps.Count(), 0u);
         } else {
             ASSERT_TRUE(WaitFor([&] { return Lines(pad.ErrorOutput()) >= 1; }));
+            // The second press handled too before the target is shown again: handled
+            // after, it would rightly type.
+            pad.MenuRoundTrip();
             with_window(c.show);
             ASSERT_TRUE(WaitFor([&] { return ShownNow(dpy_, xev.Window()) == x11::Shown::Yes; }));
             WaitForWindowManager(dpy_);
@@ -828,13 +897,13 @@ TEST_F(PadTest, TwoPadsShareTheSpareKeycodes) {
 // characters that A does not type finds none: B types nothing at all (not even the
 // ASCII letters before them), beeps and says so, once for both of its presses.  Once
 // A has closed (giving its keycodes back), B's next press types the whole string.
-// In a session of its own (CMakeLists.txt): right after TwoPadsShareTheSpareKeycodes in
-// the same session, pad A's first press went by XTest into B's focused xev.
-class PadNoSpareKeycodeTest : public PadTest {};
-TEST_F(PadNoSpareKeycodeTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
+// Right after TwoPadsShareTheSpareKeycodes, whose windows' ids the windows here get
+// (X gives a new client the ids of one that has ended), as long as the window manager
+// is behind: see WaitUntilLetGo.
+TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     NoticeBeeps beeps;
     const std::string text = ForeignRun(76);
-    Xev xev_a(640, 140), xev_b(640, 440);
+    Xev xev_a(600, 100), xev_b(600, 420);
     // 76 pauses of 300 ms: A still types after B's two presses, each of which waits
     // a second and a half for A's keycodes, on a loaded machine too.
     Pad a(dpy_, "noprompt \npause 300\nnumb 1\nrows 1\nstring Slow 1 0 " + text + "\n", 1);

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,6 +365,60 @@ TEST(KeyRoute, TellsWhetherTheTargetIsShown) {
     XSync(dpy, False);
     EXPECT_FALSE(probe.Ask(n.grandchild, true).target_shown);
     EXPECT_TRUE(probe.Ask(n.top, true).target_shown);
+}
+
+// How a window lies in its top-level, and whether that still holds when a key is sent:
+// the probe asks the parent of every window on the way in the round trip of the focus.
+TEST(KeyRoute, TellsWhetherTheWaysUpStillHold) {
+    Connection dpy;
+    Nested n(dpy);
+    Nested elsewhere(dpy);
+    ASSERT_TRUE(WaitFor([&] { return n.Managed() && elsewhere.Managed(); }));
+    const x11::WayUp way = x11::WayUpOf(dpy, n.grandchild);
+    EXPECT_EQ(way.window, n.grandchild);
+    EXPECT_EQ(way.top, n.top);
+    EXPECT_EQ(way.below_top, (std::vector<::Window>{n.grandchild, n.child}));
+    EXPECT_TRUE(way.managed);
+    const x11::WayUp top = x11::WayUpOf(dpy, n.top);
+    EXPECT_EQ(top.top, n.top);
+    EXPECT_TRUE(top.below_top.empty());
+    ::Window root = None, frame = None, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(dpy, n.top, &root, &frame, &children, &count);  // the window manager's frame
+    if (children) XFree(children);
+    const x11::WayUp unmanaged = x11::WayUpOf(dpy, frame);
+    EXPECT_EQ(unmanaged.top, frame) << "the child of the root";
+    EXPECT_FALSE(unmanaged.managed);
+    for (::Window none : {DefaultRootWindow(dpy.dpy()), Gone(dpy)}) {
+        const x11::WayUp nowhere = x11::WayUpOf(dpy, none);
+        EXPECT_EQ(nowhere.top, static_cast<::Window>(None));
+        EXPECT_TRUE(nowhere.below_top.empty());
+    }
+
+    x11::KeyRouteProbe probe(dpy);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool holds;  // the grandchild's way
+    };
+    const Step steps[] = {
+        {"as found", [] {}, true},
+        {"its parent moved into another top-level", [&] { XReparentWindow(dpy, n.child, elsewhere.top, 0, 0); }, false},
+        {"moved back", [&] { XReparentWindow(dpy, n.child, n.top, 20, 20); }, true},
+        {"moved within its parent", [&] { XReparentWindow(dpy, n.grandchild, n.child, 30, 30); }, true},
+        {"moved up to the top-level", [&] { XReparentWindow(dpy, n.grandchild, n.top, 0, 0); }, false},
+        {"destroyed", [&] { XDestroyWindow(dpy, n.grandchild); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        XSync(dpy, False);
+        const x11::KeyRoute route = probe.Ask(n.grandchild, true, &way, &top);
+        EXPECT_EQ(route.target_way_holds, step.holds);
+        EXPECT_TRUE(route.focus_way_holds) << "the top-level's own way: it is its own top-level";
+        EXPECT_EQ(probe.Ask(n.grandchild, true, nullptr, &way).focus_way_holds, step.holds) << "the same as the focus's";
+    }
+    EXPECT_FALSE(probe.Ask(n.top, false).target_way_holds) << "none given";
 }
 
 std::string CursorName(::Display* dpy) {

@@ -1,5 +1,6 @@
 #include "tests/x11-delivery/x11_fixture.h"
 
+#include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_window_at.h"
 #include "platform/x11/x11_window_manager.h"
@@ -157,6 +158,11 @@ Xev::Xev(int x, int y)
     WaitForWindowManager(c);
 }
 
+Xev::~Xev() {
+    client_.Stop();
+    WaitUntilLetGo(window_);
+}
+
 std::vector<XevKey> Xev::Keys() const {
     std::vector<XevKey> keys;
     std::istringstream lines(client_.Output());
@@ -254,6 +260,7 @@ CatTerm::CatTerm() {
 
 CatTerm::~CatTerm() {
     delete client_;
+    WaitUntilLetGo(window_);  // the VT window goes with its top-level
     unlink(file_.c_str());
     unlink((dir_ + "/windowid").c_str());
     rmdir(dir_.c_str());
@@ -301,7 +308,7 @@ void WaitForWindowManager(::Display* dpy) {
         XGetWindowProperty(dpy, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &items, &after, &data);
         if (data) XFree(data);
         return type != None;
-    });
+    }, std::chrono::seconds(20));  // a manager busy with keymap changes can take seconds
     XDestroyWindow(dpy, probe);
     XSync(dpy, False);
 }
@@ -381,6 +388,18 @@ int WindowManager::WaitExit() { return client_->WaitExit(std::chrono::seconds(10
         check = static_cast<::Window>(*reinterpret_cast<const long*>(data));
     if (data) XFree(data);
     return check;
+}
+
+void WaitUntilLetGo(::Window window) {
+    if (window == None) return;
+    Connection c;
+    x11::InstallErrorHandlers();
+    WaitFor([&] {
+        x11::ErrorTrap trap(c);
+        XWindowAttributes attrs{};
+        return !XGetWindowAttributes(c, window, &attrs);
+    });
+    WaitForWindowManager(c);
 }
 
 bool FocusAndWait(::Display* dpy, ::Window window) {

@@ -61,10 +61,14 @@ struct XevKey {
     std::string text;    // what XLookupString gave, as UTF-8
 };
 
-// xev with its own top-level window; its key events parsed from its output.
+// xev with its own top-level window; its key events parsed from its output.  Ended, it
+// is waited for until the window manager has let go of its window (WaitUntilLetGo).
 class Xev {
 public:
     explicit Xev(int x = 100, int y = 100);
+    ~Xev();
+    Xev(const Xev&) = delete;
+    Xev& operator=(const Xev&) = delete;
     ::Window Window() const { return window_; }
     const std::string& OutputPath() const { return client_.OutputPath(); }
     std::vector<XevKey> Keys() const;
@@ -159,6 +163,13 @@ private:
 // before: the managing of a window mapped just now, and the focus it gives that
 // window, which could otherwise move the focus after a test has set it.
 void WaitForWindowManager(::Display* dpy);
+// Waits until the window of a client that has ended is gone from the server, and the
+// window manager, where one runs, has handled its end.  The server gives the ids of a
+// client that has ended to the next client that connects, and a window manager that
+// is behind (busy with keymap changes, say) takes the new window of the same id for the
+// old one: openbox, letting go of the old one late, puts the new window back on the
+// root where the old one was, under whatever lies there now.
+void WaitUntilLetGo(::Window window);
 // Hands the focus to the window and waits until its top-level has it (after the window
 // manager has caught up, so that the focus stays there).
 bool FocusAndWait(::Display* dpy, ::Window window);

@@ -14,10 +14,15 @@ case_name=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kf-pad-test.XXXXXX")
 pad_pid=""
 helper_pids=""  # other clients a case started (targets, grab holders), ended with it
+# Whatever path a case ends by (a failure anywhere), every process it started and that
+# still runs is ended: the pad, the clients it named, and any other job of this script
+# (a second pad whose id a case no longer holds).  Only children not yet waited for are
+# named by jobs, so no process of anyone else can be hit.
 cleanup() {
   [ -n "$pad_pid" ] && kill "$pad_pid" 2>/dev/null && wait "$pad_pid" 2>/dev/null
   local pid
   for pid in $helper_pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -151,7 +156,16 @@ case_window() {
   local profile title w h whole
   start_pad 'noprompt \nwidth 300\n'
   wait_frame
-  whole=$(title_ink_width "$frame")
+  # The window manager draws the title a moment after the map: its ink is read once
+  # two readings in a row agree on some.
+  local last=""
+  title_drawn() {
+    whole=$(title_ink_width "$frame")
+    [[ $whole =~ ^[0-9]+$ ]] && [ "$whole" -gt 1 ] && [ "$whole" = "$last" ] && return 0
+    last=$whole
+    return 1
+  }
+  wait_until 10 title_drawn || fail "the title bar shows no title (ink $whole pixels wide)"
   kill "$pad_pid"; wait "$pad_pid" 2>/dev/null; pad_pid=""
   wait_until 10 none_of frame || fail "the ended pad's window stayed"
   while IFS='|' read -r profile title w h; do
@@ -162,18 +176,19 @@ case_window() {
     fi
     wait_frame
     xprop -id "$frame" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "keyflick", "Keyflick"' || fail "WM_CLASS: $(xprop -id "$frame" WM_CLASS)"
+    # The title is set, and the built-in pad widened for it, once the frame is up.
     named() { if [ -z "$title" ]; then grep -qE '= ("")?$'; else grep -qF "= \"$title\""; fi; }
-    xprop -id "$frame" _NET_WM_NAME | named || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME)"
-    xprop -id "$frame" WM_NAME | named || fail "WM_NAME: $(xprop -id "$frame" WM_NAME)"
+    both_named() { xprop -id "$frame" _NET_WM_NAME | named && xprop -id "$frame" WM_NAME | named; }
+    wait_until 10 both_named || fail "_NET_WM_NAME: $(xprop -id "$frame" _NET_WM_NAME), WM_NAME: $(xprop -id "$frame" WM_NAME)"
     if [ "$w" = title ]; then
       local fw
-      fw=$(size_of "$frame"); fw=${fw%x*}
-      [ "$fw" -gt 120 ] && [ "$(size_of "$frame")" = "${fw}x${h}" ] || fail "size $(size_of "$frame"), not wider than 120 x $h"
+      widened() { fw=$(size_of "$frame"); fw=${fw%x*}; [ "$fw" -gt 120 ] && [ "$(size_of "$frame")" = "${fw}x${h}" ]; }
+      wait_until 10 widened || fail "size $(size_of "$frame"), not wider than 120 x $h"
       title_shows_whole() { [ "$(title_ink_width "$frame")" = "$whole" ]; }
       wait_until 10 title_shows_whole || fail "the title's ink is $(title_ink_width "$frame") pixels wide in a frame of $fw, $whole in one of 300"
       echo "the built-in pad is $fw pixels wide: its title shows whole ($whole pixels of ink)"
     else
-      [ "$(size_of "$frame")" = "${w}x${h}" ] || fail "size $(size_of "$frame"), not ${w}x${h}"
+      wait_until 10 size_is "$frame" "${w}x${h}" || fail "size $(size_of "$frame"), not ${w}x${h}"
     fi
     xprop -id "$frame" _NET_WM_PID | grep -q "= $pad_pid\$" || fail "_NET_WM_PID: $(xprop -id "$frame" _NET_WM_PID)"
     xprop -id "$frame" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no WM_DELETE_WINDOW"
@@ -308,9 +323,9 @@ case_double_click() {
   xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Keyflick.doubleClickTime: 250"
   start_pad 'noprompt \nnumb 2\n'
   wait_frame
+  wait_until 10 pad_holds_pointer || fail "the pad is not choosing its target"
   end_selection
-  pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
-  "$KF_GRAB_HOLDER" --try || fail "the pointer is held before the double click"
+  wait_until 10 pointer_free || fail "the pointer is held before the double click"
   xdotool mousemove --window "$(client_of "$frame")" 60 200 click --repeat 2 --delay 60 3
   wait_until 10 pad_holds_pointer || fail "the double click did not start choosing the target"
   sleep 0.5  # twice the double-click time: a menu would be open by now
@@ -369,6 +384,7 @@ case_screenshot() {
 case_grab_refused() {
   "$KF_GRAB_HOLDER" >"$work/holder" &
   local holder=$!
+  helper_pids+=" $holder"
   holder_ready() { grep -q grabbed "$work/holder"; }
   wait_until 10 holder_ready || fail "the other client did not grab the pointer"
   start_pad 'noprompt \n'
@@ -414,14 +430,16 @@ case_lost_connection() {
 # now_ms: the time in milliseconds.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# An xev window as the target of the pad's keys; sets $target.
+# An xev window as the target of the pad's keys; sets $target.  What xev reports is in
+# $work/target.out (target_presses counts its key presses).
 start_target() {
-  xev -geometry 300x200+600+100 -name kf-target >/dev/null 2>&1 &
+  stdbuf -oL xev -geometry 300x200+600+100 -name kf-target >"$work/target.out" 2>&1 &
   target_pid=$!
   helper_pids+=" $target_pid"
   target_up() { target=$(xdotool search --onlyvisible --name '^kf-target$' 2>/dev/null | head -1); [ -n "$target" ]; }
   wait_until 20 target_up || fail "the target window did not appear"
 }
+target_presses() { grep -c '^KeyPress event' "$work/target.out"; }
 pointer_free() { "$KF_GRAB_HOLDER" --try; }
 pad_holds_pointer() { ! "$KF_GRAB_HOLDER" --try; }
 
@@ -437,9 +455,8 @@ choose_target() {
 # given back.  A second signal right after the first changes nothing (never the
 # signal's own default action, which would leave the keycodes borrowed).  The
 # string's 40 characters are all outside the keymap, so each one borrows a keycode.
-# The whole string would take 4 s; a signal ends the pad in a few milliseconds, the
-# close request (which keeps the keycodes' grace period, and runs a client of its
-# own) well within a second.
+# The whole string would take 4 s; a signal or the close request ends the pad in a
+# few milliseconds (the close request runs a client of its own: a looser bound).
 case_end_in_string() {
   # The leak check of a sanitizer build costs a fifth of a second at every exit, which
   # is not the pad's own time to end (every other case still checks for leaks).
@@ -648,29 +665,31 @@ CASES
 }
 
 # While another client holds the pointer, the pad comes up at once (its grab is tried
-# again meanwhile, not waited for): its frame is up before the retries end, and there
-# is no notice yet.  When the other lets go in time, the pad gets the grab and the
-# choice works; when it never does, the notice says so, the pad is not choosing (the
-# pointer stays free once the other has gone), and "Target Another Window" from the
-# menu chooses again.
+# again meanwhile, not waited for): the first window of the pad mapped is its frame,
+# not the notice.  When the other lets go as the frame is mapped, the pad gets the grab
+# and the choice works; when it never does, the notice says so, the pad is not choosing
+# (the pointer stays free once the other has gone), and "Target Another Window" from
+# the menu chooses again.  The other client lets go at the frame's map itself
+# (--until-mapped), not when this script has seen it, and tells the order of the maps.
 case_grab_retry() {
   start_target
-  local outcome started took
+  local outcome holder mode
   for outcome in released held; do
-    "$KF_GRAB_HOLDER" >"$work/holder" &
-    local holder=$!
+    mode=()
+    [ "$outcome" = released ] && mode=(--until-mapped)
+    "$KF_GRAB_HOLDER" "${mode[@]}" >"$work/holder" &
+    holder=$!
     helper_pids+=" $holder"
-    holder_ready() { grep -q grabbed "$work/holder"; }
-    wait_until 10 holder_ready || fail "the other client did not grab the pointer"
-    started=$(now_ms)
+    holder_says() { grep -q "^$1" "$work/holder"; }
+    wait_until 10 holder_says grabbed || fail "the other client did not grab the pointer"
     start_pad 'noprompt \n'
-    wait_until 20 one_of frame || fail "the pad's window did not appear"
-    took=$(($(now_ms) - started))
-    frame=$(windows_of frame)
-    none_of dialog || fail "$outcome: the notice came before the window: the grab was waited for"
-    echo "$outcome: the frame was up $took ms after the start"
+    wait_frame
+    wait_until 10 holder_says mapped || fail "the other client saw no window of the pad mapped"
+    local first
+    first=$(sed -n 's/^mapped //p' "$work/holder" | head -1)
+    [ "$first" = "$frame" ] || fail "$outcome: the first window of the pad mapped is $first, not the frame $frame: the grab was waited for"
     if [ "$outcome" = released ]; then
-      kill "$holder"; wait "$holder" 2>/dev/null
+      wait_until 10 holder_says released || fail "the other client did not let go"
       wait_until 10 pad_holds_pointer || fail "the pad did not get the grab once it was free"
       none_of dialog || fail "a notice although the grab was had"
       xdotool mousemove --window "$target" 50 50 sleep 0.1 click 1
@@ -680,7 +699,9 @@ case_grab_retry() {
       xprop -id "$(windows_of dialog)" WM_NAME | grep -q '"Keyflick"' || fail "the notice is not the pad's"
       xdotool key Return
       wait_until 10 none_of dialog || fail "the notice did not go away with Enter"
-      kill "$holder"; wait "$holder" 2>/dev/null
+    fi
+    kill "$holder"; wait "$holder" 2>/dev/null
+    if [ "$outcome" = held ]; then
       wait_until 10 pointer_free || fail "the other client did not let go"
       pointer_free || fail "the pad grabbed the pointer without being asked"
       open_menu
@@ -875,20 +896,17 @@ case_scale() {
 }
 
 # A frame destroyed by another client (xdotool windowclose) ends the pad as its Close
-# does: at once, status 0, the pointer free again when it was choosing its target, and
-# the keymap as it was before, also in the middle of a string that borrowed keycodes.
-# Idle or choosing, it ends within 100 ms (xdotool's own start counted); in a string,
-# as on the window manager's close, the last borrowed keycode is given back only after
-# the target has had its grace period to read the key.
+# does: status 0, the pointer free again when it was choosing its target, the keymap as
+# it was before and no window of the pad left, also in the middle of a string that
+# borrowed keycodes, of which the rest is dropped.  How soon it ends is measured by
+# bench/x11-close (a few milliseconds, in a string too: the close gives the borrowed
+# keycodes back at once): the deadline here only tells a pad that ends from one that does not.
 case_window_close() {
-  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0  # its fifth of a second at exit is not the pad's
   start_target
-  local before text when started took bound
+  local before text when presses typed
   before=$("$KF_KEYMAP_DUMP")
-  text=$(printf '\\x%x' $(seq 128 167))
+  text=$(printf '\\x%x' $(seq 128 167))  # 40 characters outside the keymap: 4 s at pause 100
   for when in choosing idle string; do
-    bound=100
-    [ "$when" = string ] && bound=1000
     start_pad "noprompt \nnumb 1\nrows 1\npause 100\nstring Long 1 0 $text\n"
     wait_frame
     if [ "$when" = choosing ]; then
@@ -896,24 +914,26 @@ case_window_close() {
     else
       choose_target
     fi
+    presses=$(target_presses)
     if [ "$when" = string ]; then
       xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
       keymap_changed() { [ "$("$KF_KEYMAP_DUMP")" != "$before" ]; }
       wait_until 10 keymap_changed || fail "the string borrowed no keycode"
       sleep 0.5
     fi
-    started=$(now_ms)
     xdotool windowclose "$frame"
-    wait "$pad_pid"
-    status=$?
-    took=$(($(now_ms) - started))
-    pad_pid=""
-    echo "windowclose while $when: the pad ended with status $status in $took ms (xdotool's own start included)"
+    wait_exit
+    echo "windowclose while $when: the pad ended with status $status"
     [ "$status" -eq 0 ] || fail "$when: exit status $status"
-    [ "$took" -lt "$bound" ] || fail "$when: the pad took $took ms to end, not under $bound"
     pointer_free || fail "$when: the pointer is still held"
     [ "$("$KF_KEYMAP_DUMP")" = "$before" ] || fail "$when: the keymap is not as before"
     wait_until 10 none_of frame || fail "$when: a window of the pad stayed"
+    typed=$(($(target_presses) - presses))
+    if [ "$when" = string ]; then
+      [ "$typed" -gt 0 ] && [ "$typed" -lt 40 ] || fail "$when: $typed of the string's 40 characters typed, not a part"
+    else
+      [ "$typed" -eq 0 ] || fail "$when: $typed keys typed"
+    fi
   done
   kill "$target_pid"
 }
