@@ -167,7 +167,8 @@ GnomeKeys::Outcome GnomeKeys::Connect() {
     if (!r.ok) return s.Fail("GNOME's remote desktop portal refused the keyboard (" + r.error + "); the pad types nothing");
     if (token.token.empty())
         Say("GNOME now asks whether Keyflick may type into other windows (\"Remote Desktop\"): switch on \"Allow "
-            "Remote Interaction\" and choose \"Share\". Keyflick asks only once.");
+            "Remote Interaction\" and choose \"Share\". Keyflick asks only once; its window shows once GNOME has "
+            "the answer.");
     r = s.portal.Start(kConsentWaitSeconds);
     if (!r.ok && r.response == 1)
         return s.Fail("GNOME did not allow Keyflick to type into other windows (the remote desktop dialog was "

@@ -238,8 +238,25 @@ else
   fail "the system menu control opens the system menu"
 fi
 
-# ---- consent refused, with a corrupt token file: the pad says both, and types nothing
 kill "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
+
+# ---- SIGTERM while GNOME's dialog waits for the user: the pad ends at once, and the
+# portal drops its request with it (else the dialog of the case below would not be the
+# refused pad's own)
+state3=$work/state3
+mkdir -p "$state3" && chown "$SESSION_USER" "$state3"
+start_pad asking "$state3"
+for _ in $(seq 1 100); do grep -q "GNOME now asks" "$work/logs/asking.err" && break; sleep 0.05; done
+grep -q "its window shows once GNOME has the answer" "$work/logs/asking.err" &&
+  ok "the wait for consent is said" || fail "the wait for consent is said: $(cat "$work/logs/asking.err")"
+sleep 0.5
+kill -TERM "$pad_pid"
+for _ in $(seq 1 20); do kill -0 "$pad_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pad_pid" 2>/dev/null; then fail "SIGTERM during the wait for consent ends the pad at once"; else
+  ok "SIGTERM during the wait for consent ends the pad at once"; fi
+kill -KILL "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
+
+# ---- consent refused, with a corrupt token file: the pad says both, and types nothing
 state2=$work/state2
 mkdir -p "$state2/keyflick"
 echo "not a token" > "$state2/keyflick/remote-desktop-token"
