@@ -1,7 +1,8 @@
-// keyflick_main.cpp - the keyflick executable: its command line in front of the pad.
+// keyflick_main.cpp - the keyflick executable: its command line in front of the pad,
+// on the display that platform/choice/open_display.h chooses and makes.
 //
-// The pad's own main logic (window/run_pad.cpp, which keyflick-sim runs as it is) takes
-// the first argument as the profile and ends with status 0.  In front of it keyflick
+// The pad (window/run_pad.cpp, which keyflick-sim runs as it is) takes the first
+// argument as the profile and ends with status 0.  In front of it keyflick
 // answers --help and --version, checks profiles (--check, profile_checker.h), refuses
 // an unknown option with status 2, and lets "--" end the options (command_line.h).
 // Before the pad reads a profile that cannot be read, one line on standard error names
@@ -10,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/profile_checker.h"
+#include "platform/choice/open_display.h"
 #include "window/version.h"
 #include "window/window.h"
 
@@ -25,8 +27,11 @@ int main(int argc, char** argv) {
     }
     char program[] = "keyflick";
     char* args[] = {argv[0] != nullptr ? argv[0] : program, cl.profile.data(), nullptr};
-    if (cl.profile.empty()) return kf::RunPad(1, args);
-    char found[256];
-    SayIfUnreadable(cl.profile, stderr, found);
-    return kf::RunPad(2, args);
+    if (!cl.profile.empty()) {
+        char found[256];
+        SayIfUnreadable(cl.profile, stderr, found);
+    }
+    // The display is made for the pad alone: --help, --version and --check need none.
+    kf::UseDisplay(kf::choice::OpenDisplay());
+    return kf::RunPad(cl.profile.empty() ? 1 : 2, args);
 }

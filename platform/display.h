@@ -3,12 +3,14 @@
 //
 //   pad code  ->  pm.h / dos.h  ->  platform/core (every behaviour the platform defines)
 //                                        |  this interface
-//                                   platform/sim  or  platform/x11
+//                          platform/sim  or  platform/x11  or  platform/wayland
 //
 // The core owns every window of ours: the tree, rectangles, texts, the queue, capture,
 // focus, menus, message boxes.  A display only shows them, feeds input in, and reaches
 // the windows of other applications ("foreign" windows: any handle that is not ours).
-// Exactly one display is linked into an executable; it provides TheDisplay().
+// Each executable's entry makes its display and hands it to the core (UseDisplay)
+// before the first window is made: keyflick-sim the simulated one, keyflick the X11
+// or the Wayland one (platform/choice).
 //
 // Coordinates are the platform's everywhere: origin at the bottom-left corner of the
 // screen (or of the parent window), y growing upwards.
@@ -19,7 +21,7 @@
 namespace kf {
 
 // One call of a traced operation, made by the program's own code (never by the core's
-// internals).  The simulated display writes it as a trace line; others may ignore it.
+// internals), handed to the call trace when one is set (UseCallTrace below).
 enum class Op : uint8_t { MessageBox, PostMsg, SetFocus, SetCapture, SetPointer, Sleep, Beep };
 
 struct Call {
@@ -85,7 +87,6 @@ public:
     // Where the shell places a new top-level frame of outer size w x h: the bottom-left
     // corner in screen coordinates.
     virtual POINTL PlaceFrame(LONG w, LONG h) = 0;
-    virtual void Invalidate(HWND hwnd) = 0;         // the window will be repainted
     virtual void FillRect(HWND hwnd, const RECTL& rect, LONG color) = 0;  // window coords
     virtual void DrawButton(HWND hwnd) = 0;         // a push button, from its view
     virtual void ShowMessageBox(HWND box) = 0;
@@ -109,17 +110,30 @@ public:
     virtual bool IsForeign(HWND hwnd) = 0;
     virtual bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) = 0;
     virtual void FocusForeign(HWND hwnd) = 0;
+    // The keyboard to a top-level window of ours (a message box takes it on X11); a
+    // display whose compositor gives a box the keys by itself (Wayland) has nothing
+    // to ask for.
     virtual void FocusOurs(HWND toplevel) = 0;
 
     // ---- kernel ----
     virtual void Sleep(ULONG ms) = 0;
     virtual void Beep(USHORT hz, ULONG ms) = 0;
-
-    // ---- trace of the program's own calls ----
-    virtual void Trace(const Call& call) = 0;
 };
 
-// The display linked into this executable.
+// The display that the core runs on, handed in once at start by the executable's
+// entry (a test program: before its main, kf_sim_in_use), before any call into the
+// core.  It stays in use until the program ends.
+void UseDisplay(Display& display);
+// That display.  Called before UseDisplay (a fault of the program, never of its
+// input), it says so on standard error and aborts.
 Display& TheDisplay();
+
+// Who hears the program's own traced calls: the simulated display, which writes each
+// as a line of its trace (keyflick-sim's output).  The real displays have no such
+// trace and set none.  Null: none.
+using CallTrace = void (*)(const Call& call);
+void UseCallTrace(CallTrace trace);
+// The core's: hands call to the trace that is set, if any.
+void TraceCall(const Call& call);
 
 }  // namespace kf

@@ -1,5 +1,6 @@
 # session_helpers.sh - sourced by the session scripts (tests/x11/session.sh,
-# tests/wayland/session.sh and its as_session_user.sh): a deadline for waiting on a
+# tests/wayland/wayland_session.sh with its as_session_user.sh, and
+# tests/wayland/targets.sh): a deadline for waiting on a
 # server to come up, kept in wall-clock time however slowly the polls run, and the
 # processes that a session started, told apart by their start time and ended by id.
 

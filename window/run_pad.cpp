@@ -1,6 +1,7 @@
 // run_pad.cpp - the whole life of the pad: it comes up in a fixed order, runs the
-// message loop and takes everything down again.  main calls RunPad; the fuzz target
-// of the simulated display runs it over each script.
+// message loop and takes everything down again.  Each executable's entry calls RunPad
+// once it has handed the core its display; the fuzz target of the simulated display
+// runs it over each script.
 #include "model/pad_model.h"
 #include "platform/pm.h"
 #include "profile/profile.h"

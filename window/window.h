@@ -1,7 +1,21 @@
 // window.h - the pieces of the pad's client window, shared by the files of window/.
 //
 // ClientWndProc (client_window.cpp) is the one dispatcher; each of its cases calls
-// one of the handlers below.  main.cpp uses only RunPad.
+// one of the handlers below.  The executables' entries (cli/keyflick_main.cpp,
+// cli/keyflick_sim_main.cpp) hand the core its display and use only RunPad.
+//
+// Start reading here, then read on:
+//
+//   window/run_pad.cpp           RunPad: start-up, the message loop, shutdown
+//   window/client_window.cpp     ClientWndProc: which message goes where
+//   window/grid.cpp              the prompt, the push buttons, their fonts and grid
+//   window/target_selection.cpp  choosing the target window with the cross-hair
+//   window/commands.cpp          what a button or a system-menu item does
+//   window/system_menu.cpp       the pad's items in the system menu
+//   window/ids.h                 the ids of the buttons, commands and resources
+//   model/pad_model.h            the whole state of the pad; model/send_button.cpp
+//                                turns a button into keystrokes
+//   profile/profile.h            the profile that configures it, read once at start
 #pragma once
 
 #include "platform/pm.h"

@@ -26,7 +26,10 @@ Choice Choose(const char* keyflick_display, const char* wayland_display, const s
     if (forced == "wayland") {
         c.kind = DisplayKind::Wayland;
         Probe p = probe();
-        if (!p.connected) {
+        if (!p.unloadable.empty()) {
+            c.message = "keyflick: KEYFLICK_DISPLAY=wayland, but the Wayland display cannot be loaded: " + p.unloadable;
+            c.fail = true;
+        } else if (!p.connected) {
             c.message = "keyflick: KEYFLICK_DISPLAY=wayland, but no Wayland compositor answers on \"" +
                         SocketName(wayland_display) + "\"";
             c.fail = true;
@@ -44,6 +47,11 @@ Choice Choose(const char* keyflick_display, const char* wayland_display, const s
     }
     if (wayland_display == nullptr || wayland_display[0] == '\0') return c;
     Probe p = probe();
+    if (!p.unloadable.empty()) {
+        c.message = "keyflick: the Wayland display cannot be loaded: " + p.unloadable +
+                    "; the pad carries on through XWayland (X11 clients only)";
+        return c;
+    }
     if (!p.connected) return c;  // a stale WAYLAND_DISPLAY: X11 as before
     if (!p.missing.empty()) {
         c.message = "keyflick: the Wayland compositor offers no " + Join(p.missing) +

@@ -1,14 +1,17 @@
 // display_choice.h - which display the one `keyflick` executable runs on, chosen when
-// it starts (chosen_display.cpp makes TheDisplay() of that choice):
+// it starts (open_display.cpp makes the display of that choice):
 //
 //   KEYFLICK_DISPLAY=x11       the X11 display, as before Wayland
-//   KEYFLICK_DISPLAY=wayland   the Wayland display; one line and status 1 when no
-//                              compositor answers or it lacks a required global
+//   KEYFLICK_DISPLAY=wayland   the Wayland display; one line and status 1 when its
+//                              module cannot be loaded, no compositor answers or it
+//                              lacks a required global
 //   KEYFLICK_DISPLAY other     one line and status 1
 //   unset or empty             Wayland when WAYLAND_DISPLAY is set and names a
 //                              compositor that offers every required global; when it
 //                              lacks some, one line that names them, then X11 (the pad
-//                              carries on through XWayland); else X11, silently.
+//                              carries on through XWayland); when the Wayland
+//                              display's module cannot be loaded, one line that says
+//                              why, then X11; else X11, silently.
 //
 // The rules are plain: the environment's values and what a probe of the compositor
 // found go in, the choice and its line for standard error come out.
@@ -26,6 +29,7 @@ enum class DisplayKind { X11, Wayland };
 struct Probe {
     bool connected = false;             // a compositor answered
     std::vector<std::string> missing;   // the required globals it lacks
+    std::string unloadable;             // why the Wayland display could not be loaded, "" when it was
 };
 
 struct Choice {

@@ -68,7 +68,7 @@ using namespace kf::core;
 BOOL WinSetCapture(HWND, HWND hwnd) {
     kf::Call call{kf::Op::SetCapture};
     call.hwnd = hwnd;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     if (hwnd != 0 && !IsOurs(hwnd)) return FALSE;
     SetCaptureTo(hwnd);
     return TRUE;
@@ -80,7 +80,7 @@ HWND WinQueryCapture(HWND) { return S().capture; }
 BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
     kf::Call call{kf::Op::SetFocus};
     call.hwnd = hwndNewFocus;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     SetFocusTo(hwndNewFocus);
     return hwndNewFocus != 0 ? TRUE : FALSE;
 }

@@ -6,7 +6,7 @@
 USHORT DosSleep(ULONG msec) {
     kf::Call call{kf::Op::Sleep};
     call.ms = msec;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     kf::TheDisplay().Sleep(msec);
     return NO_ERROR;
 }
@@ -15,7 +15,7 @@ USHORT DosBeep(USHORT frequency, USHORT duration) {
     kf::Call call{kf::Op::Beep};
     call.hz = frequency;
     call.ms = duration;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     kf::TheDisplay().Beep(frequency, duration);
     return NO_ERROR;
 }

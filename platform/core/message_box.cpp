@@ -52,7 +52,7 @@ USHORT WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT
     kf::Call call{kf::Op::MessageBox};
     call.owner = hwndOwner;
     call.text = pszText != nullptr ? pszText : "";
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     HWND box = MakeBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);
     kf::TheDisplay().ShowMessageBox(box);
     QMSG quit{};

@@ -59,7 +59,7 @@ HPOINTER WinQuerySysPointer(HWND, SHORT iptr, BOOL) { return iptr == SPTR_ARROW 
 BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
     kf::Call call{kf::Op::SetPointer};
     call.ptr = hptrNew;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     SetPointerTo(hptrNew);
     return TRUE;
 }

@@ -126,7 +126,7 @@ BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     call.msg = msg;
     call.mp1 = mp1;
     call.mp2 = mp2;
-    kf::TheDisplay().Trace(call);
+    kf::TraceCall(call);
     if (hwnd == 0 || IsOurs(hwnd)) return Post(hwnd, msg, mp1, mp2);
     kf::Display& display = kf::TheDisplay();
     if (hwnd == HWND_DESKTOP || !display.IsForeign(hwnd)) return FALSE;

@@ -19,7 +19,6 @@ void Invalidate(HWND hwnd) {
         return;
     }
     if (w->kind == Kind::Client || w->kind == Kind::Other) w->invalid = true;
-    TheDisplay().Invalidate(hwnd);
 }
 
 void InvalidateTree(HWND hwnd) {

@@ -41,14 +41,14 @@ int InstallEndSignals() {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
     read_end = fds[0];
     write_end = fds[1];
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         // A signal that the pad was started ignoring stays ignored (nohup, and Ctrl+C
         // for a job started in the background by a shell).
-        struct sigaction before {};
+        struct sigaction before = {};
         if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
     }

@@ -9,16 +9,6 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_display.h"
 
-// The linker is told to keep this symbol (CMakeLists.txt), so the object that defines
-// TheDisplay() is linked wherever kf_sim is, in whatever order the libraries come.
-extern "C" const int kf_sim_display_anchor = 1;
-
-namespace kf {
-
-Display& TheDisplay() { return sim::Sim(); }
-
-}  // namespace kf
-
 namespace kf::sim {
 
 namespace {
@@ -45,6 +35,11 @@ bool IsReservedName(const std::string& name) {
 SimDisplay& Sim() {
     static SimDisplay display;
     return display;
+}
+
+void UseSim() {
+    UseDisplay(Sim());
+    UseCallTrace([](const Call& call) { Sim().Trace(call); });
 }
 
 HWND PadFrame() {
@@ -198,6 +193,7 @@ void Reset(const char* actions) {
     s.to_memory = true;
     s.from_stdin = false;
     s.script = actions != nullptr ? actions : "";
+    UseSim();
     core::Reset();
 }
 

@@ -50,7 +50,6 @@ public:
     void WindowDestroyed(HWND) override {}
     void WindowChanged(HWND) override {}
     POINTL PlaceFrame(LONG w, LONG h) override;
-    void Invalidate(HWND) override {}
     void FillRect(HWND, const RECTL&, LONG) override {}
     void DrawButton(HWND) override {}
     void ShowMessageBox(HWND) override {}
@@ -66,7 +65,7 @@ public:
     void FocusOurs(HWND) override {}
     void Sleep(ULONG) override {}
     void Beep(USHORT, ULONG) override {}
-    void Trace(const Call& call) override;
+    void Trace(const Call& call);  // one trace line for a call of the program's
 
     // ---- the simulation ----
     // Where trace lines and error lines go: into memory (tests) or to standard output
@@ -99,6 +98,9 @@ public:
 };
 
 SimDisplay& Sim();
+// The simulated display handed to the core, with its trace of the program's calls
+// (keyflick-sim's entry, Reset, and the test programs before main).
+void UseSim();
 
 // The pad's frame: our topmost frame window, 0 before it exists.
 HWND PadFrame();

@@ -226,7 +226,6 @@ void KeyDelivery::Upload() {
     }
     if (done == size) {
         zwp_virtual_keyboard_v1_keymap(keyboard_, kKeymapXkbV1, fd, static_cast<uint32_t>(size));
-        ++uploads_;
         last_upload_ = std::chrono::steady_clock::now();
         replaced_ = false;
     }

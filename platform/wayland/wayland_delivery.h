@@ -60,9 +60,6 @@ public:
     // keyboard's keys with the keyboard itself).
     void Lost();
 
-    // How many times the keymap has been uploaded (the first at start-up included).
-    unsigned long Uploads() const { return uploads_; }
-
     // A keymap that the compositor announced on the seat's keyboards: the keymap of the
     // keyboard that the seat types with now.  Anything but the pad's own keymap as it
     // stands may mean that the pad's keyboard no longer has it (sway 1.7 puts the user's
@@ -101,7 +98,6 @@ private:
     std::vector<Key> held_;
     uint32_t mods_ = 0;           // the modifiers as last sent
     bool told_left_out_[256] = {};  // the characters already reported
-    unsigned long uploads_ = 0;
     std::chrono::steady_clock::time_point last_upload_{};
     bool lost_ = false;
     bool replaced_ = false;  // the seat announced a keymap that is not ours since our upload

@@ -47,13 +47,6 @@ WaylandDisplay::WaylandDisplay()
 // The parts go in the reverse of their order in the class, the connection last.
 WaylandDisplay::~WaylandDisplay() = default;
 
-// A box is the boxes' alone; a frame takes its pull-down with it.
-void WaylandDisplay::WindowDestroyed(HWND hwnd) {
-    if (boxes_.Forget(hwnd)) return;
-    menu_.Forget(hwnd);
-    windows_.Destroy(hwnd);
-}
-
 Display& TheWaylandDisplay() {
     static WaylandDisplay display;
     return display;

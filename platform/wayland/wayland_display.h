@@ -5,9 +5,11 @@
 // top-level ones as layer-shell surfaces that it draws itself, and turns the
 // compositor's events into the core's Input records.  WaylandDisplay is a thin owner
 // of parts, each a plain class with a narrow interface in a file pair of its own,
-// mirroring the X11 display's (x11_display.h) one for one; each Display operation
-// below is a call into one part, and WaitInput (wayland_input.cpp) reads the
-// connection, whose listeners hand each event to the part it is for:
+// with the same names and jobs as the X11 display's (x11_display.h) where both have
+// one; each Display operation is a call into one part (most are forwarded by
+// platform/shared/parts_display.h, written once for both displays), and WaitInput
+// (wayland_input.cpp) reads the connection, whose listeners hand each event to the
+// part it is for:
 //
 //   wayland_windows      Windows      the frames as layer surfaces (layer top, no
 //                                     keyboard focus), the children drawn into them;
@@ -50,6 +52,7 @@
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
 #include "platform/shared/input_queue.h"
+#include "platform/shared/parts_display.h"
 #include "platform/wayland/wayland_boxes.h"
 #include "platform/wayland/wayland_compositor.h"
 #include "platform/wayland/wayland_connection.h"
@@ -63,7 +66,7 @@
 
 namespace kf::wayland {
 
-class WaylandDisplay final : public Display {
+class WaylandDisplay final : public PartsDisplay<WaylandDisplay> {
 public:
     WaylandDisplay();
     ~WaylandDisplay() override;
@@ -71,38 +74,14 @@ public:
     LONG ScreenWidth() override { return c_.screen.width; }
     LONG ScreenHeight() override { return c_.screen.height; }
     FrameMetrics Metrics() override { return kFrameMetrics; }
-    ULONG DoubleClickTime() override { return double_click_time_; }
-    LONG DoubleClickDistance() override { return double_click_distance_; }
 
     void WindowCreated(HWND hwnd) override { windows_.Create(hwnd); }
-    void WindowDestroyed(HWND hwnd) override;
-    void WindowChanged(HWND hwnd) override { windows_.Changed(hwnd); }
-    POINTL PlaceFrame(LONG w, LONG h) override { return windows_.PlaceFrame(w, h); }
-    void Invalidate(HWND) override {}
-    void FillRect(HWND hwnd, const RECTL& rect, LONG color) override { drawing_.FillRect(hwnd, rect, color); }
-    void DrawButton(HWND hwnd) override { drawing_.DrawButton(hwnd); }
-    void ShowMessageBox(HWND box) override { boxes_.Show(box); }
-    void HideMessageBox(HWND box) override { boxes_.Hide(box); }
 
     bool WaitInput(Input* in) override;
-    POINTL PointerPos() override { return pointer_.Position(); }
-
-    void SetCapture(HWND hwnd) override { pointer_.SetCapture(hwnd); }
-    void SetPointer(HPOINTER ptr) override { pointer_.SetPointer(ptr); }
-
-    HWND WindowAt(POINTL pt, bool children) override { return pointer_.WindowAt(pt, children); }
-    bool IsForeign(HWND hwnd) override { return Foreign::IsForeign(hwnd); }
-    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override {
-        return foreign_.PostForeign(hwnd, msg, mp1, mp2);
-    }
-    void FocusForeign(HWND hwnd) override { foreign_.FocusForeign(hwnd); }
-    void FocusOurs(HWND toplevel) override { boxes_.Focus(toplevel); }
-
-    void Sleep(ULONG ms) override { foreign_.Sleep(ms); }
-    void Beep(USHORT hz, ULONG ms) override { foreign_.Beep(hz, ms); }
-    void Trace(const Call&) override {}
 
 private:
+    friend class PartsDisplay<WaylandDisplay>;  // forwards to the parts below
+
     // wayland_input.cpp: reading the connection, and the parts' timers
     int MillisecondsToNextTimer();
     void Present();

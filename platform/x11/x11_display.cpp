@@ -1,6 +1,6 @@
 // x11_display.cpp - the X11 display object: opened on $DISPLAY at first use, with its
-// settings, fonts, icon, double-click metrics and parts; TheDisplay() of this executable.
-#include "platform/x11/x11_display.h"  // first: see there
+// settings, fonts, icon, double-click metrics and parts.
+#include "platform/x11/x11_display.h"
 
 #include <cstdio>
 
@@ -65,41 +65,13 @@ void X11Display::WindowCreated(HWND hwnd) {
     if (::Window frame = windows_.Create(hwnd); frame != None) pointer_.FrameCreated(frame);
 }
 
-// A box is the boxes' alone; a frame takes its pull-down with it.
-void X11Display::WindowDestroyed(HWND hwnd) {
-    if (boxes_.Forget(hwnd)) return;
-    menu_.Forget(hwnd);
-    windows_.Destroy(hwnd);
-}
-
 }  // namespace kf::x11
-
-// Named in the link options of kf_x11, so that this object (and with it TheDisplay,
-// which kf_core calls) is in every link, whatever the order of the libraries.
-extern "C" {
-int kf_x11_display_anchor = 0;
-
-// In builds with LeakSanitizer: fontconfig keeps a few bytes of its configuration
-// file's parse for good (not ours to free); every other leak is still reported.
-const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-const char* __lsan_default_options() { return "print_suppressions=0"; }
-}
 
 namespace kf {
 
 Display& x11::TheX11Display() {
     static x11::X11Display display;
     return display;
-}
-
-// With the Wayland display beside it, keyflick's TheDisplay() is the choice's
-// (platform/choice/chosen_display.cpp), which takes the place of this weak one; what
-// links the X11 display alone (its tests) keeps this one.
-#ifdef KEYFLICK_DISPLAY_CHOICE
-__attribute__((weak))
-#endif
-Display& TheDisplay() {
-    return x11::TheX11Display();
 }
 
 }  // namespace kf

@@ -3,11 +3,12 @@
 // Start reading here.  The core owns every window of ours; this display shows them
 // as X windows and turns X events into the core's Input records.  X11Display is a
 // thin owner of parts, each a plain class with a narrow interface in a file pair of
-// its own; each Display operation below is a call into one part, and WaitInput
+// its own; each Display operation is a call into one part (most are forwarded by
+// platform/shared/parts_display.h, written once for both displays), and WaitInput
 // (x11_input.cpp) routes each X event to the part it is for:
 //
 //   x11_windows      Windows      our windows as X windows: creation, geometry,
-//                                 mapping, the frames (x11_frame.cpp: the top-level)
+//                                 mapping, the frames (x11_frame_hints.cpp: the top-level)
 //   x11_drawing      Drawing      WinFillRect and the push buttons
 //   x11_system_menu  SystemMenu   the system menu of platform/widgets (its arming,
 //                                 its pull-down) in an X window of its own
@@ -31,27 +32,24 @@
 // x11_window_manager, x11_notices, x11_grab, x11_window_at, x11_focus, x11_beep.
 #pragma once
 
-// window_info.h comes before any X header: X.h defines None as a macro, which would
-// replace the enumerators named None there.
-#include "platform/core/window_info.h"
-#include "platform/display.h"
-#include "platform/shared/input_queue.h"
-
 #include <X11/Xlib.h>
 
 #include <vector>
 
-#include "platform/x11/x11_boxes.h"
+#include "platform/core/window_info.h"
+#include "platform/display.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
+#include "platform/shared/input_queue.h"
+#include "platform/shared/parts_display.h"
+#include "platform/x11/x11_boxes.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_foreign.h"
-#include "platform/shared/input_queue.h"
 #include "platform/x11/x11_paint.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_settings.h"
-#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_system_menu.h"
 #include "platform/x11/x11_windows.h"
 
@@ -61,7 +59,7 @@ namespace kf::x11 {
 // as wide as the Wayland pad's.
 constexpr FrameMetrics kOwnFrameMetrics{2, 20};
 
-class X11Display final : public Display {
+class X11Display final : public PartsDisplay<X11Display> {
 public:
     X11Display();
     ~X11Display() override;
@@ -70,38 +68,14 @@ public:
     LONG ScreenHeight() override { return c_.LogicalHeight(); }
     // The window manager decorates the frames, unless the display draws them itself.
     FrameMetrics Metrics() override { return windows_.DrawsOwnFrame() ? kOwnFrameMetrics : FrameMetrics{0, 0}; }
-    ULONG DoubleClickTime() override { return double_click_time_; }
-    LONG DoubleClickDistance() override { return double_click_distance_; }
 
     void WindowCreated(HWND hwnd) override;
-    void WindowDestroyed(HWND hwnd) override;
-    void WindowChanged(HWND hwnd) override { windows_.Changed(hwnd); }
-    POINTL PlaceFrame(LONG w, LONG h) override { return windows_.PlaceFrame(w, h); }
-    void Invalidate(HWND) override {}
-    void FillRect(HWND hwnd, const RECTL& rect, LONG color) override { drawing_.FillRect(hwnd, rect, color); }
-    void DrawButton(HWND hwnd) override { drawing_.DrawButton(hwnd); }
-    void ShowMessageBox(HWND box) override { boxes_.Show(box); }
-    void HideMessageBox(HWND box) override { boxes_.Hide(box); }
 
     bool WaitInput(Input* in) override;
-    POINTL PointerPos() override { return pointer_.Position(); }
-
-    void SetCapture(HWND hwnd) override { pointer_.SetCapture(hwnd); }
-    void SetPointer(HPOINTER ptr) override { pointer_.SetPointer(ptr); }
-
-    HWND WindowAt(POINTL pt, bool children) override { return pointer_.WindowAt(pt, children); }
-    bool IsForeign(HWND hwnd) override { return Foreign::IsForeign(hwnd); }
-    bool PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override {
-        return foreign_.PostForeign(hwnd, msg, mp1, mp2);
-    }
-    void FocusForeign(HWND hwnd) override { foreign_.FocusForeign(hwnd); }
-    void FocusOurs(HWND toplevel) override { boxes_.Focus(toplevel); }
-
-    void Sleep(ULONG ms) override { foreign_.Sleep(ms); }
-    void Beep(USHORT hz, ULONG ms) override { foreign_.Beep(hz, ms); }
-    void Trace(const Call&) override {}
 
 private:
+    friend class PartsDisplay<X11Display>;  // forwards to the parts below
+
     // x11_input.cpp: the routing of X events to the parts, and the parts' timers
     void Handle(XEvent& ev);
     int MillisecondsToNextTimer();

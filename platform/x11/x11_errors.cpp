@@ -22,7 +22,7 @@ int OnIOError(::Display* dpy) {
 
 int OnXError(::Display* dpy, XErrorEvent* event) {
     for (ErrorTrap* trap = innermost; trap != nullptr; trap = trap->outer_) {
-        if (trap->dpy_ == dpy && event->serial >= trap->first_serial_) trap->last_code_ = event->error_code;
+        if (trap->dpy_ == dpy && event->serial >= trap->first_serial_) trap->failed_ = true;
     }
     if (DebugOn()) {  // KEYFLICK_X_DEBUG=1 prints every X error
         char text[128];
@@ -64,7 +64,7 @@ ErrorTrap::~ErrorTrap() {
 
 bool ErrorTrap::Caught() {
     SyncIfUnanswered(dpy_);
-    return last_code_ != 0;
+    return failed_;
 }
 
 }  // namespace kf::x11

@@ -25,14 +25,12 @@ public:
     // Waits for the server to answer every request made so far (XSync) and tells
     // whether any of the trapped ones failed.
     bool Caught();
-    // The error code (BadWindow, BadMatch ...) of the last trapped failure, 0 if none.
-    int LastErrorCode() const { return last_code_; }
 
 private:
     friend int OnXError(::Display*, XErrorEvent*);
     ::Display* dpy_;
     unsigned long first_serial_;
-    int last_code_ = 0;
+    bool failed_ = false;
     ErrorTrap* outer_;
 };
 

@@ -181,7 +181,7 @@ void Windows::WithdrawFrame(XWin& w) {
 // manager's; a frame minimized before it is shown starts as an icon.  The states asked
 // for go in before each map: a window manager forgets them when it withdraws a window.
 // A frame too narrow for its title in the window manager's title bar is shown as wide
-// as the title needs (x11_frame.cpp: TitleRoom); the user may make it narrower again.
+// as the title needs (x11_frame_hints.cpp: TitleRoom); the user may make it narrower again.
 void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
     Box px = c_.PxBox(g);
     px.w = std::max(px.w, TitleRoom(w.title));

@@ -86,7 +86,7 @@ private:
     void ShowFrame(XWin& w, const Box& g, bool iconic);
     void AskFor(XWin& w, const Box& g, unsigned changes);
     void FollowMinimized(XWin& w, bool minimized);
-    // x11_frame.cpp
+    // x11_frame_hints.cpp
     ::Window CreateFrameWindow(const core::WindowView& view);
     void SetTitle(XWin& w, const char* text);
     void SetSizeHints(::Window xid, int w, int h);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/pad_model.h"
 #include "tests/model/model_fixture.h"
@@ -13,37 +14,58 @@ namespace {
 
 using PadModel = ModelTest;
 
-struct BuiltinCase {
-    SHORT n;
-    const char* label;
-    ULONG mp1d, mp2d, mp1u, mp2u;
+// What the PC keyboard says of a key, by rule rather than by copying the pad's table:
+// its set-1 scan code, its virtual key, and the BIOS's character field (the scan code
+// in the high byte, or for F11 and F12 their extended codes 0x85 and 0x86; the key's
+// character in the low byte, 0xE0 for a grey key of the cursor block).
+struct PcKey {
+    UCHAR scan;
+    USHORT vkey;
+    USHORT chars;
 };
 
-const BuiltinCase kBuiltinCases[] = {
-    // n  label     mp1d        mp2d        mp1u        mp2u
-    {1,  "PF1",   0x3B011006, 0x00203B00, 0x3B011146, 0x00203B00},
-    {10, "PF10",  0x44011006, 0x00294400, 0x44011146, 0x00294400},
-    {11, "PF11",  0x57011006, 0x002A8500, 0x57011146, 0x002A8500},
-    {12, "PF12",  0x58011006, 0x002B8600, 0x58011146, 0x002B8600},
-    {13, "Esc",   0x01011006, 0x000F011B, 0x01011146, 0x000F011B},
-    {14, "PgUp",  0x49011006, 0x001149E0, 0x49011146, 0x001149E0},
-    {15, "Enter", 0x1C011006, 0x001E1C0D, 0x1C011146, 0x001E1C0D},
-    {16, "PgDn",  0x51011006, 0x001251E0, 0x51011146, 0x001251E0},
-    {17, "Up",    0x48011006, 0x001648E0, 0x48011146, 0x001648E0},
-    {18, "Right", 0x4D011006, 0x00174DE0, 0x4D011146, 0x00174DE0},
-    {19, "Left",  0x4B011006, 0x00154BE0, 0x4B011146, 0x00154BE0},
-    {20, "Down",  0x50011006, 0x001850E0, 0x50011146, 0x001850E0},
-};
+PcKey FunctionKey(int k) {  // F1 .. F12
+    const UCHAR scan = static_cast<UCHAR>(k <= 10 ? 0x3A + k : 0x56 + (k - 10));
+    const USHORT high = static_cast<USHORT>(k <= 10 ? scan : 0x84 + (k - 10));
+    return {scan, static_cast<USHORT>(VK_F1 + k - 1), static_cast<USHORT>(high << 8)};
+}
 
-TEST_F(PadModel, BuiltinButtonsHoldTheirKeys) {
-    for (const BuiltinCase& c : kBuiltinCases) {
-        SCOPED_TRACE(c.label);
-        const BUTTONDEF& r = btable[c.n];
-        EXPECT_STREQ(r.label, c.label);
-        EXPECT_EQ(r.mp1d, c.mp1d);
-        EXPECT_EQ(r.mp2d, c.mp2d);
-        EXPECT_EQ(r.mp1u, c.mp1u);
-        EXPECT_EQ(r.mp2u, c.mp2u);
+PcKey GreyKey(UCHAR scan, USHORT vkey) { return {scan, vkey, static_cast<USHORT>(scan << 8 | 0xE0)}; }
+
+// The grid reads PF1 to PF12, then Esc, PgUp, Enter, PgDn and the four cursor keys, two
+// to a row; each button presses its key once (repeat count 1, the flags of a key that
+// the keyboard reports with its scan code and virtual key) and releases the same key.
+TEST_F(PadModel, BuiltinButtonsPressAndReleaseTheKeyTheirLabelsName) {
+    struct Expected {
+        std::string label;
+        PcKey key;
+    };
+    std::vector<Expected> expected;
+    for (int k = 1; k <= 12; ++k) expected.push_back({"PF" + std::to_string(k), FunctionKey(k)});
+    expected.push_back({"Esc", {0x01, VK_ESC, 0x011B}});
+    expected.push_back({"PgUp", GreyKey(0x49, VK_PAGEUP)});
+    expected.push_back({"Enter", {0x1C, VK_ENTER, 0x1C0D}});
+    expected.push_back({"PgDn", GreyKey(0x51, VK_PAGEDOWN)});
+    expected.push_back({"Up", GreyKey(0x48, VK_UP)});
+    expected.push_back({"Right", GreyKey(0x4D, VK_RIGHT)});
+    expected.push_back({"Left", GreyKey(0x4B, VK_LEFT)});
+    expected.push_back({"Down", GreyKey(0x50, VK_DOWN)});
+    ASSERT_EQ(expected.size(), 20u);
+
+    constexpr USHORT kDownFlags = KC_TOGGLE | KC_SCANCODE | KC_VIRTUALKEY;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.label);
+        const BUTTONDEF& r = btable[i + 1];
+        EXPECT_EQ(std::string(r.label), e.label);
+        EXPECT_EQ(r.mp1d & 0xFFFF, kDownFlags);
+        EXPECT_EQ(r.mp1d >> 16 & 0xFF, 1u) << "repeat count";
+        EXPECT_EQ(r.mp1d >> 24, e.key.scan);
+        EXPECT_EQ(r.mp2d >> 16, e.key.vkey);
+        EXPECT_EQ(r.mp2d & 0xFFFF, e.key.chars);
+        // The release: the same key, a lone key that goes up.
+        EXPECT_EQ(r.mp1u, r.mp1d | KC_LONEKEY | KC_KEYUP);
+        EXPECT_EQ(r.mp2u, r.mp2d);
     }
 }
 

@@ -34,7 +34,7 @@ void RemoveTree(const std::string& path) {
         while (dirent* e = readdir(d)) {
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
             const std::string child = path + "/" + e->d_name;
-            struct stat st{};
+            struct stat st = {};
             if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(child);
             else unlink(child.c_str());
         }

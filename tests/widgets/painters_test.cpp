@@ -151,8 +151,9 @@ TEST(Painters, EveryWidgetComesOutTheSameOnXAndWithCairo) {
             [&box](Painter& p) { box->Paint(p); }};
     };
     const auto button = [](bool pressed) {
-        return Scene{"a push button", [](Painter&, int* w, int* h) { *w = 60, *h = 30; },
-                     [pressed](Painter& p) { ButtonFace(p, Box{0, 0, 60, 30}, nullptr, "", pressed); }};
+        const auto size = [](Painter&, int* w, int* h) { *w = 60, *h = 30; };
+        const auto paint = [pressed](Painter& p) { ButtonFace(p, Box{0, 0, 60, 30}, nullptr, "", pressed); };
+        return Scene{"a push button", size, paint};
     };
     const Scene scenes[] = {pulldown(-1), pulldown(0),          message_box(true, false), message_box(true, true),
                             message_box(false, false), button(false), button(true)};

@@ -1,19 +1,14 @@
 // display_units_test.cpp - the X11 display's pieces that need no X server: the
 // XSETTINGS reader, X resources, font texts, text wrapping, the pull-down's items,
-// texts in the pad's code page, the end signals, the desktop's scale and the change
-// between the pad's pixels and the server's, the cursor at a scale, which changes a
-// shown frame asks the server for, and the merging of the input that waits.  (The cursor's and the icon's
-// pixels are tested with the rest of resources/, in tests/resources/image_ops_test.cpp.)
+// texts in the pad's code page, the desktop's scale and the change between the pad's
+// pixels and the server's, the cursor at a scale, and which changes a shown frame asks
+// the server for.  (The cursor's and the icon's pixels are tested with the rest of
+// resources/, in tests/resources/image_ops_test.cpp; what every display shares, in
+// tests/shared.)
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/window_info.h"
@@ -21,12 +16,10 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_image.h"
-#include "platform/shared/input_queue.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_scale.h"
 #include "platform/x11/x11_settings.h"
-#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_text.h"
 #include "platform/x11/x11_windows.h"
 
@@ -185,39 +178,6 @@ TEST(PadText, IsReadInTheCodePage) {
 
 // ---- end signals ----------------------------------------------------------------
 
-// A pause runs its course until an end signal comes; from then on every wait ends at
-// once and the descriptor stays readable.  A second signal changes nothing: the
-// process goes on (never the signal's default action) with errno as it was.
-TEST(EndSignals, CutEveryWaitShortAndASecondOneChangesNothing) {
-    using Clock = std::chrono::steady_clock;
-    using std::chrono::milliseconds;
-    const int fd = InstallEndSignals();
-    ASSERT_GE(fd, 0);
-    auto start = Clock::now();
-    EXPECT_TRUE(PauseUntil(start + milliseconds(30)));
-    EXPECT_GE(Clock::now() - start, milliseconds(30));
-    EXPECT_FALSE(TakeEndSignal(fd));
-
-    std::thread sender([] {
-        std::this_thread::sleep_for(milliseconds(50));
-        kill(getpid(), SIGTERM);
-    });
-    start = Clock::now();
-    EXPECT_FALSE(PauseUntil(start + std::chrono::seconds(60)));
-    sender.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // cut short, not the full minute
-    EXPECT_TRUE(TakeEndSignal(fd));
-    EXPECT_FALSE(PauseUntil(Clock::now() + std::chrono::seconds(60)));  // and every later one
-
-    errno = EDOM;
-    raise(SIGTERM);
-    raise(SIGHUP);
-    EXPECT_EQ(errno, EDOM);
-    EXPECT_TRUE(TakeEndSignal(fd));
-    pollfd p{fd, POLLIN, 0};
-    EXPECT_EQ(poll(&p, 1, 0), 1);
-}
-
 // ---- the desktop's scale ------------------------------------------------------------
 
 // Xft.dpi first, then GDK_SCALE, then the server's own; the scale is the resolution
@@ -333,71 +293,6 @@ TEST(FrameChangesToAsk, AsksOnlyForWhatNeitherTheServerNorTheLastRequestSays) {
 }
 
 // ---- the waiting input ----------------------------------------------------------
-
-// Only the latest pointer move and the latest configuration of a window matter, and a
-// window waits for one repaint at a time; everything else the user did is kept, in
-// order.  (Each record is told apart by its time.)
-TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseIsLost) {
-    constexpr HWND kPad = 0x80000001, kBox = 0x80000002;
-    struct Record {
-        InputKind kind;
-        HWND hwnd;
-        ULONG time;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Record> pushed, taken;
-    } cases[] = {
-        {"moves over one window: the latest",
-         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kPad, 2}},
-         {{InputKind::PointerMove, kPad, 2}}},
-        {"moves over two windows stay apart",
-         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}},
-         {{InputKind::PointerMove, kPad, 1}, {InputKind::PointerMove, kBox, 2}}},
-        {"a press between two moves keeps all three",
-         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}},
-         {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}}},
-        {"presses and releases are never merged",
-         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
-          {InputKind::ButtonUp, kPad, 4}},
-         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
-          {InputKind::ButtonUp, kPad, 4}}},
-        {"configurations of one frame: the latest",
-         {{InputKind::Configure, kPad, 1}, {InputKind::Configure, kPad, 2}},
-         {{InputKind::Configure, kPad, 2}}},
-        {"a repaint that waits anywhere takes a second one in",
-         {{InputKind::Repaint, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::Repaint, kPad, 3}},
-         {{InputKind::Repaint, kPad, 1}, {InputKind::ButtonDown, kPad, 2}}},
-        {"repaints of two windows stay apart",
-         {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}},
-         {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}}},
-        {"close requests and dismissals are all kept",
-         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
-          {InputKind::BoxDismiss, kBox, 4}},
-         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
-          {InputKind::BoxDismiss, kBox, 4}}},
-    };
-    for (const Case& c : cases) {
-        InputQueue queue;
-        for (const Record& r : c.pushed) {
-            Input in;
-            in.kind = r.kind;
-            in.hwnd = r.hwnd;
-            in.time = r.time;
-            queue.Push(in);
-        }
-        for (const Record& r : c.taken) {
-            Input in;
-            ASSERT_TRUE(queue.Take(&in)) << c.what;
-            EXPECT_EQ(in.kind, r.kind) << c.what;
-            EXPECT_EQ(in.hwnd, r.hwnd) << c.what;
-            EXPECT_EQ(in.time, r.time) << c.what;
-        }
-        Input rest;
-        EXPECT_FALSE(queue.Take(&rest)) << c.what;
-        EXPECT_TRUE(queue.Empty()) << c.what;
-    }
-}
 
 }  // namespace
 }  // namespace kf::x11

@@ -1,7 +1,8 @@
-// x11_frame.cpp - the frame as a top-level window: its class, title, process, icon, the
-// close protocol, no maximize, above other windows, and no keyboard focus of its own
-// (the pad must leave the focus with the window it types into).  Part of the windows (x11_windows.h); the
-// pointer's shape over the frame is the pointer's part's (x11_pointer.h).
+// x11_frame_hints.cpp - what the frame tells the window manager as a top-level window:
+// its class, title, process, icon, the close protocol, no maximize, above other
+// windows, and no keyboard focus of its own (the pad must leave the focus with the
+// window it types into).  Part of the windows (x11_windows.h); the pointer's shape over
+// the frame is the pointer's part's (x11_pointer.h).
 #include "platform/x11/x11_windows.h"
 
 #include <algorithm>

@@ -1,25 +1,26 @@
-// chosen_display.cpp - TheDisplay() of the `keyflick` executable that links both real
-// displays: the one that display_choice.h chooses, made at the first call.
+// open_display.cpp - the display of the keyflick executable, chosen and made: the GNOME
+// path first (gnome_path.h), then X11 or Wayland (display_choice.h).
+#include "platform/choice/open_display.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/choice/display_choice.h"
-#include "platform/display.h"
 #include "platform/gnome/gnome_path.h"
 #include "platform/shared/debug_trace.h"
-#include "platform/wayland/wayland_connection.h"
 #include "platform/x11/x11_desktop_path.h"
+#include "platform/x11/x11_display.h"
+
+#ifdef KEYFLICK_MODULE_DIR
+#include "platform/choice/wayland_loader.h"
+#endif
 #ifdef KEYFLICK_GNOME
 #include "platform/gnome/gnome_keys.h"
 #endif
 
-namespace kf {
-namespace x11 {
-Display& TheX11Display();  // platform/x11/x11_display.h (not included: X.h's macros)
-}
-namespace wayland {
-Display& TheWaylandDisplay();  // platform/wayland/wayland_display.h
-}
+namespace kf::choice {
+
+#ifdef KEYFLICK_MODULE_DIR
 
 namespace {
 
@@ -45,7 +46,20 @@ constexpr bool kGnomeBuilt = false;
 Display& GnomeDisplay() { return x11::TheX11Display(); }  // never chosen: ChooseGnomePath knows
 #endif
 
-Display& Chosen() {
+Probe ProbeThroughModule() {
+    Probe probe;
+    const wayland::Module* module = LoadWaylandModule(&probe.unloadable);
+    if (module == nullptr) return probe;
+    wayland::ModuleProbe found;
+    module->probe(&found);
+    probe.connected = found.connected;
+    for (std::size_t i = 0; i < found.missing_count; ++i) probe.missing.emplace_back(found.missing[i]);
+    return probe;
+}
+
+}  // namespace
+
+Display& OpenDisplay() {
     const char* forced_display = std::getenv("KEYFLICK_DISPLAY");
     if (forced_display == nullptr || forced_display[0] == '\0') {
         gnome::PathChoice g = gnome::ChooseGnomePath(std::getenv("KEYFLICK_PATH"), std::getenv("XDG_CURRENT_DESKTOP"),
@@ -58,26 +72,20 @@ Display& Chosen() {
             return x11::TheX11Display();
         }
     }
-    choice::Choice c = choice::Choose(std::getenv("KEYFLICK_DISPLAY"), std::getenv("WAYLAND_DISPLAY"), [] {
-        wayland::CompositorProbe found = wayland::ProbeCompositor();
-        return choice::Probe{found.connected, found.missing};
-    });
+    Choice c = Choose(forced_display, std::getenv("WAYLAND_DISPLAY"), ProbeThroughModule);
     if (!c.message.empty()) std::fprintf(stderr, "%s\n", c.message.c_str());
     if (c.fail) std::exit(1);
-    return c.kind == choice::DisplayKind::Wayland ? wayland::TheWaylandDisplay() : x11::TheX11Display();
+    if (c.kind == DisplayKind::Wayland) {
+        std::string unused;
+        return *LoadWaylandModule(&unused)->display();  // loaded: the probe came through it
+    }
+    return x11::TheX11Display();
 }
 
-}  // namespace
+#else  // built without the Wayland display: X11, as before Wayland
 
-Display& TheDisplay() {
-    static Display& display = Chosen();
-    return display;
-}
+Display& OpenDisplay() { return x11::TheX11Display(); }
 
-}  // namespace kf
+#endif
 
-// Named in the link options of kf_display_choice, so that this object (and with it
-// TheDisplay, which kf_core calls) is in every link, whatever the order of the libraries.
-extern "C" {
-int kf_display_choice_anchor = 0;
-}
+}  // namespace kf::choice
