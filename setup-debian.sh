@@ -59,8 +59,10 @@ debian13_run_packages=(
   libei-dev libsystemd-dev         # the GNOME path: keys through libei, the RemoteDesktop portal over sd-bus
 )
 # Debian 13 and later only: Debian 12 does not package labwc (its test cases are disabled
-# by name there), and its GNOME 43 offers no libei.
+# by name there), its GNOME 43 offers no libei, and its KWin 5.27 cannot run the KWin
+# tests headless here.
 debian13_test_packages=(
+  kwin-wayland                     # KDE Plasma's compositor: the KWin tests run the pad on kwin_wayland --virtual
   labwc                            # a wlroots compositor without an IPC: the pad's choice by the click given back
   wlr-randr                        # the labwc tests set an output's scale
   gnome-shell                      # GNOME's compositor: the GNOME tests run the pad on a headless gnome-shell

@@ -6,7 +6,8 @@
 // answers --help and --version, checks profiles (--check, profile_checker.h), refuses
 // an unknown option with status 2, and lets "--" end the options (command_line.h).
 // Before the pad reads a profile that cannot be read, one line on standard error names
-// the file and the reason; the pad's box then says what it always says.
+// the file and the reason; the pad's box then says what it always says.  Where the pad
+// would type through KWin, the check also knows the keyboard layout that it types with.
 #include <cstdio>
 
 #include "cli/command_line.h"
@@ -15,6 +16,20 @@
 #include "window/version.h"
 #include "window/window.h"
 
+namespace {
+
+int Check(const std::vector<std::string>& profiles) {
+    std::string names;
+    bool (*can_type)(uint32_t keysym) = nullptr;
+    if (kf::choice::DesktopLayout(&names, &can_type)) {
+        const kf::cli::DesktopKeys keys{names, can_type};
+        return kf::cli::CheckProfiles(profiles, stdout, stderr, &keys);
+    }
+    return kf::cli::CheckProfiles(profiles, stdout, stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace kf::cli;
     CommandLine cl = ParseCommandLine(argc, argv);
@@ -22,7 +37,7 @@ int main(int argc, char** argv) {
     case Action::Help: std::fputs(Usage().c_str(), stdout); return 0;
     case Action::Version: std::printf("keyflick %s\n", KEYFLICK_VERSION); return 0;
     case Action::Misuse: std::fprintf(stderr, "keyflick: %s\n%s", cl.error.c_str(), Usage().c_str()); return 2;
-    case Action::Check: return CheckProfiles(cl.profiles, stdout, stderr);
+    case Action::Check: return Check(cl.profiles);
     case Action::RunPad: break;
     }
     char program[] = "keyflick";

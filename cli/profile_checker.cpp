@@ -6,6 +6,7 @@
 // conversions: what a field holds is decided by the reader, only whether it reads as
 // meant is decided here.
 #include "cli/profile_checker.h"
+#include "platform/shared/key_symbols.h"
 
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "model/pad_model.h"
 #include "model/show_msg.h"
 #include "platform/shared/code_page.h"
+#include "platform/shared/key_symbols.h"
 #include "platform/shared/pad_text.h"
 #include "profile/numbers.h"
 #include "profile/profile.h"
@@ -192,7 +194,8 @@ struct StringButton {
 
 class Check {
 public:
-    Check(std::string shown_name, const CodePage& page) : name_(std::move(shown_name)), page_(page) {}
+    Check(std::string shown_name, const CodePage& page, const DesktopKeys* keys)
+        : name_(std::move(shown_name)), page_(page), keys_(keys) {}
 
     void OnMessage(const char* text) { messages_.emplace_back(text); }
     void OnLine(const char* line, SHORT number, SHORT code, bool stops);
@@ -214,9 +217,11 @@ private:
     void Label(const char* line, SHORT number);
     void StringText(const char* line, SHORT number);
     void Utf8Text(SHORT number, const std::string& text, const char* what);
+    void LayoutText(SHORT number, const std::string& text);
 
     std::string name_;
     const CodePage& page_;
+    const DesktopKeys* keys_;
     std::vector<std::string> messages_;  // shown since the last line
     std::vector<ReportLine> report_;
     int boxes_ = 0;
@@ -333,6 +338,23 @@ void Check::StringText(const char* line, SHORT number) {
     if (typed.size() > kMaxText)
         Warn(number, "the text is " + std::to_string(typed.size()) + " characters long; a string types at most 76");
     Utf8Text(number, typed, "the text");
+    LayoutText(number, typed);
+}
+
+// The characters of a string that the desktop's layout has no key for: a press types
+// the text up to the first of them and stops there.
+void Check::LayoutText(SHORT number, const std::string& text) {
+    if (!keys_ || !keys_->has) return;
+    std::string lacking;
+    std::set<uint8_t> seen;
+    for (unsigned char byte : text.substr(0, kMaxText)) {
+        const uint32_t keysym = KeysymOfCharacter(page_, byte).keysym;
+        if (keysym == 0 || keys_->has(keysym) || !seen.insert(byte).second) continue;
+        lacking += (lacking.empty() ? "\"" : ", \"") + Utf8FromPadText(std::string(1, static_cast<char>(byte)).c_str(), page_) + "\"";
+    }
+    if (!lacking.empty())
+        Warn(number, "the keyboard layout in use (" + keys_->layout + ") has no key for " + lacking +
+                         ": on this desktop a press types the text up to the first of them and stops there");
 }
 
 // Text in UTF-8 reads as something else in the code page: each character that is
@@ -458,10 +480,10 @@ std::string ShownName(const std::string& given, const char* found) {
     return found;
 }
 
-int CheckOne(const std::string& name, std::FILE* out, std::FILE* err) {
+int CheckOne(const std::string& name, std::FILE* out, std::FILE* err, const DesktopKeys* keys) {
     char found[kLineBuffer];
     if (!SayIfUnreadable(name, err, found)) return kUnreadable;
-    Check check(ShownName(name, found), CheckedCodePage());
+    Check check(ShownName(name, found), CheckedCodePage(), keys);
     current = &check;
     messageSink = TakeMessage;
     lineWatcher = TakeLine;
@@ -491,9 +513,9 @@ bool SayIfUnreadable(const std::string& name, std::FILE* err, char (&found)[256]
     return false;
 }
 
-int CheckProfiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+int CheckProfiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, const DesktopKeys* keys) {
     int status = kNoBox;
-    for (const std::string& name : names) status = std::max(status, CheckOne(name, out, err));
+    for (const std::string& name : names) status = std::max(status, CheckOne(name, out, err, keys));
     return status;
 }
 

@@ -7,7 +7,9 @@
 // the pad's: the checker only reads.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,20 @@ enum CheckStatus : int {
     kUnreadable = 2,  // the profile cannot be read (said on err)
 };
 
+// What the keyboard layout of the running desktop can type, where the pad can know it
+// (KWin, where the pad's keys are the layout's keys): the layout's name, and whether it
+// has a key for a keysym.  With it, a string's characters that the layout lacks are
+// warned of.
+struct DesktopKeys {
+    std::string layout;
+    std::function<bool(uint32_t keysym)> has;
+};
+
 // Checks each profile named (as the pad would be given it; "/dev/stdin" is standard
 // input); the report goes to out, a profile that cannot be read is said on err.  The
 // text bytes from 0x80 up are read in the code page named by KEYFLICK_CODE_PAGE, else 850.
-int CheckProfiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err);
+int CheckProfiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err,
+                  const DesktopKeys* keys = nullptr);
 
 // Finds the profile named as the pad does: true, with its full name in found, when it
 // can be read; else says on err, in one line, which file cannot be read and why (no

@@ -12,6 +12,9 @@
 #     until the text is in the file that cat writes in foot;
 #   - the peak RSS of each pad a second after its window came up, and of the Wayland
 #     pad after typing;
+#   - on KWin (where a KWin 6 runs; KWIN_DRIVER names tests/wayland-kwin's driver): a
+#     string of 76 printable ASCII characters and F1 into foot, from the click on the
+#     pad's button, with the tests' KWin session (tests/wayland-kwin/kwin_pad_test.sh);
 #   - the end of the Wayland pad in the middle of a string at pause 500: from SIGTERM,
 #     and from the compositor's exit (`swaymsg exit`, a sway of its own each run), to
 #     the pad's exit.
@@ -158,6 +161,16 @@ if [ "${WAYLAND_PAD:-1}" = 1 ]; then
   done
 fi
 
+# KWin: the pad on kwin_wayland --virtual (KWIN_DRIVER, the KWin tests' driver), where a
+# KWin 6 runs; its rows stay empty elsewhere.
+if [ "${WAYLAND_PAD:-1}" = 1 ] && [ -n "${KWIN_DRIVER:-}" ] && command -v kwin_wayland >/dev/null &&
+  [ "$(kwin_wayland --version 2>/dev/null | sed -n 's/^kwin \([0-9]*\).*/\1/p')" -ge 6 ] 2>/dev/null; then
+  BENCH_RUNS=$runs BENCH_OUT=$bench_dir/kwin-samples CI= \
+    "$tests/wayland-kwin/kwin_pad_test.sh" "$keyflick" "$KWIN_DRIVER" "$here/../.." bench >/dev/null ||
+    { echo "wayland_bench.sh: the KWin runs failed" >&2; exit 1; }
+  cat "$bench_dir/kwin-samples" >>"$samples"
+fi
+
 median() {  # median of the numbers on standard input
   sort -n | awk '{v[NR]=$1} END{ if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2 }'
 }
@@ -172,6 +185,11 @@ printf '%-34s %14s %14s %10s\n' "peak RSS 1 s after start, MB" "$(mb wayland rss
 printf '%-34s %14s %14s %10s\n' "peak RSS after typing, MB" "$(mb wayland rss_typed)" - -
 printf '%-34s %14s %14s %10s\n' "SIGTERM in a string to exit, ms" "$(ms wayland signal)" - -
 printf '%-34s %14s %14s %10s\n' "compositor gone to exit, ms" "$(ms wayland gone)" - -
+echo
+# On KWin the keys are the layout's: the text is printable ASCII, not the rows' above.
+printf '%-52s %10s\n' "KWin: 76 ASCII characters into foot, ms" "$(ms kwin type)"
+printf '%-52s %10s\n' "KWin: F1 into foot, ms" "$(ms kwin key)"
+printf '%-52s %10s\n' "KWin: kwin_wayland --virtual up and granting, ms" "$(m kwin start_ms)"
 echo
 if [ "${BENCH_SMOKE:-0}" = 1 ]; then
   echo "BENCH_SMOKE: $runs run(s) of this build, not measured against the targets"

@@ -33,6 +33,9 @@ Choice Choose(const char* keyflick_display, const char* wayland_display, const s
             c.message = "keyflick: KEYFLICK_DISPLAY=wayland, but no Wayland compositor answers on \"" +
                         SocketName(wayland_display) + "\"";
             c.fail = true;
+        } else if (!p.why.empty()) {
+            c.message = "keyflick: KEYFLICK_DISPLAY=wayland, but " + p.why;
+            c.fail = true;
         } else if (!p.missing.empty()) {
             c.message = "keyflick: KEYFLICK_DISPLAY=wayland, but the Wayland compositor offers no " + Join(p.missing) +
                         ", which the pad needs there";
@@ -53,6 +56,17 @@ Choice Choose(const char* keyflick_display, const char* wayland_display, const s
         return c;
     }
     if (!p.connected) return c;  // a stale WAYLAND_DISPLAY: X11 as before
+    if (p.fatal) {
+        c.message = "keyflick: " + (p.why.empty() ? "the Wayland compositor offers no " + Join(p.missing) +
+                                                         ", which the path that KEYFLICK_PATH names needs"
+                                                   : p.why);
+        c.fail = true;
+        return c;
+    }
+    if (!p.why.empty()) {
+        c.message = "keyflick: " + p.why + "; the pad carries on through XWayland (X11 clients only)";
+        return c;
+    }
     if (!p.missing.empty()) {
         c.message = "keyflick: the Wayland compositor offers no " + Join(p.missing) +
                     "; the pad carries on through XWayland (X11 clients only)";

@@ -13,6 +13,10 @@
 //                              display's module cannot be loaded, one line that says
 //                              why, then X11; else X11, silently.
 //
+// Which way the Wayland display takes (KEYFLICK_PATH, platform/wayland/wayland_path.h)
+// is part of the probe: a path forced that cannot be taken is one line and status 1;
+// KWin without its grant for the pad is one line that says how to grant it, then X11.
+//
 // The rules are plain: the environment's values and what a probe of the compositor
 // found go in, the choice and its line for standard error come out.
 #pragma once
@@ -30,6 +34,8 @@ struct Probe {
     bool connected = false;             // a compositor answered
     std::vector<std::string> missing;   // the required globals it lacks
     std::string unloadable;             // why the Wayland display could not be loaded, "" when it was
+    std::string why = {};               // said instead of the missing globals, when set
+    bool fatal = false;                 // no fallback to X11 (KEYFLICK_PATH forced a path)
 };
 
 struct Choice {

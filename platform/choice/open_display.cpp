@@ -54,6 +54,8 @@ Probe ProbeThroughModule() {
     module->probe(&found);
     probe.connected = found.connected;
     for (std::size_t i = 0; i < found.missing_count; ++i) probe.missing.emplace_back(found.missing[i]);
+    probe.why = found.why != nullptr ? found.why : "";
+    probe.fatal = found.fatal;
     return probe;
 }
 
@@ -82,9 +84,24 @@ Display& OpenDisplay() {
     return x11::TheX11Display();
 }
 
+bool DesktopLayout(std::string* names, bool (**can_type)(std::uint32_t keysym)) {
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    if (wayland_display == nullptr || wayland_display[0] == '\0') return false;
+    std::string unloadable;
+    const wayland::Module* module = LoadWaylandModule(&unloadable);
+    if (module == nullptr) return false;
+    char groups[256];
+    if (!module->kwin_layout(groups, sizeof groups)) return false;
+    *names = groups;
+    *can_type = module->can_type;
+    return true;
+}
+
 #else  // built without the Wayland display: X11, as before Wayland
 
 Display& OpenDisplay() { return x11::TheX11Display(); }
+
+bool DesktopLayout(std::string*, bool (**)(std::uint32_t)) { return false; }
 
 #endif
 

@@ -9,12 +9,12 @@ namespace kf::wayland {
 struct CompositorHabits {
     // While a button is down on a surface, sway reports the motion from where the
     // surface lay at the press, however it has moved since (its seatop_down); other
-    // wlroots compositors (labwc and the like) from where it lies now.
+    // wlroots compositors (labwc and the like) and KWin from where it lies now.
     bool press_motion_from_press_origin = false;
 };
 
 // The habits of the compositor that runs: sway's when $SWAYSOCK names its socket, the
-// other wlroots compositors' otherwise.
+// other compositors' (wlroots ones, KWin) otherwise.
 CompositorHabits HabitsOfCompositor();
 
 }  // namespace kf::wayland

@@ -17,8 +17,7 @@
 
 namespace kf::wayland {
 
-const char* const kRequiredGlobals[3] = {"zwlr_layer_shell_v1", "zwlr_foreign_toplevel_manager_v1",
-                                         "zwp_virtual_keyboard_manager_v1"};
+const char* const (&kRequiredGlobals)[3] = kWlrootsGlobals;
 
 std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered) {
     std::vector<std::string> missing;
@@ -59,7 +58,10 @@ CompositorProbe ProbeCompositor() {
     probe.connected = wl_display_roundtrip(display) >= 0;
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    probe.missing = MissingGlobals(offered);
+    const PathChoice path = ChoosePath(offered, std::getenv("KEYFLICK_PATH"), OwnExecutable());
+    probe.missing = path.missing;
+    probe.why = path.why;
+    probe.fatal = path.fatal;
     return probe;
 }
 
@@ -94,6 +96,7 @@ const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDo
 void XdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
     OutputData(data)->x = x;
     OutputData(data)->y = y;
+    OutputData(data)->placed = true;
 }
 void XdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
     OutputData(data)->logical_w = w;
@@ -163,11 +166,17 @@ Connection::Connection() {
     for (auto& o : outputs) OutputDone(*o);
     PadScreen();
     started = true;
-    std::vector<std::string> missing = MissingGlobals(offered);
+    const PathChoice chosen = ChoosePath(offered, std::getenv("KEYFLICK_PATH"), OwnExecutable());
+    path = chosen.path;
+    std::vector<std::string> missing = chosen.missing;
     for (const char* basic : {"wl_compositor", "wl_shm"}) {
         bool found = false;
         for (const std::string& o : offered) found = found || o == basic;
         if (!found) missing.emplace_back(basic);
+    }
+    if (!chosen.why.empty()) {
+        std::fprintf(stderr, "keyflick: %s; the pad cannot run on this Wayland compositor\n", chosen.why.c_str());
+        std::exit(1);
     }
     if (!missing.empty()) {
         std::fprintf(stderr, "keyflick: the Wayland compositor offers no %s; the pad cannot run on it\n",

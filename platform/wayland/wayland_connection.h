@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wayland/wayland_path.h"
+
 struct wl_display;
 struct wl_registry;
 struct wl_compositor;
@@ -36,7 +38,8 @@ struct wp_fractional_scale_manager_v1;
 namespace kf::wayland {
 
 // The globals that the pad cannot do without, by their interface names.
-extern const char* const kRequiredGlobals[3];
+// (on the wlroots path; wayland_path.h has the KWin path's)
+extern const char* const (&kRequiredGlobals)[3];
 // Those of kRequiredGlobals that `offered` (the interface names of a registry) lacks.
 std::vector<std::string> MissingGlobals(const std::vector<std::string>& offered);
 // "a, b and c"
@@ -47,6 +50,8 @@ std::string JoinNames(const std::vector<std::string>& names);
 struct CompositorProbe {
     bool connected = false;
     std::vector<std::string> missing;
+    std::string why;
+    bool fatal = false;
 };
 CompositorProbe ProbeCompositor();
 
@@ -68,6 +73,7 @@ struct Output {
     wl_output* proxy = nullptr;
     zxdg_output_v1* xdg = nullptr;
     int x = 0, y = 0;  // its top-left corner in the compositor's layout, logical pixels
+    bool placed = false;  // xdg-output has said where it lies (without it, x and y say nothing)
     Screen screen;     // its logical size and scale
     // internal: the listeners' state
     int mode_w = 0, mode_h = 0, scale = 1, transform = 0;
@@ -107,6 +113,7 @@ public:
     // Makes the output of a proxy the pad's (the compositor put the frame there).
     void SetPadOutput(wl_output* proxy);
     std::vector<std::string> offered;  // every interface name of the registry
+    Path path = Path::None;            // how the pad reaches other clients' windows
 
     // Called when the seat gains or loses its pointer or keyboard (the new proxies
     // are in pointer and keyboard; a lost one is already destroyed).

@@ -85,8 +85,12 @@ bool KeyDelivery::Post(uint32_t mp1, uint32_t mp2) {
 // The keysym that a message types (KeyOfMessage), 0 for none: a character's own (one
 // that the pad's keymap can name), a virtual key's, or the US layout's of a scan code.
 uint32_t KeyDelivery::KeysymOf(const Message& m, bool* from_char) {
-    const CharMessage msg(m.mp1, m.mp2);
-    const MessageKey key = KeyOfMessage(msg, code_page_);
+    return KeysymOfMessage(code_page_, m.mp1, m.mp2, from_char);
+}
+
+uint32_t KeysymOfMessage(const CodePage& code_page, uint32_t mp1, uint32_t mp2, bool* from_char) {
+    const CharMessage msg(mp1, mp2);
+    const MessageKey key = KeyOfMessage(msg, code_page);
     *from_char = key.by == MessageKey::By::Character;
     switch (key.by) {
     case MessageKey::By::Character: return HasKeysymName(key.keysym) ? key.keysym : 0;

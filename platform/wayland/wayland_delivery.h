@@ -34,6 +34,11 @@ namespace kf::wayland {
 
 class PadKeymap;
 
+// The keysym that the key-down of a WM_CHAR message types, 0 for none: from the
+// character (KC_CHAR, through the code page; from_char is then set), else the virtual
+// key, else the scan code of the US layout.  Every key path of the display types this.
+uint32_t KeysymOfMessage(const CodePage& code_page, uint32_t mp1, uint32_t mp2, bool* from_char);
+
 class KeyDelivery {
 public:
     // The keyboard is made at once, with the keymap uploaded (a keyboard that the

@@ -28,7 +28,7 @@ WaylandDisplay::WaylandDisplay()
       menu_(c_, fonts_, code_page_, double_click_time_, pointer_, queue_),
       keyboard_(c_, boxes_, menu_),
       drawing_(fonts_, code_page_, windows_),
-      foreign_(c_.display, signals_, code_page_) {
+      foreign_(c_.display, signals_, code_page_, c_.path) {
     c_.on_seat_change = [this] {
         pointer_.Attach();
         keyboard_.Attach();

@@ -1,5 +1,5 @@
 // wayland_display.h - the display of platform/display.h on a Wayland compositor of
-// the wlroots family (sway, Hyprland, labwc, river, Wayfire).
+// the wlroots family (sway, Hyprland, labwc, river, Wayfire), or on KWin (KDE Plasma).
 //
 // Start reading here.  The core owns every window of ours; this display shows the
 // top-level ones as layer-shell surfaces that it draws itself, and turns the
@@ -33,7 +33,8 @@
 //   wayland_keyboard     Keyboard     the keys for a box or the pull-down
 //   wayland_foreign      Foreign      other clients' toplevels: the toplevel at a
 //                                     point, activation, the virtual keyboard, sleep
-//                                     and beep (the delivery's files, its own branch)
+//                                     and beep (the delivery's files, its own branch);
+//                                     on KWin its part wayland_kwin (KwinForeign)
 //   shared/              EndSignals   SIGTERM, SIGINT, SIGHUP as the end of input
 //   (end_signals,        InputQueue   the Input records waiting for WaitInput
 //    input_queue)

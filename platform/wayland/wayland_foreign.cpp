@@ -7,8 +7,10 @@
 #include "platform/shared/debug_trace.h"
 #include "platform/shared/sound_tone.h"
 #include "platform/wayland/wayland_delivery.h"
+#include "platform/wayland/wayland_kwin.h"
 #include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_sway_ipc.h"
+#include "platform/wayland/wayland_target_lines.h"
 #include "platform/wayland/wayland_toplevels.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
@@ -44,25 +46,11 @@ constexpr int kWaitStepMs = 5;
 // that has been up a moment waits not at all.
 constexpr auto kNewKeyboardGrace = std::chrono::milliseconds(150);
 
-// What the user reads when a press finds its target gone, or not to be activated.
-const char kTargetGone[] =
-    "keyflick: the target window has closed, so the pad typed nothing; choose another target with "
-    "\"Target Another Window\" in the pad's menu\n";
-const char kTargetNotActive[] =
-    "keyflick: the target window did not become the active window, so the pad typed nothing into it\n";
-const char kTargetHidden[] =
-    "keyflick: the target window is minimized or hidden, so the pad types nothing into it until it is shown "
-    "again\n";
+// What the user reads when a press meets the keymap or the focus changed under it (the
+// lines of a target gone, not active, hidden or left are wayland_target_lines.h's).
 const char kLayoutChanged[] =
     "keyflick: the keyboard layout changed while the pad was typing, so some of its keys may have reached the "
     "target as other keys; the pad typed no more of that press\n";
-const char kFocusLeft[] =
-    "keyflick: the target window lost the focus while the pad was typing, so some of its keys may have reached "
-    "another window; the pad typed no more of that press\n";
-
-// The beep that comes with each of these lines.
-constexpr int kWarnHz = 880;
-constexpr int kWarnMs = 120;
 
 }  // namespace
 
@@ -254,8 +242,13 @@ bool Foreign::State::WaitStep() {
     return RoundTrip();
 }
 
-Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page)
-    : state_(std::make_unique<State>(display, signals, code_page)) {
+Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page, Path path) {
+    if (path == Path::Kwin) {
+        kwin_ = std::make_unique<KwinForeign>(display, signals, code_page);
+        return;
+    }
+    TraceLine("path wlroots");
+    state_ = std::make_unique<State>(display, signals, code_page);
     State& s = *state_;
     s.queue = wl_display_create_queue(display);
     s.wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
@@ -273,6 +266,7 @@ Foreign::Foreign(wl_display* display, EndSignals& signals, const CodePage& code_
 // that the pad's first frame need not wait for: the display starts the keyboard once
 // that frame is committed, and the first key posted starts it if nothing did before.
 void Foreign::StartKeyboard() {
+    if (kwin_) return;  // fake input needs no keyboard of its own
     State& s = *state_;
     if (s.delivery) return;
     s.delivery = std::make_unique<KeyDelivery>(s.display, s.keyboards, s.seat, s.code_page);
@@ -285,9 +279,10 @@ void Foreign::StartKeyboard() {
     s.RoundTrip();  // the keymap that the seat has now
 }
 
-bool Foreign::KeyboardStarted() const { return state_->delivery != nullptr; }
+bool Foreign::KeyboardStarted() const { return kwin_ || state_->delivery != nullptr; }
 
 Foreign::~Foreign() {
+    if (kwin_) return;
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
@@ -310,16 +305,19 @@ Foreign::~Foreign() {
 
 bool Foreign::IsForeign(HWND hwnd) { return core::MayBeForeign(hwnd); }
 
-bool Foreign::CanAskCompositor() const { return state_->ipc.Available(); }
+bool Foreign::CanAskCompositor() const { return kwin_ || state_->ipc.Available(); }
 
 HWND Foreign::ToplevelAt(int64_t x, int64_t y) {
+    if (kwin_) return kwin_->ToplevelAt(x, y);
     State& s = *state_;
     if (!s.ipc.Available()) return 0;
     const SwayView view = s.ipc.ViewAt(x, y);
     return view.con_id ? s.toplevels.OfContainer(view.con_id, view.app_id) : 0;
 }
 
+// (Never on KWin, which is asked.)
 void Foreign::Watch(PickRecord* record) {
+    if (kwin_) return;
     State& s = *state_;
     if (!s.lost) wl_display_dispatch_queue_pending(s.display, s.queue);  // what came before the watch
     const Toplevel* active = s.toplevels.Activated();
@@ -332,14 +330,16 @@ void Foreign::Watch(PickRecord* record) {
     s.toplevels.watch = record;
 }
 
-bool Foreign::WatchStep() { return state_->RoundTrip(); }
+bool Foreign::WatchStep() { return !kwin_ && state_->RoundTrip(); }
 
 bool Foreign::ActivationSeen() const {
+    if (kwin_) return false;
     const PickRecord* r = state_->toplevels.watch;
     return r && r->activations > 0;
 }
 
 bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (kwin_) return kwin_->PostForeign(hwnd, msg, mp1, mp2);
     State& s = *state_;
     if (msg != WM_CHAR || s.lost || s.signals.Ended()) return false;
     if (hwnd != s.burst_target) {
@@ -364,6 +364,7 @@ bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void Foreign::FocusForeign(HWND hwnd) {
+    if (kwin_) return kwin_->FocusForeign(hwnd);
     State& s = *state_;
     s.SendBurst();  // the keys posted so far go to the window they were posted to
     if (s.lost || !s.RoundTrip()) return;
@@ -382,6 +383,7 @@ void Foreign::FocusForeign(HWND hwnd) {
 // Also the moment to run the handlers of what the display's loop has read for our
 // queue (title changes of every toplevel, while the pad waits for days on end).
 void Foreign::EndPress() {
+    if (kwin_) return kwin_->EndPress();
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
@@ -396,6 +398,7 @@ void Foreign::EndPress() {
 // the pause short (and with it the string: nothing more is posted once the pad is
 // ending or has no compositor).
 void Foreign::Sleep(ULONG ms) {
+    if (kwin_) return kwin_->Sleep(ms);
     State& s = *state_;
     s.SendBurst();
     if (s.delivery) s.delivery->ReleaseAll();
@@ -410,6 +413,7 @@ void Foreign::Sleep(ULONG ms) {
 
 // Wayland has no bell: without a sound server the beep is silent.
 void Foreign::Beep(USHORT hz, ULONG ms) {
+    if (kwin_) return kwin_->Beep(hz, ms);
     if (state_->signals.Ended()) return;
     PlayTone(hz, static_cast<int>(ms));
 }

@@ -9,11 +9,16 @@
 // keyboard manager) from a registry of its own, and keeps its proxies on an event
 // queue of its own, so that its round trips never run the rest of the display's
 // handlers; the display's loop reads the connection with wl_display_prepare_read.
+//
+// On KWin (wayland_path.h) every operation is its KWin part's (wayland_kwin.h): KWin's
+// window list and fake input in place of foreign-toplevel management and the virtual
+// keyboard.
 #pragma once
 
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
+#include "platform/wayland/wayland_path.h"
 
 #include <memory>
 
@@ -21,11 +26,12 @@ struct wl_display;
 
 namespace kf::wayland {
 
+class KwinForeign;
 struct PickRecord;
 
 class Foreign {
 public:
-    Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page);
+    Foreign(wl_display* display, EndSignals& signals, const CodePage& code_page, Path path = Path::Wlroots);
     ~Foreign();  // releases every key that is still down
     Foreign(const Foreign&) = delete;
     Foreign& operator=(const Foreign&) = delete;
@@ -38,11 +44,12 @@ public:
     // Handles of other clients' toplevels: nonzero, top bit clear (ours have it set).
     static bool IsForeign(HWND hwnd);
 
-    // Whether the compositor can be asked which toplevel lies at a point (sway's IPC).
+    // Whether the compositor can be asked which toplevel lies at a point (sway's IPC,
+    // KWin's window list).
     bool CanAskCompositor() const;
     // The toplevel of another client at a point of the compositor's layout (logical
-    // pixels, y down), as the compositor's IPC tells: 0 when there is none (the
-    // desktop) or nobody can be asked.  It does not change the focus.
+    // pixels, y down), as the compositor's IPC or KWin's window list tells: 0 when there
+    // is none (the desktop) or nobody can be asked.  It does not change the focus.
     HWND ToplevelAt(int64_t x, int64_t y);
 
     // The choice by a click given back to the compositor: from Watch(record) on, what
@@ -66,6 +73,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    std::unique_ptr<KwinForeign> kwin_;  // on KWin, in place of state_
 };
 
 }  // namespace kf::wayland

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/display.h"
 
@@ -17,12 +18,16 @@ namespace kf::wayland {
 
 constexpr std::size_t kMaxMissingGlobals = 8;
 
-// What a look at the compositor found: whether one answered, and the required globals
-// that it lacks (names that stay valid for the life of the module).
+// What a look at the compositor found: whether one answered, the required globals
+// that it lacks, and what to say instead of them (the way that KEYFLICK_PATH forces
+// cannot be taken, KWin has not granted its globals), with whether the pad must end
+// rather than carry on through X11 (texts that stay valid for the life of the module).
 struct ModuleProbe {
     bool connected = false;
     std::size_t missing_count = 0;
     const char* missing[kMaxMissingGlobals] = {};
+    const char* why = "";
+    bool fatal = false;
 };
 
 struct Module {
@@ -31,6 +36,11 @@ struct Module {
     const char* build;
     void (*probe)(ModuleProbe* out);   // connects, reads the registry, disconnects
     Display* (*display)();             // the one Wayland display, made at the first call
+    // For the profile checker: true when the pad would type through KWin here, with the
+    // layout's group names (cut to names_size - 1 bytes) in names; then can_type tells
+    // whether a keysym is typed alike in every group of that layout.
+    bool (*kwin_layout)(char* names, std::size_t names_size);
+    bool (*can_type)(std::uint32_t keysym);
 };
 
 // The name that the loader looks up, and the module's file name.

@@ -265,6 +265,11 @@ PickOutcome Pick::Resolve() {
     if (o == nullptr) record_.output_gone = true;
     if (record_.second_press || record_.output_gone) {
         outcome_ = DecidePick(record_);
+    } else if (foreign_.CanAskCompositor() && !o->placed) {
+        // The compositor is asked at a point of its layout, which a point of an output
+        // whose place it has not told is not.
+        outcome_ = PickOutcome{0, "the compositor has not said where the screen of the click lies among its "
+                                  "screens, so the pad cannot tell which window was clicked and chose none"};
     } else if (foreign_.CanAskCompositor()) {
         const HWND found = foreign_.ToplevelAt(int64_t{o->x} + press_x_, int64_t{o->y} + press_y_);
         outcome_ = found != 0 ? PickOutcome{found, nullptr}

@@ -39,13 +39,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-Output RunCheck(const std::vector<std::string>& names) {
+Output RunCheck(const std::vector<std::string>& names, const cli::DesktopKeys* keys = nullptr) {
     char* out_text = nullptr;
     char* err_text = nullptr;
     size_t out_size = 0, err_size = 0;
     std::FILE* out = open_memstream(&out_text, &out_size);
     std::FILE* err = open_memstream(&err_text, &err_size);
-    int status = cli::CheckProfiles(names, out, err);
+    int status = cli::CheckProfiles(names, out, err, keys);
     std::fclose(out);
     std::fclose(err);
     Output o{Lines(std::string(out_text, out_size)), std::string(err_text, err_size), status};
@@ -198,6 +198,28 @@ TEST(CheckerStatus, IsTheWorstOfSeveralProfilesAndNamesWhatCannotBeRead) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(RunCheck({good, bad}).status, 1);
     EXPECT_EQ(RunCheck({good}).status, 0);
+}
+
+// Where the pad knows the desktop's layout (KWin), a string's characters that the layout
+// lacks are named, each once, in the order of the text; other lines and a layout that
+// has every character give no warning.
+TEST(CheckerLayout, NamesTheCharactersOfAStringThatTheLayoutLacks) {
+    TempDir dir;
+    // code page 850: 0x82 é, 0xE1 ß, 0x8F Å
+    std::string file = dir.Write("pad.kfp", "titlebar \x82t\x82\nstring Mix 1 0 a\x82" "b\xE1\x82 c\nstring Ok 2 0 plain\n"
+                                            "string Ctl 3 0 x\x01\x8F\n");
+    unsetenv("KEYFLICK_CODE_PAGE");
+    const cli::DesktopKeys us{"English (US)", [](uint32_t keysym) { return keysym < 0x80 || keysym > 0xFF; }};
+    Output o = RunCheck({file}, &us);
+    EXPECT_EQ(o.out, (std::vector<std::string>{
+                         file + ":2: warning: the keyboard layout in use (English (US)) has no key for \"é\", \"ß\": "
+                                "on this desktop a press types the text up to the first of them and stops there",
+                         file + ":4: warning: the keyboard layout in use (English (US)) has no key for \"Å\": on "
+                                "this desktop a press types the text up to the first of them and stops there"}));
+    EXPECT_EQ(o.status, 0);
+    const cli::DesktopKeys all{"everything", [](uint32_t) { return true; }};
+    EXPECT_EQ(RunCheck({file}, &all).out, std::vector<std::string>{});
+    EXPECT_EQ(RunCheck({file}).out, std::vector<std::string>{});
 }
 
 }  // namespace

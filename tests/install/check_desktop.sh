@@ -14,7 +14,13 @@ need_tool update-mime-database shared-mime-info
 out=$(desktop-file-validate "$entry" 2>&1) || { echo "FAIL: $out"; exit 1; }
 [ -z "$out" ] || { echo "FAIL: desktop-file-validate reports: $out"; exit 1; }
 exec_line=$(grep '^Exec=' "$entry")
-[ "$exec_line" = "Exec=keyflick -- %f" ] || { echo "FAIL: $entry should open one profile after --, not '$exec_line'"; exit 1; }
+# The executable by its absolute path: KWin grants its globals to the file that runs.
+case $exec_line in
+  Exec=/*/keyflick\ --\ %f) ;;
+  *) echo "FAIL: $entry should start the installed keyflick by its absolute path with one profile after --, not '$exec_line'"; exit 1 ;;
+esac
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_plasma_window_management' "$entry" ||
+  { echo "FAIL: $entry does not ask KWin for fake input and the window list"; exit 1; }
 type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")
 grep -qx "MimeType=$type;" "$entry" || { echo "FAIL: $entry does not name the type $type of $mime"; exit 1; }
 # A data directory of its own, named in XDG_DATA_DIRS, as /usr/share is.

@@ -53,7 +53,9 @@ for f in "$@"; do
     share/doc/keyflick/changelog.gz)
       gzip -dc "$path" | cmp -s - "$src/docs/changelog" || fail "/usr/$f is not docs/changelog, compressed" ;;
     share/applications/*)
-      cmp -s "$path" "$src/docs/${f##*/}" || fail "/usr/$f differs from docs/${f##*/}" ;;
+      # docs/NAME.in with the installed executable's absolute path in Exec
+      sed 's|@KEYFLICK_EXEC@|/usr/bin/keyflick|' "$src/docs/${f##*/}.in" | cmp -s - "$path" ||
+        fail "/usr/$f is not docs/${f##*/}.in naming /usr/bin/keyflick" ;;
     share/mime/packages/keyflick.xml)
       cmp -s "$path" "$src/docs/keyflick-mime.xml" || fail "/usr/$f differs from docs/keyflick-mime.xml" ;;
     share/bash-completion/completions/*)
