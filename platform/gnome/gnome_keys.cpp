@@ -65,6 +65,10 @@ private:
 
 }  // namespace
 
+constexpr const char* kSessionEnded =
+    "GNOME ended the pad's remote desktop session (its indicator in the top bar was turned off, or the portal "
+    "stopped), so the pad types nothing; start the pad again to go on";
+
 struct GnomeKeys::State {
     RemoteDesktop portal;
     EisKeyboard eis;
@@ -94,6 +98,12 @@ struct GnomeKeys::State {
         held.clear();  // the server dropped the keyboard and its keys with it
         why_not = why;
         told_why_not = false;
+    }
+    // Whether the session has ended: the EIS connection dropped, the portal closed the
+    // session, or the bus went.
+    bool CheckEnded() {
+        const bool bus = portal.Process();
+        return !eis.Dispatch() || portal.session_closed || !bus;
     }
     void Press(const Held& h) {
         for (uint32_t m : h.stroke.mods) eis.Key(m, true);
@@ -157,7 +167,8 @@ GnomeKeys::Outcome GnomeKeys::Connect() {
     if (!r.ok) return s.Fail("GNOME's remote desktop portal refused the keyboard (" + r.error + "); the pad types nothing");
     if (token.token.empty())
         Say("GNOME now asks whether Keyflick may type into other windows (\"Remote Desktop\"): switch on \"Allow "
-            "Remote Interaction\" and choose \"Share\". Keyflick asks only once.");
+            "Remote Interaction\" and choose \"Share\". Keyflick asks only once; its window shows once GNOME has "
+            "the answer.");
     r = s.portal.Start(kConsentWaitSeconds);
     if (!r.ok && r.response == 1)
         return s.Fail("GNOME did not allow Keyflick to type into other windows (the remote desktop dialog was "
@@ -204,12 +215,7 @@ bool GnomeKeys::Post(const CodePage& page, uint32_t mp1, uint32_t mp2) {
     State& s = *s_;
     const CharMessage msg(mp1, mp2);
     if (!msg.NamesKey() || s.stopped) return false;
-    if (s.usable) {
-        s.portal.Process();
-        if (!s.eis.Dispatch() || s.portal.session_closed)
-            s.Ended("GNOME ended the pad's remote desktop session (its indicator in the top bar was turned off, or "
-                    "the portal stopped), so the pad typed nothing; start the pad again to go on");
-    }
+    if (s.usable && s.CheckEnded()) s.Ended(kSessionEnded);
     if (s.usable && !s.eis.Ready()) {  // a layout change brings a new keyboard
         std::string error;
         if (!s.eis.WaitReady(kReadyMs, &error))
@@ -287,6 +293,24 @@ bool GnomeKeys::Post(const CodePage& page, uint32_t mp1, uint32_t mp2) {
     s.eis.Settle();
     s.Press(h);
     s.held.push_back(h);
+    return true;
+}
+
+size_t GnomeKeys::WatchFds(int* fds, size_t max) const {
+    const State& s = *s_;
+    if (!s.usable) return 0;
+    size_t n = 0;
+    if (n < max && s.eis.Fd() >= 0) fds[n++] = s.eis.Fd();
+    if (n < max && s.portal.BusFd() >= 0) fds[n++] = s.portal.BusFd();
+    return n;
+}
+
+bool GnomeKeys::Watch(std::string* line) {
+    State& s = *s_;
+    if (!s.usable || !s.CheckEnded()) return false;
+    s.Ended(kSessionEnded);
+    s.told_why_not = true;  // told now, by the display
+    *line = kSessionEnded;
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     void ReleaseAll() override;
     void EndPress() override;
     const char* TargetNote() const override;
+    size_t WatchFds(int* fds, size_t max) const override;
+    bool Watch(std::string* line) override;
 
 private:
     struct State;

@@ -88,9 +88,11 @@ PortalResult RemoteDesktop::Connect() {
 
 int RemoteDesktop::BusFd() const { return sd_bus_get_fd(bus_); }
 
-void RemoteDesktop::Process() {
-    while (sd_bus_process(bus_, nullptr) > 0) {
+bool RemoteDesktop::Process() {
+    int r = 0;
+    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
     }
+    return r >= 0;
 }
 
 std::string RemoteDesktop::NewToken(const char* what) {

@@ -47,7 +47,7 @@ public:
 
     bool session_closed = false;                     // Session.Closed came
     int BusFd() const;
-    void Process();                                  // handle what the bus has (signals)
+    bool Process();  // handles what the bus has (signals); false once the bus is gone
 
 private:
     std::string NewToken(const char* what);

@@ -6,7 +6,9 @@
 // the display cannot learn or choose the window, and says so to the user.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kf {
 
@@ -25,6 +27,15 @@ public:
     virtual void EndPress() = 0;
     // For the manual's line, the prompt and the debug log: where the keys go.
     virtual const char* TargetNote() const = 0;
+
+    // The descriptors that the display's event loop watches while it waits for input, so
+    // that the service ending is noticed at once and not at the next press: how many
+    // were written to fds (at most max).  None once the service has ended.
+    virtual size_t WatchFds(int* fds, size_t max) const = 0;
+    // One of them is readable: handles what came.  True when the service has just ended:
+    // *line (no newline) says what happened and what to do, for the display to tell once
+    // with a beep; from then on the service types nothing, and a press says no more.
+    virtual bool Watch(std::string* line) = 0;
 };
 
 }  // namespace kf

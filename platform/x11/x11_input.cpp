@@ -5,8 +5,19 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "platform/shared/desktop_keys.h"
+#include "platform/x11/x11_desktop_path.h"
+#include "platform/x11/x11_notices.h"
 
 namespace kf::x11 {
+namespace {
+
+constexpr size_t kDesktopFds = 2;  // the desktop's keys: its session's descriptors (libei, D-Bus)
+
+}  // namespace
 
 // Input ends for good when an end signal comes (platform/shared/end_signals.h): the core then dismisses
 // any box and closes the pad as its Close does.
@@ -22,8 +33,16 @@ bool X11Display::WaitInput(Input* in) {
         RunTimers();
         if (!queue_.Empty()) continue;
         if (XPending(c_.dpy) == 0) {  // flushes our requests, reads what has come
-            pollfd p[] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
-            poll(p, signals_.Fd() >= 0 ? 2 : 1, MillisecondsToNextTimer());
+            // (poll ignores a negative descriptor: a slot left unused)
+            pollfd p[2 + kDesktopFds] = {{ConnectionNumber(c_.dpy), POLLIN, 0}, {signals_.Fd(), POLLIN, 0}};
+            int fds[kDesktopFds];
+            DesktopKeys* keys = DesktopKeysInUse();
+            const size_t n = keys != nullptr ? keys->WatchFds(fds, kDesktopFds) : 0;
+            for (size_t i = 0; i < kDesktopFds; ++i) p[2 + i] = pollfd{i < n ? fds[i] : -1, POLLIN, 0};
+            poll(p, std::size(p), MillisecondsToNextTimer());
+            bool desktop = false;
+            for (size_t i = 0; i < n; ++i) desktop = desktop || p[2 + i].revents != 0;
+            if (std::string line; desktop && keys->Watch(&line)) Notices(c_.dpy).Say(("keyflick: " + line + "\n").c_str());
             continue;
         }
         XEvent ev;

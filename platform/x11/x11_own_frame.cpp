@@ -61,9 +61,24 @@ void Windows::PaintOwnFrame(const XWin& w) {
     const std::string title = Utf8FromPadText(w.title.c_str(), code_page_);
     for (size_t i = n; i-- > 0;) {  // bottom first
         core::WindowView v;
-        if (!core::View(children[i], &v) || !v.visible) continue;
+        if (!core::View(children[i], &v) || !v.visible || !OwnFrameShows(v.kind)) continue;
         widgets::FrameControl(p, font, v.kind, GeometryOf(v), title);
     }
+}
+
+core::Kind Windows::OwnFrameControlAt(const XWin& w, int x, int y, Box* box) const {
+    HWND children[64];
+    const size_t n = core::Children(w.hwnd, children, std::size(children));
+    for (size_t i = 0; i < n; ++i) {
+        core::WindowView v;
+        if (!core::View(children[i], &v) || !v.visible || v.kind != core::Kind::SysMenu) continue;
+        const Box b = GeometryOf(v);
+        if (b.Contains(x, y)) {
+            *box = b;
+            return v.kind;
+        }
+    }
+    return core::Kind::NotOurs;
 }
 
 }  // namespace kf::x11

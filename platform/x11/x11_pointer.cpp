@@ -110,11 +110,17 @@ void Pointer::OnMotion(XMotionEvent& ev) {
 }
 
 // A press on a frame that the display draws itself lands on the frame's own X window
-// only outside its client: on the border or the title strip, which drag the frame.
+// only outside its client: on the system menu control, which opens the menu below it,
+// or on the rest of the border and the title strip, which drag the frame.
 bool Pointer::StartDrag(const XButtonEvent& ev) {
     if (!windows_.DrawsOwnFrame() || capture_ != 0) return false;
     const XWin* w = windows_.Find(windows_.HandleOf(ev.window));
     if (w == nullptr || w->kind != core::Kind::Frame) return false;
+    Box control{};
+    if (windows_.OwnFrameControlAt(*w, ev.x, ev.y, &control) == core::Kind::SysMenu) {
+        menu_.OpenAt(w->hwnd, ev.x_root - ev.x + control.x, ev.y_root - ev.y + control.y + control.h);
+        return true;
+    }
     ::Window child = None;
     int x = 0, y = 0;
     if (!XTranslateCoordinates(c_.dpy, w->xid, c_.root, 0, 0, &x, &y, &child)) return false;

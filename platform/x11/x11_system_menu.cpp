@@ -3,6 +3,7 @@
 
 #include <X11/Xutil.h>
 
+#include "platform/x11/x11_desktop_path.h"
 #include "platform/x11/x11_pointer.h"
 
 namespace kf::x11 {
@@ -13,11 +14,19 @@ constexpr long kSizeKeyboard = 9;
 constexpr long kMoveKeyboard = 10;
 constexpr long kSourceApplication = 1;
 
+// The items that the display carries out.  A frame that the display draws itself is a
+// dock window, which mutter neither moves, sizes nor minimizes on request: the user
+// drags it by its strip, and its menu offers none of the three.
+std::vector<USHORT> CarriedOutItems() {
+    if (DesktopKeysInUse() != nullptr) return {SC_CLOSE};
+    return {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_CLOSE};
+}
+
 }  // namespace
 
 SystemMenu::SystemMenu(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page,
                        const ULONG& double_click_time, Windows& windows, Pointer& pointer, InputQueue& queue)
-    : widgets::SystemMenu(code_page, double_click_time, {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_CLOSE}, queue), c_(c),
+    : widgets::SystemMenu(code_page, double_click_time, CarriedOutItems(), queue), c_(c),
       fonts_(fonts), windows_(windows), pointer_(pointer), measure_(c, kit, None), popup_(c, kit) {}
 
 // The pull-down's grab takes the place of the capture's while it is up; the capture's

@@ -98,6 +98,13 @@ public:
     bool DrawsOwnFrame() const;
     void PaintOwnFrame(const XWin& w);
     void PlaceOwnFrame(const XWin& w, int width);  // before its first map
+    // The control of the strip (core::Kind::SysMenu) under a point of the frame's own X
+    // window (pixels), with its box there; core::Kind::NotOurs elsewhere.
+    core::Kind OwnFrameControlAt(const XWin& w, int x, int y, Box* box) const;
+    // Whether the frame drawn by the display shows a control of that kind.  A dock window
+    // cannot be minimized under mutter (and would have no task bar entry to come back
+    // from), so the strip shows no minimize control there.
+    static bool OwnFrameShows(core::Kind kind) { return kind != core::Kind::MinMax; }
 
 private:
 

@@ -192,19 +192,71 @@ for _ in $(seq 1 50); do
     2>/dev/null | grep -q "^ \+node " || break
   sleep 0.1
 done
+# The pad notices it while it waits, before any press: at most 3 s.
+ended="ended the pad's remote desktop session"
+for _ in $(seq 1 60); do grep -q "$ended" "$work/logs/pad.err" && break; sleep 0.05; done
+grep -q "$ended" "$work/logs/pad.err" && ok "a session that GNOME ended is said at once, before any press" ||
+  fail "a session that GNOME ended is said at once: $(tail -3 "$work/logs/pad.err")"
 focus_target 470 330
 m1=$(mark t1); m2=$(mark t2); press 2
 arrive "" t1 "$m1" t2 "$m2"
 got=$(since t1 "$m1")$(since t2 "$m2")
-if grep -q "ended the pad's remote desktop session" "$work/logs/pad.err"; then
-  expect "a session that GNOME ended types nothing" "$got" ""
-  ok "a session that GNOME ended is said"
+expect "a session that GNOME ended types nothing" "$got" ""
+expect "the end of the session is said once" "$(grep -c "$ended" "$work/logs/pad.err")" 1
+
+# The system menu: the pad's windows on the X display (the frame, and the pull-down
+# while it is up).
+pad_windows() { "$as_user" xdotool search --onlyvisible --class keyflick 2>/dev/null | wc -l; }
+wait_windows() {  # N: at most 3 s
+  for _ in $(seq 1 60); do [ "$(pad_windows)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+# A right click on the pad opens it once the double-click interval has passed; a click
+# on the pad outside it closes it (the X server never sees a click on a native window).
+user_py "move $(button_at 1)" "click 273" "sleep 100"
+wait_windows 2 && ok "a right click on the pad opens its system menu" || fail "a right click on the pad opens its system menu"
+user_py "move $(( pad_x + pad_w - 8 )) $(( pad_y + 10 ))" "click" "sleep 100"
+wait_windows 1 && ok "a click on the pad outside the system menu closes it" ||
+  fail "a click on the pad outside the system menu closes it"
+# The strip's control at its left end opens it at once, below the control; its last
+# item, "Close", ends the pad.
+user_py "move $(( pad_x + 10 )) $(( pad_y + 10 ))" "click" "sleep 100"
+if wait_windows 2; then
+  ok "the system menu control opens the system menu"
+  if [ -n "$artifacts" ]; then
+    "$as_user" python3 "$work/bin/screenshot.py" "$work/logs/gnome-menu.png" >/dev/null && cp "$work/logs/gnome-menu.png" "$artifacts/"
+  fi
+  menu=$("$as_user" xdotool search --onlyvisible --class keyflick 2>/dev/null | while read -r id; do
+    eval "$("$as_user" xdotool getwindowgeometry --shell "$id")"
+    [ "$X,$Y" != "$pad_x,$pad_y" ] && echo "$X $Y $WIDTH $HEIGHT"; done | head -1)
+  read -r mx my mw mh <<<"$menu"
+  user_py "move $(( mx + mw / 2 )) $(( my + mh - 8 ))" "click" "sleep 100"
+  for _ in $(seq 1 60); do kill -0 "$pad_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pad_pid" 2>/dev/null; then fail "the system menu's Close ends the pad"; else
+    wait "$pad_pid"; expect "the system menu's Close ends the pad" "$?" 0; fi
 else
-  fail "a session that GNOME ended is said (t1 and t2 got [$got]): $(tail -3 "$work/logs/pad.err")"
+  fail "the system menu control opens the system menu"
 fi
 
-# ---- consent refused, with a corrupt token file: the pad says both, and types nothing
 kill "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
+
+# ---- SIGTERM while GNOME's dialog waits for the user: the pad ends at once, and the
+# portal drops its request with it (else the dialog of the case below would not be the
+# refused pad's own)
+state3=$work/state3
+mkdir -p "$state3" && chown "$SESSION_USER" "$state3"
+start_pad asking "$state3"
+for _ in $(seq 1 100); do grep -q "GNOME now asks" "$work/logs/asking.err" && break; sleep 0.05; done
+grep -q "its window shows once GNOME has the answer" "$work/logs/asking.err" &&
+  ok "the wait for consent is said" || fail "the wait for consent is said: $(cat "$work/logs/asking.err")"
+sleep 0.5
+kill -TERM "$pad_pid"
+for _ in $(seq 1 20); do kill -0 "$pad_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pad_pid" 2>/dev/null; then fail "SIGTERM during the wait for consent ends the pad at once"; else
+  ok "SIGTERM during the wait for consent ends the pad at once"; fi
+kill -KILL "$pad_pid" 2>/dev/null; wait "$pad_pid" 2>/dev/null
+
+# ---- consent refused, with a corrupt token file: the pad says both, and types nothing
 state2=$work/state2
 mkdir -p "$state2/keyflick"
 echo "not a token" > "$state2/keyflick/remote-desktop-token"

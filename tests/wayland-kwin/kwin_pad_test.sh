@@ -54,6 +54,16 @@ mkdir -m 700 "$R"
 [ "$(id -u)" -eq 0 ] && chown "$(id -u "$user"):$(id -g "$user")" "$R"
 mkdir -p "$T/usr/bin" "$T/usr/share/applications" "$T/xdg/menus"
 cp "$keyflick_built" "$T/usr/bin/keyflick"
+# keyflick loads the Wayland display from its module at the same place beside the
+# executable as in the build tree (../lib/keyflick/ there).
+install_module() {  # the folder of an executable, the folder of the built one
+  local built_bin=$1 into_bin=$2 module
+  module=$(cd "$built_bin/.." && find . -path '*/keyflick/keyflick-wayland.so' | head -1)
+  [ -n "$module" ] || fail "no keyflick-wayland.so beside $keyflick_built"
+  mkdir -p "$into_bin/../$(dirname "$module")"
+  cp "$built_bin/../$module" "$into_bin/../$module"
+}
+install_module "$(dirname "$keyflick_built")" "$T/usr/bin"
 cp "$driver_built" "$T/usr/bin/kwin_driver"
 sed "s|@KEYFLICK_EXEC@|$T/usr/bin/keyflick|" "$src/docs/keyflick.desktop.in" >"$T/usr/share/applications/keyflick.desktop"
 cat >"$T/usr/share/applications/keyflick-test-driver.desktop" <<END
@@ -442,6 +452,7 @@ case_drag() {
 case_no_grant() {
   mkdir -p "$T/elsewhere"
   cp "$keyflick_built" "$T/elsewhere/keyflick"
+  install_module "$(dirname "$keyflick_built")" "$T/elsewhere"
   chmod -R a+rX "$T/elsewhere"
   local out
   out=$(as_user env KEYFLICK_PATH=kwin "$T/elsewhere/keyflick" 2>&1 </dev/null)
