@@ -84,7 +84,8 @@ std::string Usage() {
            "                            the X resource Keyflick.codePage); --check reads it too\n"
            "  GDK_SCALE                 X11: the desktop's scale where Xft.dpi is not set\n"
            "\n"
-           "Documentation: man keyflick, man keyflick-sim, " + DocumentDirectory() + "/\n";
+           "Documentation: man keyflick, man keyflick-sim, " +
+           DocumentDirectory() + "/\n";
 }
 
 }  // namespace kf::cli

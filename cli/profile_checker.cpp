@@ -30,10 +30,10 @@
 namespace kf::cli {
 namespace {
 
-constexpr size_t kMaxText = 76;                      // characters that a string types (its LF makes 77 stored)
-constexpr size_t kMaxTitle = sizeof szTitle - 1;     // characters of the title
-constexpr size_t kChunk = kLineBuffer - 1;           // characters the reader takes as one line
-constexpr SHORT kNoFollowUp = 0;   // the follow-up that presses nothing
+constexpr size_t kMaxText = 76;                   // characters that a string types (its LF makes 77 stored)
+constexpr size_t kMaxTitle = sizeof szTitle - 1;  // characters of the title
+constexpr size_t kChunk = kLineBuffer - 1;        // characters the reader takes as one line
+constexpr SHORT kNoFollowUp = 0;                  // the follow-up that presses nothing
 constexpr const char kCountMessage[] = "Invalid number of parms";
 
 const CodePage& CheckedCodePage() {
@@ -53,7 +53,10 @@ char32_t Utf8CodePoint(const unsigned char* s, size_t n) {
 // The length of the valid UTF-8 sequence of more than one byte at s (a string with its
 // terminator), 0 when none starts there.
 size_t Utf8Length(const unsigned char* s) {
-    size_t n = s[0] >= 0xC2 && s[0] <= 0xDF ? 2 : s[0] >= 0xE0 && s[0] <= 0xEF ? 3 : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4 : 0;
+    size_t n = s[0] >= 0xC2 && s[0] <= 0xDF   ? 2
+               : s[0] >= 0xE0 && s[0] <= 0xEF ? 3
+               : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4
+                                              : 0;
     for (size_t i = 1; i < n; ++i)  // the terminator is no continuation byte: never read past it
         if ((s[i] & 0xC0) != 0x80) return 0;
     if (n == 0) return 0;
@@ -161,7 +164,8 @@ bool IsBase0(const std::string& w) {
     std::string digits = w.substr(i);
     if (digits.empty()) return false;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        return std::all_of(digits.begin() + 2, digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        return std::all_of(digits.begin() + 2, digits.end(),
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (digits[0] == '0') return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; });
     return std::all_of(digits.begin(), digits.end(), IsDigit);
 }
@@ -225,7 +229,7 @@ private:
     std::vector<std::string> messages_;  // shown since the last line
     std::vector<ReportLine> report_;
     int boxes_ = 0;
-    SHORT cut_line_ = 0;       // the line before was cut at 255 characters
+    SHORT cut_line_ = 0;  // the line before was cut at 255 characters
     bool rows_seen_ = false;
     bool iconv_said_ = false;
     std::map<SHORT, StringButton> strings_;  // by button number: the last string line
@@ -274,8 +278,10 @@ void Check::UnknownKeyword(const char* line, SHORT number) {
         std::string bare = WithoutLineEnd(first);
         SHORT code = LookupKeyword(bare.c_str());
         if (code == KW_NOPROMPT || code == KW_NOFOCUS)
-            Warn(number, Quoted(bare, page_) + " is followed by the line end, which the pad reads as part of the "
-                         "word: write a blank after it (\"" + Escaped(bare) + " \")");
+            Warn(number, Quoted(bare, page_) +
+                             " is followed by the line end, which the pad reads as part of the "
+                             "word: write a blank after it (\"" +
+                             Escaped(bare) + " \")");
         else if (code != KW_UNKNOWN)
             Warn(number, Quoted(bare, page_) + " is followed by the line end, without its value");
     }
@@ -294,7 +300,8 @@ std::string Check::DecimalProblem(const std::string& w, const char* what, SHORT*
     SHORT read = DecimalValue(w.c_str());
     *value = read;
     if (!IsDecimal(w))
-        return std::string(what) + " " + Quoted(w, page_) + " is not a number: the pad reads it as " + std::to_string(read);
+        return std::string(what) + " " + Quoted(w, page_) + " is not a number: the pad reads it as " +
+               std::to_string(read);
     errno = 0;
     long long written = std::strtoll(w.c_str(), nullptr, 10);
     if (errno == ERANGE || written != read)
@@ -350,7 +357,8 @@ void Check::LayoutText(SHORT number, const std::string& text) {
     for (unsigned char byte : text.substr(0, kMaxText)) {
         const uint32_t keysym = KeysymOfCharacter(page_, byte).keysym;
         if (keysym == 0 || keys_->has(keysym) || !seen.insert(byte).second) continue;
-        lacking += (lacking.empty() ? "\"" : ", \"") + Utf8FromPadText(std::string(1, static_cast<char>(byte)).c_str(), page_) + "\"";
+        lacking += (lacking.empty() ? "\"" : ", \"") +
+                   Utf8FromPadText(std::string(1, static_cast<char>(byte)).c_str(), page_) + "\"";
     }
     if (!lacking.empty())
         Warn(number, "the keyboard layout in use (" + keys_->layout + ") has no key for " + lacking +
@@ -369,7 +377,8 @@ void Check::Utf8Text(SHORT number, const std::string& text, const char* what) {
         size_t n = p[i] < 0x80 ? 1 : Utf8Length(p + i);
         std::string ch = text.substr(i, n);
         if (n > 1 && seen.insert(ch).second) {
-            turns += (turns.empty() ? "" : ", ") + ("\"" + ch + "\" becomes \"" + Utf8FromPadText(ch.c_str(), page_) + "\"");
+            turns +=
+                (turns.empty() ? "" : ", ") + ("\"" + ch + "\" becomes \"" + Utf8FromPadText(ch.c_str(), page_) + "\"");
             char32_t cp = Utf8CodePoint(p + i, n);
             bool in_page = false;
             for (int b = 0x80; b <= 0xFF && !in_page; ++b) in_page = CodePointOf(page_, static_cast<uint8_t>(b)) == cp;
@@ -381,8 +390,8 @@ void Check::Utf8Text(SHORT number, const std::string& text, const char* what) {
     if (iconv_said_) return;
     iconv_said_ = true;
     std::string advice = std::string("to write the file in code page ") + page_.name + ": iconv -f UTF-8 -t " +
-                         page_.iconv + (missing.empty() ? "" : "//TRANSLIT") + " '" + name_ + "' > '" + name_ +
-                         "." + page_.name + "'";
+                         page_.iconv + (missing.empty() ? "" : "//TRANSLIT") + " '" + name_ + "' > '" + name_ + "." +
+                         page_.name + "'";
     if (!missing.empty())
         advice += " (code page " + std::string(page_.name) + " has no " + missing + ": //TRANSLIT puts the nearest " +
                   "characters in their place, or name another code page: Keyflick.codePage on X11, " +
@@ -404,8 +413,9 @@ void Check::Fields(const char* line, SHORT number, SHORT code) {
     case KW_NUMB:
         DecimalField(line, number, 2, "the number of buttons", &value);
         if (rows_seen_)
-            Warn(number, "numb comes after rows: the columns stay as rows worked them out for the buttons before; "
-                         "write numb before rows");
+            Warn(number,
+                 "numb comes after rows: the columns stay as rows worked them out for the buttons before; "
+                 "write numb before rows");
         break;
     case KW_ROWS:
         DecimalField(line, number, 2, "the number of rows", &value);
@@ -427,8 +437,9 @@ void Check::Fields(const char* line, SHORT number, SHORT code) {
         else if (!problem.empty())
             Warn(number, problem);
         else if (follow_up < 0 || follow_up > kMaxButton)
-            Warn(number, "the follow-up " + std::to_string(follow_up) + " names no button: nothing is pressed after "
-                         "the text");
+            Warn(number, "the follow-up " + std::to_string(follow_up) +
+                             " names no button: nothing is pressed after "
+                             "the text");
         strings_[value] = StringButton{number, follow_up};
         Label(line, number);
         StringText(line, number);
@@ -438,7 +449,8 @@ void Check::Fields(const char* line, SHORT number, SHORT code) {
         std::string title = WithoutLineEnd(Rest(line, 2));
         if (!title.empty() && title.back() == '\r') title.pop_back();
         if (title.size() > kMaxTitle)
-            Warn(number, "the title is longer than 39 characters: it shows as " + Quoted(title.substr(0, kMaxTitle), page_));
+            Warn(number,
+                 "the title is longer than 39 characters: it shows as " + Quoted(title.substr(0, kMaxTitle), page_));
         Utf8Text(number, title, "the title");
         break;
     }
@@ -459,8 +471,9 @@ void Check::AfterReading() {
     for (const auto& [button, s] : strings_) {
         if (btable[button].mp1d != kStringMark) continue;  // a later key line made it a key
         if (s.follow_up != kNoFollowUp && s.follow_up >= 1 && s.follow_up <= kMaxButton && IsBlank(btable[s.follow_up]))
-            Warn(s.line, "the follow-up " + std::to_string(s.follow_up) + " is a button that no line defines: "
-                         "nothing is pressed after the text");
+            Warn(s.line, "the follow-up " + std::to_string(s.follow_up) +
+                             " is a button that no line defines: "
+                             "nothing is pressed after the text");
     }
 }
 

@@ -15,8 +15,7 @@ SHORT winH = 280;
 SHORT rows = 10;
 SHORT cols = 2;
 SHORT numbuts = 20;
-char promptmsg[256] =
-    "After clearing this message window, Click on the Window you wish to send keystrokes to...";
+char promptmsg[256] = "After clearing this message window, Click on the Window you wish to send keystrokes to...";
 char szTitle[40] = "Keyflick";
 
 HWND hwndB[kTableSize];

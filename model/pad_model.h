@@ -21,8 +21,8 @@ namespace kf {
 // Button numbers 1..127 name buttons; entry 0 of both tables exists and stays zero.
 constexpr SHORT kTableSize = 128;
 constexpr SHORT kMaxButton = 127;
-constexpr SHORT kLabelChars = 8;     // a label holds at most 8 characters
-constexpr SHORT kStringChars = 80;   // width of chars and scans of a string entry
+constexpr SHORT kLabelChars = 8;           // a label holds at most 8 characters
+constexpr SHORT kStringChars = 80;         // width of chars and scans of a string entry
 constexpr ULONG kStringMark = 0x000000FF;  // mp1d of a string button
 
 // One button.  A key button posts (mp1d, mp2d) then (mp1u, mp2u) as stored.  A string

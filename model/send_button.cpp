@@ -17,9 +17,7 @@ namespace {
 // The working key pair: the two messages built for the character being sent.
 ULONG mp1d, mp2d, mp1u, mp2u;
 
-void PostChar(ULONG mp1, ULONG mp2) {
-    WinPostMsg(hwndTarget, WM_CHAR, MPFROMLONG(mp1), MPFROMLONG(mp2));
-}
+void PostChar(ULONG mp1, ULONG mp2) { WinPostMsg(hwndTarget, WM_CHAR, MPFROMLONG(mp1), MPFROMLONG(mp2)); }
 
 void PostRecord(const BUTTONDEF& r) {
     PostChar(r.mp1d, r.mp2d);

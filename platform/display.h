@@ -26,14 +26,14 @@ enum class Op : uint8_t { MessageBox, PostMsg, SetFocus, SetCapture, SetPointer,
 
 struct Call {
     Op op;
-    HWND hwnd = 0;       // PostMsg, SetFocus, SetCapture: the window named
-    HWND owner = 0;      // MessageBox: the owner
-    USHORT msg = 0;      // PostMsg
-    MPARAM mp1 = 0;      // PostMsg
-    MPARAM mp2 = 0;      // PostMsg
-    HPOINTER ptr = 0;    // SetPointer
-    ULONG ms = 0;        // Sleep, Beep
-    USHORT hz = 0;       // Beep
+    HWND hwnd = 0;               // PostMsg, SetFocus, SetCapture: the window named
+    HWND owner = 0;              // MessageBox: the owner
+    USHORT msg = 0;              // PostMsg
+    MPARAM mp1 = 0;              // PostMsg
+    MPARAM mp2 = 0;              // PostMsg
+    HPOINTER ptr = 0;            // SetPointer
+    ULONG ms = 0;                // Sleep, Beep
+    USHORT hz = 0;               // Beep
     const char* text = nullptr;  // MessageBox: the text (zero-terminated)
 };
 
@@ -56,9 +56,9 @@ enum class InputKind : uint8_t {
 struct Input {
     InputKind kind = InputKind::Nothing;
     HWND hwnd = 0;
-    POINTL pt{0, 0};   // screen coordinates of the pointer
+    POINTL pt{0, 0};  // screen coordinates of the pointer
     int button = 0;
-    ULONG time = 0;    // milliseconds, for double-click detection
+    ULONG time = 0;  // milliseconds, for double-click detection
     USHORT id = 0;
     LONG x = 0, y = 0, w = 0, h = 0;
 };
@@ -77,18 +77,18 @@ public:
     virtual LONG ScreenWidth() = 0;
     virtual LONG ScreenHeight() = 0;
     virtual FrameMetrics Metrics() = 0;
-    virtual ULONG DoubleClickTime() = 0;   // ms
-    virtual LONG DoubleClickDistance() = 0; // pixels
+    virtual ULONG DoubleClickTime() = 0;     // ms
+    virtual LONG DoubleClickDistance() = 0;  // pixels
 
     // ---- our windows (the display reads the rest through platform/core/window_info.h) ----
     virtual void WindowCreated(HWND hwnd) = 0;
     virtual void WindowDestroyed(HWND hwnd) = 0;
-    virtual void WindowChanged(HWND hwnd) = 0;      // position, size, visibility, text or font
+    virtual void WindowChanged(HWND hwnd) = 0;  // position, size, visibility, text or font
     // Where the shell places a new top-level frame of outer size w x h: the bottom-left
     // corner in screen coordinates.
     virtual POINTL PlaceFrame(LONG w, LONG h) = 0;
     virtual void FillRect(HWND hwnd, const RECTL& rect, LONG color) = 0;  // window coords
-    virtual void DrawButton(HWND hwnd) = 0;         // a push button, from its view
+    virtual void DrawButton(HWND hwnd) = 0;                               // a push button, from its view
     virtual void ShowMessageBox(HWND box) = 0;
     virtual void HideMessageBox(HWND box) = 0;
 
@@ -100,8 +100,8 @@ public:
     virtual POINTL PointerPos() = 0;
 
     // ---- pointer, capture ----
-    virtual void SetCapture(HWND hwnd) = 0;         // 0 releases
-    virtual void SetPointer(HPOINTER ptr) = 0;      // the shape now in force
+    virtual void SetCapture(HWND hwnd) = 0;     // 0 releases
+    virtual void SetPointer(HPOINTER ptr) = 0;  // the shape now in force
 
     // ---- the windows of other applications ----
     // The topmost thing at the screen point: a foreign window (the deepest one there,

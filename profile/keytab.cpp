@@ -7,18 +7,9 @@ namespace kf {
 
 const KEYWORD keytab[12] = {
     // keyword     code
-    {"key",        KW_KEY},
-    {"width",      KW_WIDTH},
-    {"height",     KW_HEIGHT},
-    {"rows",       KW_ROWS},
-    {"numb",       KW_NUMB},
-    {"string",     KW_STRING},
-    {"noprompt",   KW_NOPROMPT},
-    {"prompt",     KW_PROMPT},
-    {"titlebar",   KW_TITLEBAR},
-    {"font",       KW_FONT},
-    {"pause",      KW_PAUSE},
-    {"nofocus",    KW_NOFOCUS},
+    {"key", KW_KEY},           {"width", KW_WIDTH},   {"height", KW_HEIGHT},     {"rows", KW_ROWS},
+    {"numb", KW_NUMB},         {"string", KW_STRING}, {"noprompt", KW_NOPROMPT}, {"prompt", KW_PROMPT},
+    {"titlebar", KW_TITLEBAR}, {"font", KW_FONT},     {"pause", KW_PAUSE},       {"nofocus", KW_NOFOCUS},
 };
 
 namespace {

@@ -144,19 +144,19 @@ void UnknownKeyword(ProfileLine& pl) {
 
 void RunKeyword(SHORT code, ProfileLine& pl) {
     switch (code) {
-        case KW_KEY: Key(pl); break;
-        case KW_WIDTH: NumberSetting(pl, winW); break;
-        case KW_HEIGHT: NumberSetting(pl, winH); break;
-        case KW_ROWS: Rows(pl); break;
-        case KW_NUMB: Numb(pl); break;
-        case KW_STRING: String(pl); break;
-        case KW_NOPROMPT: promptflag = 0; break;  // further words are ignored
-        case KW_PROMPT: Prompt(pl); break;
-        case KW_TITLEBAR: Titlebar(pl); break;
-        case KW_FONT: NumberSetting(pl, bfont); break;
-        case KW_PAUSE: Pause(pl); break;
-        case KW_NOFOCUS: focusflag = 0; break;  // further words are ignored
-        default: UnknownKeyword(pl); break;
+    case KW_KEY: Key(pl); break;
+    case KW_WIDTH: NumberSetting(pl, winW); break;
+    case KW_HEIGHT: NumberSetting(pl, winH); break;
+    case KW_ROWS: Rows(pl); break;
+    case KW_NUMB: Numb(pl); break;
+    case KW_STRING: String(pl); break;
+    case KW_NOPROMPT: promptflag = 0; break;  // further words are ignored
+    case KW_PROMPT: Prompt(pl); break;
+    case KW_TITLEBAR: Titlebar(pl); break;
+    case KW_FONT: NumberSetting(pl, bfont); break;
+    case KW_PAUSE: Pause(pl); break;
+    case KW_NOFOCUS: focusflag = 0; break;  // further words are ignored
+    default: UnknownKeyword(pl); break;
     }
 }
 

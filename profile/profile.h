@@ -45,7 +45,7 @@ char* striptc(char c, char* s);
 
 // ---- the keyword table ----
 enum KeywordCode : SHORT {
-    KW_NONE = 0,       // a skipped line: a comment, or shorter than 3 characters
+    KW_NONE = 0,  // a skipped line: a comment, or shorter than 3 characters
     KW_NOPROMPT = 10,
     KW_NOFOCUS = 11,
     KW_PROMPT = 20,

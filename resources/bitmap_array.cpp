@@ -73,8 +73,8 @@ bool ReadHeader(const Bytes& b, size_t at, const char* what, Header* h, std::str
     h->height = static_cast<int>(b.U16(at + kInfoHeight));
     h->bits = static_cast<int>(b.U16(at + kInfoBitCount));
     h->colour_table = at + kFileHeaderSize;
-    if (h->width == 0 || h->height == 0) return Fail(error, name + " is " + std::to_string(h->width) + " x " +
-                                                     std::to_string(h->height) + " pixels");
+    if (h->width == 0 || h->height == 0)
+        return Fail(error, name + " is " + std::to_string(h->width) + " x " + std::to_string(h->height) + " pixels");
     return true;
 }
 
@@ -82,8 +82,8 @@ bool CheckBitsInside(const Bytes& b, const Header& h, const char* what, std::str
     const uint64_t length = RowBytes(h.width, h.bits) * static_cast<uint64_t>(h.height);
     if (!b.Has(h.bits_offset, length))
         return Fail(error, std::string(what) + " bits (" + std::to_string(length) + " bytes at offset " +
-                               std::to_string(h.bits_offset) + ") do not fit in the " +
-                               std::to_string(b.size()) + "-byte file");
+                               std::to_string(h.bits_offset) + ") do not fit in the " + std::to_string(b.size()) +
+                               "-byte file");
     return true;
 }
 
@@ -111,8 +111,7 @@ void Decode(const Bytes& b, const Header& mask, const Header* colour, BitmapImag
         const int file_row = h - 1 - y;  // rows are stored bottom-up
         const uint8_t* xor_row = b.At(mask.bits_offset + mask_row * file_row);
         const uint8_t* and_row = b.At(mask.bits_offset + mask_row * (file_row + h));
-        const uint8_t* colour_row =
-            colour ? b.At(colour->bits_offset + RowBytes(w, colour->bits) * file_row) : nullptr;
+        const uint8_t* colour_row = colour ? b.At(colour->bits_offset + RowBytes(w, colour->bits) * file_row) : nullptr;
         for (int x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * w + x;
             const bool and_bit = PixelAt(and_row, x, 1), xor_bit = PixelAt(xor_row, x, 1);
@@ -121,8 +120,8 @@ void Decode(const Bytes& b, const Header& mask, const Header* colour, BitmapImag
             } else if (xor_bit) {
                 out->argb[i] = 0xFFFFFFFFu;
             } else {
-                out->argb[i] = colour ? TableColour(b, colour->colour_table, PixelAt(colour_row, x, colour->bits))
-                                      : 0xFF000000u;
+                out->argb[i] =
+                    colour ? TableColour(b, colour->colour_table, PixelAt(colour_row, x, colour->bits)) : 0xFF000000u;
             }
         }
     }
@@ -134,12 +133,11 @@ bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::st
     const Bytes b(data, size);
     if (!b.Has(0, kArrayHeaderSize))
         return Fail(error, "the file is " + std::to_string(size) + " bytes, too short for the array header");
-    if (b.Type(kArrayType) != "BA")
-        return Fail(error, "it begins with " + Quoted(b.Type(kArrayType)) + ", not \"BA\"");
+    if (b.Type(kArrayType) != "BA") return Fail(error, "it begins with " + Quoted(b.Type(kArrayType)) + ", not \"BA\"");
     if (const uint32_t v = b.U32(kArraySize); !SizeFieldOk(v, kArrayHeaderSize + kFileHeaderSize, b))
         return Fail(error, "array header size is " + std::to_string(v) + ", neither 40 nor the file size");
-    if (const uint32_t next = b.U32(kArrayNext); next != 0 && (next < kArrayHeaderSize + kFileHeaderSize ||
-                                                               !b.Has(next, kArrayHeaderSize)))
+    if (const uint32_t next = b.U32(kArrayNext);
+        next != 0 && (next < kArrayHeaderSize + kFileHeaderSize || !b.Has(next, kArrayHeaderSize)))
         return Fail(error, "the next array entry (offset " + std::to_string(next) + ") is not inside the file");
 
     Header mask;
@@ -162,8 +160,8 @@ bool ReadBitmapArray(const uint8_t* data, size_t size, BitmapImage* out, std::st
                                    std::to_string(colour.height) + " but the mask is " + std::to_string(mask.width) +
                                    " x " + std::to_string(mask.height) + " (it must be twice as high)");
         if (!b.Has(colour.colour_table, kRgbSize << colour.bits))
-            return Fail(error, "the file ends inside the colour table of " + std::to_string(1 << colour.bits) +
-                                   " entries");
+            return Fail(error,
+                        "the file ends inside the colour table of " + std::to_string(1 << colour.bits) + " entries");
     }
     // The headers and tables first, then the bits they point to.
     if (!CheckBitsInside(b, mask, "mask", error)) return false;

@@ -70,7 +70,8 @@ void Embed(const std::string& out_path, const std::vector<std::string>& entries)
     }
     if (entries.empty()) Die("--embed needs at least one TYPE:ID:FILE");
     src << "}  // namespace\n\nconst ResourceEntry kResourceTable[] = {\n"
-        << table.str() << "};\nconst size_t kResourceCount = std::size(kResourceTable);\n\n}  // namespace kf::detail\n";
+        << table.str()
+        << "};\nconst size_t kResourceCount = std::size(kResourceTable);\n\n}  // namespace kf::detail\n";
     const std::string text = src.str();
     WriteFile(out_path, Bytes(text.begin(), text.end()));
 }
@@ -81,12 +82,18 @@ void Convert(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == "--ba" && has_value) ba = args[++i];
-        else if (a == "--png" && has_value) png = args[++i];
-        else if (a == "--pam" && has_value) pam = args[++i];
-        else if (a == "--size" && has_value) size = ParseNumber(args[++i], "size", 1, 4096);
-        else if (a.rfind("--", 0) != 0 && picture.empty()) picture = a;
-        else Die("unexpected argument \"" + a + "\"; see the usage at the top of resources/bitmap_tool.cpp");
+        if (a == "--ba" && has_value)
+            ba = args[++i];
+        else if (a == "--png" && has_value)
+            png = args[++i];
+        else if (a == "--pam" && has_value)
+            pam = args[++i];
+        else if (a == "--size" && has_value)
+            size = ParseNumber(args[++i], "size", 1, 4096);
+        else if (a.rfind("--", 0) != 0 && picture.empty())
+            picture = a;
+        else
+            Die("unexpected argument \"" + a + "\"; see the usage at the top of resources/bitmap_tool.cpp");
     }
     if (picture.empty()) Die("no text picture named");
 

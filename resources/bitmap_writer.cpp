@@ -13,10 +13,23 @@ class ByteWriter {
 public:
     explicit ByteWriter(std::vector<uint8_t>* out) : out_(out) {}
     void U8(uint32_t v) { out_->push_back(static_cast<uint8_t>(v)); }
-    void U16(uint32_t v) { U8(v); U8(v >> 8); }
-    void U32(uint32_t v) { U16(v); U16(v >> 16); }
-    void Type(const char type[2]) { U8(static_cast<uint8_t>(type[0])); U8(static_cast<uint8_t>(type[1])); }
-    void Rgb(const kf::Rgb& c) { U8(c.blue); U8(c.green); U8(c.red); }
+    void U16(uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
+    void Type(const char type[2]) {
+        U8(static_cast<uint8_t>(type[0]));
+        U8(static_cast<uint8_t>(type[1]));
+    }
+    void Rgb(const kf::Rgb& c) {
+        U8(c.blue);
+        U8(c.green);
+        U8(c.red);
+    }
 
 private:
     std::vector<uint8_t>* out_;

@@ -17,11 +17,11 @@ struct Rgb {
 struct BitmapArraySource {
     int width = 0;
     int height = 0;
-    int bits = 4;              // bits a pixel of the colour image: 1, 4 or 8
-    int hotspot_x = 0;         // from the left edge
-    int hotspot_y = 0;         // from the bottom edge
-    char type[2] = {'C', 'I'}; // "CI" colour icon or "CP" colour pointer
-    std::vector<Rgb> colours;  // the colour table, 2^bits entries
+    int bits = 4;                   // bits a pixel of the colour image: 1, 4 or 8
+    int hotspot_x = 0;              // from the left edge
+    int hotspot_y = 0;              // from the bottom edge
+    char type[2] = {'C', 'I'};      // "CI" colour icon or "CP" colour pointer
+    std::vector<Rgb> colours;       // the colour table, 2^bits entries
     std::vector<uint8_t> index;     // colour index of each pixel
     std::vector<uint8_t> and_mask;  // 1: the screen is kept (transparent or inverted)
     std::vector<uint8_t> xor_mask;  // 1: the kept screen is inverted

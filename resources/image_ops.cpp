@@ -52,8 +52,8 @@ std::vector<uint32_t> CursorPixels(const BitmapImage& image) {
         }
         const uint32_t p = image.argb[i], a = Channel(p, 24);
         const auto times_alpha = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] = a << 24 | times_alpha(Channel(p, 16)) << 16 | times_alpha(Channel(p, 8)) << 8 |
-                 times_alpha(Channel(p, 0));
+        out[i] =
+            a << 24 | times_alpha(Channel(p, 16)) << 16 | times_alpha(Channel(p, 8)) << 8 | times_alpha(Channel(p, 0));
     }
     return out;
 }
@@ -94,7 +94,8 @@ BitmapImage ScaleImage(const BitmapImage& image, int width, int height) {
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {
                     const size_t s = static_cast<size_t>(sy) * image.width + sx;
-                    const double weight = Overlap(x, out.width, sx, image.width) * Overlap(y, out.height, sy, image.height);
+                    const double weight =
+                        Overlap(x, out.width, sx, image.width) * Overlap(y, out.height, sy, image.height);
                     if (weight > 0) sum.Add(image.argb[s], image.invert[s], weight);
                 }
             const size_t d = static_cast<size_t>(y) * out.width + x;

@@ -8,7 +8,7 @@
 namespace kf {
 
 struct PaletteColour {
-    char letter;       // the character that names this colour in a text picture
+    char letter;  // the character that names this colour in a text picture
     const char* name;
     uint8_t red, green, blue;
 };

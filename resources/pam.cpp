@@ -6,8 +6,7 @@
 namespace kf {
 
 std::vector<uint8_t> EncodePam(const BitmapImage& image) {
-    const std::string header = "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " +
-                               std::to_string(image.height) +
+    const std::string header = "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " + std::to_string(image.height) +
                                "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     std::vector<uint8_t> out(header.begin(), header.end());
     for (uint32_t p : image.argb)

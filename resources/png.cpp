@@ -80,8 +80,8 @@ std::vector<uint8_t> EncodePng(const BitmapImage& image) {
         raw.push_back(0);  // filter: none
         for (int x = 0; x < image.width; ++x) {
             const uint32_t p = image.argb[static_cast<size_t>(y) * image.width + x];
-            raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+            raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                                   static_cast<uint8_t>(p >> 24)});
         }
     }
     PutChunk(&out, "IDAT", StoredZlib(raw));

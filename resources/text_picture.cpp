@@ -50,16 +50,17 @@ bool ParseTextPicture(const std::string& text, TextPicture* out, std::string* er
         const int width = static_cast<int>(line.size());
         if (pic.height == 0) pic.width = width;
         if (width != pic.width)
-            return Fail(error, number, "the row is " + std::to_string(width) + " pixels wide, the first row " +
-                                           std::to_string(pic.width));
+            return Fail(
+                error, number,
+                "the row is " + std::to_string(width) + " pixels wide, the first row " + std::to_string(pic.width));
         if (width > kMaxSide || pic.height >= kMaxSide)
             return Fail(error, number, "the picture is larger than " + std::to_string(kMaxSide) + " pixels a side");
         for (int x = 0; x < width; ++x) {
             const char c = line[x];
             const int index = c == kTransparentLetter ? -1 : PaletteIndexOf(c);
             if (c != kTransparentLetter && index < 0)
-                return Fail(error, number, "column " + std::to_string(x + 1) + ": " + Printable(c) +
-                                               " names no colour");
+                return Fail(error, number,
+                            "column " + std::to_string(x + 1) + ": " + Printable(c) + " names no colour");
             pic.pixels.push_back(index);
         }
         ++pic.height;
@@ -67,8 +68,9 @@ bool ParseTextPicture(const std::string& text, TextPicture* out, std::string* er
     if (pic.height == 0) return Fail(error, 1, "the file has no picture rows");
     if (!have_hotspot) return Fail(error, 1, "the file has no \"hotspot X Y\" line");
     if (pic.hotspot_x < 0 || pic.hotspot_x >= pic.width || pic.hotspot_y < 0 || pic.hotspot_y >= pic.height)
-        return Fail(error, hotspot_line, "the hot spot lies outside the " + std::to_string(pic.width) + " x " +
-                                             std::to_string(pic.height) + " picture");
+        return Fail(error, hotspot_line,
+                    "the hot spot lies outside the " + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                        " picture");
     *out = std::move(pic);
     return true;
 }

@@ -12,8 +12,8 @@ namespace kf {
 struct TextPicture {
     int width = 0;
     int height = 0;
-    int hotspot_x = 0;  // from the left edge
-    int hotspot_y = 0;  // from the bottom edge, as in the bitmap-array file
+    int hotspot_x = 0;        // from the left edge
+    int hotspot_y = 0;        // from the bottom edge, as in the bitmap-array file
     std::vector<int> pixels;  // rows from the top down: palette index, or -1 transparent
 };
 

@@ -6,9 +6,9 @@
 namespace kf {
 namespace {
 
-constexpr const char kAboutText[] =
-    "Keyflick v" KEYFLICK_VERSION "\n"
-    "A pad of keystrokes for the window of your choice, by the Keyflick developers.";
+constexpr const char kAboutText[] = "Keyflick v" KEYFLICK_VERSION
+                                    "\n"
+                                    "A pad of keystrokes for the window of your choice, by the Keyflick developers.";
 
 }  // namespace
 

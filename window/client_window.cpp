@@ -46,15 +46,15 @@ MRESULT OnButton2DblClk(HWND client, MPARAM mp1, MPARAM mp2) {
 
 MRESULT ClientWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_CREATE: return OnCreate(hwnd);
-        case WM_SIZE: return OnSize(mp2);
-        case WM_COMMAND: return OnCommand(hwnd, mp1, mp2);
-        case WM_PAINT: return OnPaint(hwnd);
-        case WM_MOUSEMOVE: return TrackTarget(hwnd);
-        case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1, mp2);
-        case WM_BUTTON2DBLCLK: return OnButton2DblClk(hwnd, mp1, mp2);
-        case WM_CHAR: return OnPaint(hwnd);  // a key typed into the pad itself only repaints
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return OnCreate(hwnd);
+    case WM_SIZE: return OnSize(mp2);
+    case WM_COMMAND: return OnCommand(hwnd, mp1, mp2);
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_MOUSEMOVE: return TrackTarget(hwnd);
+    case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1, mp2);
+    case WM_BUTTON2DBLCLK: return OnButton2DblClk(hwnd, mp1, mp2);
+    case WM_CHAR: return OnPaint(hwnd);  // a key typed into the pad itself only repaints
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

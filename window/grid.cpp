@@ -15,19 +15,19 @@ namespace kf {
 namespace {
 
 constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;  // 0x80020000
-constexpr USHORT kPlaceFlags = SWP_SIZE | SWP_MOVE | SWP_SHOW;          // 0x000B
+constexpr USHORT kPlaceFlags = SWP_SIZE | SWP_MOVE | SWP_SHOW;           // 0x000B
 
 // The button fonts, chosen by bfont; any other value gets kDefaultFont.
 constexpr const char* kFonts[] = {
     // font text            bfont
-    "8.Helv",                 // 1
-    "8.Courier",              // 2
-    "10.Courier",             // 3
-    "10.System Monospaced",   // 4
-    "12.System Monospaced",   // 5
-    "14.Helv",                // 6
-    "18.Helv",                // 7
-    "24.Helv",                // 8
+    "8.Helv",                // 1
+    "8.Courier",             // 2
+    "10.Courier",            // 3
+    "10.System Monospaced",  // 4
+    "12.System Monospaced",  // 5
+    "14.Helv",               // 6
+    "18.Helv",               // 7
+    "24.Helv",               // 8
 };
 constexpr const char kDefaultFont[] = "12.System Proportional";
 
@@ -55,8 +55,8 @@ void ShowPrompt() {
 // Each button starts as 1 x 1 pixel at (1, 1); the first WM_SIZE puts it in its cell.
 void CreateButtons(HWND client) {
     for (SHORT n = 1; n <= LastButton(); ++n) {
-        hwndB[n] = WinCreateWindow(client, WC_BUTTON, btable[n].label, kButtonStyle, 1, 1, 1, 1, client,
-                                   HWND_TOP, static_cast<USHORT>(kFirstButtonId + n), nullptr, nullptr);
+        hwndB[n] = WinCreateWindow(client, WC_BUTTON, btable[n].label, kButtonStyle, 1, 1, 1, 1, client, HWND_TOP,
+                                   static_cast<USHORT>(kFirstButtonId + n), nullptr, nullptr);
         const char* font = ButtonFont();
         WinSetPresParam(hwndB[n], PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font) + 1), font);
     }
@@ -72,8 +72,8 @@ void LayOutButtons(SHORT cx, SHORT cy) {
     SHORT r = 1;
     SHORT c = 1;
     for (SHORT n = 1; n <= LastButton(); ++n) {
-        WinSetWindowPos(hwndB[n], HWND_TOP, static_cast<SHORT>((c - 1) * w), static_cast<SHORT>(cy - r * h), w,
-                        h, kPlaceFlags);
+        WinSetWindowPos(hwndB[n], HWND_TOP, static_cast<SHORT>((c - 1) * w), static_cast<SHORT>(cy - r * h), w, h,
+                        kPlaceFlags);
         if (++c > ncols) {
             c = 1;
             ++r;

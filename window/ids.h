@@ -22,7 +22,7 @@ constexpr USHORT kCmdTargetWindow = 301;  // "~Target Another Window"
 
 // The frame: title bar, system menu, sizing border, minimize button, placed by the
 // shell, in the task list, with an icon; no maximize button, no menu bar (0x4C1B).
-constexpr ULONG kPadFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                                 FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
+constexpr ULONG kPadFrameFlags =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
 
 }  // namespace kf

@@ -29,8 +29,8 @@ void ReleaseMouse() {
 // stays where the shell put the frame.
 HWND CreatePad(HWND* client) {
     ULONG flags = kPadFrameFlags;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, "", 0, NULLHANDLE, kPadIcon,
-                                    client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, "", 0, NULLHANDLE, kPadIcon, client);
     WinSetWindowPos(frame, HWND_TOP, 0, 0, winW, winH, SWP_SIZE | SWP_SHOW);
     WinSetWindowText(frame, szTitle);
     AddSystemMenuItems(frame);
@@ -45,7 +45,7 @@ int RunPad(int argc, char** argv) {
     SetDefaultButtons();
     WinRegisterClass(hab, kClientClass, ClientWndProc, CS_SIZEREDRAW, 0);
     if (argc > 1) ReadProfile(HWND_DESKTOP, argv[1]);  // no window yet: the desktop owns its messages
-    HWND client = NULLHANDLE;  // the client gets its own handle with every message
+    HWND client = NULLHANDLE;                          // the client gets its own handle with every message
     HWND frame = CreatePad(&client);
     RunMessageLoop(hab);
     ReleaseMouse();

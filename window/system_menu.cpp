@@ -16,9 +16,9 @@ struct AddedItem {
 
 constexpr AddedItem kAddedItems[] = {
     // iPosition afStyle        afAttribute id                hwndSubMenu hItem   text
-    {{0,         MIS_SEPARATOR, 0,          0,                NULLHANDLE, 0}, nullptr},
-    {{0,         MIS_TEXT,      0,          kCmdAbout,        NULLHANDLE, 0}, "~About"},
-    {{0,         MIS_TEXT,      0,          kCmdTargetWindow, NULLHANDLE, 0}, "~Target Another Window"},
+    {{0, MIS_SEPARATOR, 0, 0, NULLHANDLE, 0}, nullptr},
+    {{0, MIS_TEXT, 0, kCmdAbout, NULLHANDLE, 0}, "~About"},
+    {{0, MIS_TEXT, 0, kCmdTargetWindow, NULLHANDLE, 0}, "~Target Another Window"},
 };
 
 // The system menu's first top-level item carries the pull-down.

@@ -50,8 +50,8 @@ void BM_ReadProfile(benchmark::State& state) {
     kf::sim::Reset();
     for (auto _ : state) benchmark::DoNotOptimize(kf::ReadProfile(HWND_DESKTOP, path.c_str()));
     state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["ns_per_line"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(state.iterations() * lines),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -30,10 +30,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,7 +48,8 @@ const std::string kAscii = "Quick brown foxes JUMP over 42 lazy dogs: !@#$%^&*()
 const std::string kCp850 = "\x82\xE1\x8F\xA4";
 const std::string kLatin = "Pack my box with five dozen liquor jugs then the QUICK BROWN FOX jump";  // 69
 // Code page 1252: é ß Å ñ €.
-const std::string kMixed = "Tea for two: caf\xE9\xDF\xC5\xF1\x80 in the middle of 76 characters, then ASCII to its end.";
+const std::string kMixed =
+    "Tea for two: caf\xE9\xDF\xC5\xF1\x80 in the middle of 76 characters, then ASCII to its end.";
 
 struct Measure {
     double ms = 0;       // to the last key event
@@ -87,7 +88,8 @@ public:
         char line[512];
         while (std::fgets(line, sizeof line, file_)) {
             const std::string text = line;
-            if (text.rfind("KeyRelease event", 0) == 0) in_release_ = true;
+            if (text.rfind("KeyRelease event", 0) == 0)
+                in_release_ = true;
             else if (in_release_ && text.find("keycode") != std::string::npos) {
                 if (text.find("Shift") == std::string::npos && text.find("Control") == std::string::npos) ++count_;
                 in_release_ = false;
@@ -162,10 +164,8 @@ void Report(const char* what, const std::vector<Measure>& runs) {
     }
     const double worst = wrong.empty() ? 0 : *std::max_element(wrong.begin(), wrong.end());
     std::printf("%-38s %7.1f ms %7.0f events/s %3.0f wrong (worst %.0f)  [median of %zu runs, %zu events]\n", what,
-                Median(ms), Median(rate), Median(wrong), worst, runs.size(),
-                runs.empty() ? size_t{0} : runs[0].events);
+                Median(ms), Median(rate), Median(wrong), worst, runs.size(), runs.empty() ? size_t{0} : runs[0].events);
 }
-
 
 // The real pad with the bench's profile, its target chosen as a user does: over the
 // window, release button 1.
@@ -252,7 +252,6 @@ std::function<void()> XdotoolType(const Xev& xev, const std::string& utf8) {
     const std::string id = std::to_string(xev.Window());
     return [id, utf8] { RunProgram({"xdotool", "type", "--window", id, "--delay", "0", utf8}); };
 }
-
 
 // A window of a program (by its pid) once the window manager has it on the screen.
 ::Window WindowOfPid(::Display* dpy, int pid) {

@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const size_t pixels = static_cast<size_t>(image.width) * image.height;
     if (image.width < 1 || image.height < 1 || image.argb.size() != pixels || image.invert.size() != pixels ||
-        image.hotspot_x < 0 || image.hotspot_x >= image.width || image.hotspot_y < 0 ||
-        image.hotspot_y >= image.height)
+        image.hotspot_x < 0 || image.hotspot_x >= image.width || image.hotspot_y < 0 || image.hotspot_y >= image.height)
         std::abort();
     if (kf::CursorPixels(image).size() != pixels) std::abort();
     int hot_x = -1, hot_y = -1;

@@ -58,8 +58,8 @@ Choice Choose(const char* keyflick_display, const char* wayland_display, const s
     if (!p.connected) return c;  // a stale WAYLAND_DISPLAY: X11 as before
     if (p.fatal) {
         c.message = "keyflick: " + (p.why.empty() ? "the Wayland compositor offers no " + Join(p.missing) +
-                                                         ", which the path that KEYFLICK_PATH names needs"
-                                                   : p.why);
+                                                        ", which the path that KEYFLICK_PATH names needs"
+                                                  : p.why);
         c.fail = true;
         return c;
     }

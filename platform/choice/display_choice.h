@@ -31,11 +31,11 @@ enum class DisplayKind { X11, Wayland };
 
 // What a look at the compositor found.
 struct Probe {
-    bool connected = false;             // a compositor answered
-    std::vector<std::string> missing;   // the required globals it lacks
-    std::string unloadable;             // why the Wayland display could not be loaded, "" when it was
-    std::string why = {};               // said instead of the missing globals, when set
-    bool fatal = false;                 // no fallback to X11 (KEYFLICK_PATH forced a path)
+    bool connected = false;            // a compositor answered
+    std::vector<std::string> missing;  // the required globals it lacks
+    std::string unloadable;            // why the Wayland display could not be loaded, "" when it was
+    std::string why = {};              // said instead of the missing globals, when set
+    bool fatal = false;                // no fallback to X11 (KEYFLICK_PATH forced a path)
 };
 
 struct Choice {

@@ -60,23 +60,23 @@ struct Window {
     HWND owner = 0;
     USHORT id = 0;
     ULONG style = 0;
-    RECTL rect{};                // in the parent's coordinates
+    RECTL rect{};  // in the parent's coordinates
     bool visible = false;
     bool minimized = false;
-    RECTL restore{};             // the rectangle before minimizing
-    bool invalid = false;        // waits for WM_PAINT
-    bool pressed = false;        // push button: shown held down
-    bool tracking = false;       // push button: button 1 went down on it
-    bool dismissed = false;      // message box: OK was chosen
+    RECTL restore{};         // the rectangle before minimizing
+    bool invalid = false;    // waits for WM_PAINT
+    bool pressed = false;    // push button: shown held down
+    bool tracking = false;   // push button: button 1 went down on it
+    bool dismissed = false;  // message box: OK was chosen
     bool destroying = false;
-    ULONG frame_flags = 0;       // frame: its creation flags
+    ULONG frame_flags = 0;  // frame: its creation flags
     PFNWP proc = nullptr;
     std::string text;
     std::string caption;
     std::string font;
     std::string class_name;
-    std::vector<HWND> children;  // topmost first
-    std::vector<MenuItem> items; // menu windows
+    std::vector<HWND> children;   // topmost first
+    std::vector<MenuItem> items;  // menu windows
 };
 
 struct WindowClass {
@@ -112,13 +112,13 @@ struct State {
     std::deque<QMSG> queue;
     HWND capture = 0;
     HWND focus = 0;
-    HPOINTER pointer = 0;        // the shape in force, 0 before any was set
-    HPOINTER arrow = 0;          // the system arrow, made on first use
-    std::vector<HWND> boxes;     // message boxes up, innermost last
-    LastPress last_press[4];     // by button number 1..3
+    HPOINTER pointer = 0;     // the shape in force, 0 before any was set
+    HPOINTER arrow = 0;       // the system arrow, made on first use
+    std::vector<HWND> boxes;  // message boxes up, innermost last
+    LastPress last_press[4];  // by button number 1..3
     bool input_ended = false;
     bool closed_at_end = false;
-    ULONG clock = 0;             // time of the last input
+    ULONG clock = 0;  // time of the last input
 };
 
 State& S();
@@ -129,8 +129,8 @@ LHANDLE NewHandle();
 // ---- the window tree ----
 Window* Find(HWND hwnd);
 bool IsOurs(HWND hwnd);
-HWND CreateWindowOf(Kind kind, HWND parent, HWND owner, USHORT id, ULONG style, const RECTL& rect,
-                    const char* text, PFNWP proc, const std::string& class_name);
+HWND CreateWindowOf(Kind kind, HWND parent, HWND owner, USHORT id, ULONG style, const RECTL& rect, const char* text,
+                    PFNWP proc, const std::string& class_name);
 void DestroyWindowTree(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);
 POINTL ScreenOrigin(HWND hwnd);  // bottom-left corner of hwnd on the screen

@@ -17,8 +17,7 @@ void UseDisplay(Display& display) { in_use = &display; }
 
 Display& TheDisplay() {
     if (in_use == nullptr) {
-        std::fputs("keyflick: internal error: the window system was used before a display was handed to it\n",
-                   stderr);
+        std::fputs("keyflick: internal error: the window system was used before a display was handed to it\n", stderr);
         std::abort();
     }
     return *in_use;

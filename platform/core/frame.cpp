@@ -114,12 +114,12 @@ HWND MakeClient(HWND frame, PCSZ cls, ULONG style) {
 
 using namespace kf::core;
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flStyleClient, HMODULE, USHORT, HWND* phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flStyleClient, HMODULE, USHORT, HWND* phwndClient) {
     ULONG flags = pflCreateFlags != nullptr ? *pflCreateFlags : 0;
     if (phwndClient != nullptr) *phwndClient = 0;
-    HWND frame = CreateWindowOf(Kind::Frame, hwndParent, 0, 0, flStyle & ~WS_VISIBLE, ShellRect(flags), pszTitle,
-                                FrameProc, "");
+    HWND frame =
+        CreateWindowOf(Kind::Frame, hwndParent, 0, 0, flStyle & ~WS_VISIBLE, ShellRect(flags), pszTitle, FrameProc, "");
     if (frame == 0) return 0;
     Find(frame)->frame_flags = flags;
     MakeControls(frame, flags, pszTitle);

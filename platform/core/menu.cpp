@@ -16,11 +16,7 @@ struct SystemItem {
 // The system's own items of the pull-down, from the top.
 constexpr SystemItem kSystemItems[] = {
     // id          text
-    {SC_RESTORE, "~Restore"},
-    {SC_MOVE, "~Move"},
-    {SC_SIZE, "~Size"},
-    {SC_MINIMIZE, "Mi~nimize"},
-    {SC_CLOSE, "~Close"},
+    {SC_RESTORE, "~Restore"}, {SC_MOVE, "~Move"}, {SC_SIZE, "~Size"}, {SC_MINIMIZE, "Mi~nimize"}, {SC_CLOSE, "~Close"},
 };
 
 bool IsSystemItem(USHORT id) {
@@ -47,8 +43,7 @@ const MenuItem* FindItem(HWND menu, USHORT id, bool deep, SHORT* position) {
 
 MRESULT ItemIdFromPosition(const Window& menu, MPARAM mp1) {
     auto position = static_cast<SHORT>(SHORT1FROMMP(mp1));
-    if (position < 0 || static_cast<size_t>(position) >= menu.items.size())
-        return static_cast<USHORT>(MIT_ERROR);
+    if (position < 0 || static_cast<size_t>(position) >= menu.items.size()) return static_cast<USHORT>(MIT_ERROR);
     return menu.items[position].id;
 }
 

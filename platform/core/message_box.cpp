@@ -17,8 +17,8 @@ void DismissBox(HWND box) {
 namespace {
 
 HWND MakeBox(HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) {
-    HWND box = CreateWindowOf(Kind::MessageBox, HWND_DESKTOP, owner, id, WS_VISIBLE | style, RECTL{}, text,
-                              DefaultProc, "");
+    HWND box =
+        CreateWindowOf(Kind::MessageBox, HWND_DESKTOP, owner, id, WS_VISIBLE | style, RECTL{}, text, DefaultProc, "");
     Find(box)->caption = caption != nullptr ? caption : "";
     S().boxes.push_back(box);
     return box;

@@ -43,8 +43,7 @@ bool Matches(const QMSG& q, HWND filter, USHORT first, USHORT last) {
 
 bool TakePosted(QMSG* out, HWND filter, USHORT first, USHORT last) {
     auto& queue = S().queue;
-    auto it = std::find_if(queue.begin(), queue.end(),
-                           [&](const QMSG& q) { return Matches(q, filter, first, last); });
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const QMSG& q) { return Matches(q, filter, first, last); });
     if (it == queue.end()) return false;
     *out = *it;
     queue.erase(it);

@@ -31,8 +31,8 @@ bool IsOurs(HWND hwnd) { return Find(hwnd) != nullptr; }
 LONG Width(const RECTL& r) { return r.xRight - r.xLeft; }
 LONG Height(const RECTL& r) { return r.yTop - r.yBottom; }
 
-HWND CreateWindowOf(Kind kind, HWND parent, HWND owner, USHORT id, ULONG style, const RECTL& rect,
-                    const char* text, PFNWP proc, const std::string& class_name) {
+HWND CreateWindowOf(Kind kind, HWND parent, HWND owner, USHORT id, ULONG style, const RECTL& rect, const char* text,
+                    PFNWP proc, const std::string& class_name) {
     Window* up = parent == HWND_DESKTOP ? nullptr : Find(parent);
     if (parent != HWND_DESKTOP && up == nullptr) return 0;
     auto window = std::make_unique<Window>();

@@ -151,9 +151,8 @@ HWND MakeWindowOf(HWND parent, PCSZ cls, PCSZ text, ULONG style, const RECTL& re
 
 }  // namespace
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx,
-                     SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, void* pCtlData,
-                     void* pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, void* pCtlData, void* pPresParams) {
     if (pszClass == nullptr) return 0;
     RECTL rect{x, y, x + std::max<SHORT>(cx, 0), y + std::max<SHORT>(cy, 0)};
     HWND hwnd = MakeWindowOf(hwndParent, pszClass, pszName, flStyle, rect, hwndOwner, id);

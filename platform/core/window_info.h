@@ -41,16 +41,16 @@ enum class Kind : uint8_t {
 struct WindowView {
     HWND hwnd = 0;
     Kind kind = Kind::NotOurs;
-    HWND parent = 0;      // HWND_DESKTOP for a top-level window
+    HWND parent = 0;  // HWND_DESKTOP for a top-level window
     HWND owner = 0;
     USHORT id = 0;
-    RECTL rect{};         // in the parent's coordinates
+    RECTL rect{};  // in the parent's coordinates
     bool visible = false;
-    bool minimized = false;  // a frame minimized by the user (SWP_MINIMIZE); not seen
-    bool pressed = false; // a push button held down by mouse button 1
-    const char* text = "";     // window text: title, label, box text
-    const char* caption = "";  // message boxes: the caption
-    const char* font = "";     // PP_FONTNAMESIZE value, "" when none was set
+    bool minimized = false;       // a frame minimized by the user (SWP_MINIMIZE); not seen
+    bool pressed = false;         // a push button held down by mouse button 1
+    const char* text = "";        // window text: title, label, box text
+    const char* caption = "";     // message boxes: the caption
+    const char* font = "";        // PP_FONTNAMESIZE value, "" when none was set
     const char* class_name = "";  // registered class name, "" for system classes
 };
 
@@ -69,8 +69,8 @@ HWND DeepestAt(HWND toplevel, POINTL pt);
 // ---- menus ----
 struct MenuItemView {
     USHORT id = 0;
-    USHORT style = 0;          // MIS_TEXT, MIS_SEPARATOR, MIS_SYSCOMMAND ...
-    const char* text = "";     // with its '~' mnemonic mark
+    USHORT style = 0;       // MIS_TEXT, MIS_SEPARATOR, MIS_SYSCOMMAND ...
+    const char* text = "";  // with its '~' mnemonic mark
 };
 // The system menu's pull-down of a frame, 0 when it has none.
 HWND SystemPulldown(HWND frame);
@@ -79,7 +79,7 @@ size_t MenuItems(HWND menu, MenuItemView* out, size_t max);  // from the top
 // ---- state ----
 HWND Capture();
 HWND Focus();
-HWND ActiveMessageBox();    // the innermost message box that is up, 0 when none
+HWND ActiveMessageBox();  // the innermost message box that is up, 0 when none
 HWND FrameOfClient(HWND client);
 HWND FrameAround(HWND hwnd);  // the frame a window lies in (a frame: itself), 0 for none
 HWND ClientOfFrame(HWND frame);

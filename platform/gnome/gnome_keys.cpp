@@ -1,11 +1,11 @@
 // gnome_keys.cpp - see gnome_keys.h.
 #include "platform/gnome/gnome_keys.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <fcntl.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
@@ -73,11 +73,11 @@ struct GnomeKeys::State {
     RemoteDesktop portal;
     EisKeyboard eis;
     bool usable = false;
-    std::string why_not;      // why the pad types nothing, when it does not
+    std::string why_not;  // why the pad types nothing, when it does not
     bool told_why_not = false;
-    bool stopped = false;     // the press types nothing more
+    bool stopped = false;  // the press types nothing more
     uint32_t version = 0;
-    bool restored = false;    // the token spared the dialog
+    bool restored = false;  // the token spared the dialog
     bool registered = false;
 
     struct Held {
@@ -138,9 +138,10 @@ GnomeKeys::Outcome GnomeKeys::Connect() {
     uint32_t types = 0;
     r = s.portal.Probe(&s.version, &types);
     if (!r.ok || (types & kKeyboard) == 0)
-        return s.Fail("this GNOME session offers no remote desktop portal with a keyboard, so the pad cannot type "
-                      "into other windows; it types nothing (install xdg-desktop-portal-gnome, log in again, then "
-                      "start the pad again)");
+        return s.Fail(
+            "this GNOME session offers no remote desktop portal with a keyboard, so the pad cannot type "
+            "into other windows; it types nothing (install xdg-desktop-portal-gnome, log in again, then "
+            "start the pad again)");
     if (s.version < 2) {
         // Version 1 (GNOME 43) has only keysym calls, which drop a character that the
         // layout lacks without an error, and the first keys of a session as well.
@@ -156,24 +157,30 @@ GnomeKeys::Outcome GnomeKeys::Connect() {
     TokenRead token;
     if (!token_path.empty()) token = ReadToken(token_path);
     if (token.state == TokenState::Corrupt)
-        Say(token_path + " holds no restore token (it should be one line, a UUID): GNOME asks for consent again, "
-                         "and the file is replaced by the new token");
+        Say(token_path +
+            " holds no restore token (it should be one line, a UUID): GNOME asks for consent again, "
+            "and the file is replaced by the new token");
     if (token.state == TokenState::Unreadable)
         Say(token_path + " cannot be read (" + token.detail +
             "): GNOME asks for consent again, and the pad tries to replace the file");
     r = s.portal.CreateSession();
-    if (!r.ok) return s.Fail("GNOME's remote desktop portal did not make a session (" + r.error + "); the pad types nothing");
+    if (!r.ok)
+        return s.Fail("GNOME's remote desktop portal did not make a session (" + r.error + "); the pad types nothing");
     r = s.portal.SelectDevices(kKeyboard, kPersistUntilRevoked, token.token);
-    if (!r.ok) return s.Fail("GNOME's remote desktop portal refused the keyboard (" + r.error + "); the pad types nothing");
+    if (!r.ok)
+        return s.Fail("GNOME's remote desktop portal refused the keyboard (" + r.error + "); the pad types nothing");
     if (token.token.empty())
         Say("GNOME now asks whether Keyflick may type into other windows (\"Remote Desktop\"): switch on \"Allow "
             "Remote Interaction\" and choose \"Share\". Keyflick asks only once; its window shows once GNOME has "
             "the answer.");
     r = s.portal.Start(kConsentWaitSeconds);
     if (!r.ok && r.response == 1)
-        return s.Fail("GNOME did not allow Keyflick to type into other windows (the remote desktop dialog was "
-                      "cancelled), so the buttons type nothing; start the pad again to be asked again");
-    if (!r.ok) return s.Fail("GNOME's remote desktop portal did not start the session (" + r.error + "); the pad types nothing");
+        return s.Fail(
+            "GNOME did not allow Keyflick to type into other windows (the remote desktop dialog was "
+            "cancelled), so the buttons type nothing; start the pad again to be asked again");
+    if (!r.ok)
+        return s.Fail("GNOME's remote desktop portal did not start the session (" + r.error +
+                      "); the pad types nothing");
     if ((s.portal.devices & kKeyboard) == 0)
         return s.Fail("GNOME started the remote desktop session without a keyboard; the pad types nothing");
     s.restored = !token.token.empty() && s.portal.restore_token == token.token;
@@ -219,7 +226,8 @@ bool GnomeKeys::Post(const CodePage& page, uint32_t mp1, uint32_t mp2) {
     if (s.usable && !s.eis.Ready()) {  // a layout change brings a new keyboard
         std::string error;
         if (!s.eis.WaitReady(kReadyMs, &error))
-            s.Ended("GNOME's keyboard for the pad went away (" + error + "), so the pad typed nothing; start the pad "
+            s.Ended("GNOME's keyboard for the pad went away (" + error +
+                    "), so the pad typed nothing; start the pad "
                     "again to go on");
         s.ctrl = s.eis.ModifierKey(XKB_KEY_Control_L);
         s.alt = s.eis.ModifierKey(XKB_KEY_Alt_L);

@@ -31,8 +31,9 @@ PathChoice ChooseGnomePath(const char* keyflick_path, const char* current_deskto
         if (built) {
             c.kind = PathKind::Gnome;
         } else {
-            c.message = "keyflick: KEYFLICK_PATH=gnome, but this keyflick was built without the GNOME path "
-                        "(it needs libei and libsystemd, which Debian 13 has)";
+            c.message =
+                "keyflick: KEYFLICK_PATH=gnome, but this keyflick was built without the GNOME path "
+                "(it needs libei and libsystemd, which Debian 13 has)";
             c.fail = true;
         }
         return c;
@@ -44,8 +45,9 @@ PathChoice ChooseGnomePath(const char* keyflick_path, const char* current_deskto
         c.kind = PathKind::Gnome;
         return c;
     }
-    c.message = "keyflick: this is GNOME on Wayland, and this keyflick was built without its GNOME path (libei and "
-                "libsystemd, Debian 13): the pad carries on through XWayland and reaches X11 applications only";
+    c.message =
+        "keyflick: this is GNOME on Wayland, and this keyflick was built without its GNOME path (libei and "
+        "libsystemd, Debian 13): the pad carries on through XWayland and reaches X11 applications only";
     return c;
 }
 

@@ -3,11 +3,11 @@
 
 #include <systemd/sd-bus.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 
 namespace kf::gnome {
 namespace {
@@ -18,8 +18,9 @@ constexpr const char* kRd = "org.freedesktop.portal.RemoteDesktop";
 
 PortalResult Fail(const std::string& what, int r, const sd_bus_error* e = nullptr) {
     PortalResult res;
-    res.error = what + ": " + (e != nullptr && sd_bus_error_is_set(e) ? std::string(e->name) + ": " + e->message
-                                                                        : std::string(strerror(-r)));
+    res.error =
+        what + ": " +
+        (e != nullptr && sd_bus_error_is_set(e) ? std::string(e->name) + ": " + e->message : std::string(strerror(-r)));
     return res;
 }
 
@@ -149,8 +150,8 @@ struct Call {
             int r = sd_bus_process(bus, nullptr);
             if (r < 0) return r;
             if (r > 0) continue;
-            auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline -
-                                                                              std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return 0;
             r = sd_bus_wait(bus, static_cast<uint64_t>(left.count()));
             if (r < 0) return r;
@@ -268,8 +269,7 @@ PortalResult RemoteDesktop::Start(int timeout_s) {
     if (r <= 0) {
         // give up cleanly: close the request (its dialog) and the session, or the dialog stays
         std::string req = std::string(kPath) + "/request/" + sender_part_ + "/" + tok;
-        sd_bus_call_method(bus_, kDest, req.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr,
-                               "");
+        sd_bus_call_method(bus_, kDest, req.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr, "");
         return Fail("Start: no answer from the user", r == 0 ? -ETIMEDOUT : r);
     }
     uint32_t response = 2;
@@ -320,8 +320,8 @@ void RemoteDesktop::Close() {
         closed_slot_ = nullptr;
     }
     if (bus_ != nullptr && !session_.empty()) {
-        sd_bus_call_method(bus_, kDest, session_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
-                           nullptr, "");
+        sd_bus_call_method(bus_, kDest, session_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
+                           "");
         session_.clear();
     }
 }

@@ -19,8 +19,8 @@ namespace kf::gnome {
 
 struct PortalResult {
     bool ok = false;
-    uint32_t response = 2;   // 0 success, 1 cancelled by the user, 2 other
-    std::string error;       // a D-Bus error or a protocol fault, for the message
+    uint32_t response = 2;  // 0 success, 1 cancelled by the user, 2 other
+    std::string error;      // a D-Bus error or a protocol fault, for the message
 };
 
 class RemoteDesktop {
@@ -30,14 +30,14 @@ public:
     RemoteDesktop(const RemoteDesktop&) = delete;
     RemoteDesktop& operator=(const RemoteDesktop&) = delete;
 
-    PortalResult Connect();                          // the session bus
+    PortalResult Connect();  // the session bus
     PortalResult Register(const std::string& app_id);
     // The interface's version and device types (0 when the portal has no RemoteDesktop).
     PortalResult Probe(uint32_t* version, uint32_t* device_types);
     PortalResult CreateSession();
     PortalResult SelectDevices(uint32_t types, uint32_t persist_mode, const std::string& restore_token);
-    PortalResult Start(int timeout_s);               // waits for the user's answer
-    PortalResult ConnectToEis(int* fd);              // a new descriptor, the caller's
+    PortalResult Start(int timeout_s);   // waits for the user's answer
+    PortalResult ConnectToEis(int* fd);  // a new descriptor, the caller's
     void Close();
 
     // What Start handed back.
@@ -45,7 +45,7 @@ public:
     std::string restore_token;
     uint32_t persist_mode = 0;
 
-    bool session_closed = false;                     // Session.Closed came
+    bool session_closed = false;  // Session.Closed came
     int BusFd() const;
     bool Process();  // handles what the bus has (signals); false once the bus is gone
 
@@ -53,7 +53,7 @@ private:
     std::string NewToken(const char* what);
 
     sd_bus* bus_ = nullptr;
-    std::string sender_part_;   // the unique name, ':' dropped and '.' as '_'
+    std::string sender_part_;  // the unique name, ':' dropped and '.' as '_'
     std::string session_;
     unsigned serial_ = 0;
     void* closed_slot_ = nullptr;

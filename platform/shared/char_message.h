@@ -16,8 +16,10 @@ struct CharMessage {
     uint8_t repeat;  // the repeat count: 0 for values that no keystroke gives
 
     CharMessage(uint32_t mp1, uint32_t mp2)
-        : flags(static_cast<USHORT>(mp1 & 0xFFFF)), scan(static_cast<uint8_t>(mp1 >> 24)),
-          character(static_cast<USHORT>(mp2 & 0xFFFF)), vk(static_cast<USHORT>(mp2 >> 16)),
+        : flags(static_cast<USHORT>(mp1 & 0xFFFF)),
+          scan(static_cast<uint8_t>(mp1 >> 24)),
+          character(static_cast<USHORT>(mp2 & 0xFFFF)),
+          vk(static_cast<USHORT>(mp2 >> 16)),
           repeat(static_cast<uint8_t>(mp1 >> 16)) {}
     bool Has(USHORT flag) const { return (flags & flag) != 0; }
     uint8_t CharByte() const { return static_cast<uint8_t>(character & 0xFF); }

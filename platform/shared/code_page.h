@@ -10,9 +10,9 @@
 namespace kf {
 
 struct CodePage {
-    const char* name;        // the canonical name: "437", "850", "1252", "8859-1", "8859-15"
-    const char16_t* upper;   // 128 code points for the bytes 0x80 to 0xFF; 0 = no character
-    const char* iconv;       // its name for iconv(1): "CP850", "ISO-8859-1"...
+    const char* name;       // the canonical name: "437", "850", "1252", "8859-1", "8859-15"
+    const char16_t* upper;  // 128 code points for the bytes 0x80 to 0xFF; 0 = no character
+    const char* iconv;      // its name for iconv(1): "CP850", "ISO-8859-1"...
 };
 
 // The code page for a name as a user would write it: "850", "cp850", "IBM850",

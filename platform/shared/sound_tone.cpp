@@ -91,4 +91,3 @@ bool PlayTone(int, int) { return false; }
 #endif
 
 }  // namespace kf
-

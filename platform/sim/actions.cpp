@@ -65,8 +65,8 @@ POINTL PointerAfterPending() {
 
 void QueueButton(int button, bool down, ULONG offset = 0) {
     SimDisplay& s = Sim();
-    s.pending.push_back(PointerInput(down ? InputKind::ButtonDown : InputKind::ButtonUp, PointerAfterPending(),
-                                     button, s.clock + offset));
+    s.pending.push_back(PointerInput(down ? InputKind::ButtonDown : InputKind::ButtonUp, PointerAfterPending(), button,
+                                     s.clock + offset));
 }
 
 void QueueMove(POINTL pt) { Sim().pending.push_back(PointerInput(InputKind::PointerMove, pt, 0, Sim().clock)); }
@@ -139,7 +139,8 @@ std::string Press(const Words& w) {
     size_t count = core::Children(client, children, std::size(children));
     for (size_t i = 0; i < count; ++i) {
         core::WindowView view;
-        if (!core::View(children[i], &view) || view.kind != core::Kind::Button || view.id != kFirstButtonId + n) continue;
+        if (!core::View(children[i], &view) || view.kind != core::Kind::Button || view.id != kFirstButtonId + n)
+            continue;
         RECTL r = core::ScreenRect(children[i]);
         QueueMove(POINTL{r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2});
         return Click1(Words{"click1"});

@@ -104,8 +104,7 @@ bool SimDisplay::WaitInput(Input* in) {
     }
     *in = pending.front();
     pending.pop_front();
-    if (in->kind == InputKind::PointerMove || in->kind == InputKind::ButtonDown ||
-        in->kind == InputKind::ButtonUp)
+    if (in->kind == InputKind::PointerMove || in->kind == InputKind::ButtonDown || in->kind == InputKind::ButtonUp)
         pointer = in->pt;
     return true;
 }
@@ -130,8 +129,7 @@ LONG Offset(LONG base, LONG by) {
 
 }  // namespace
 
-std::string SimDisplay::Declare(const std::string& name, LONG x, LONG y, LONG w, LONG h, HWND parent,
-                                HWND* out) {
+std::string SimDisplay::Declare(const std::string& name, LONG x, LONG y, LONG w, LONG h, HWND parent, HWND* out) {
     if (IsReservedName(name)) return Quoted(name) + " is a name of the trace's own";
     if (FindForeign(name) != nullptr) return "a window " + Quoted(name) + " exists already";
     if (parent != 0 && FindForeign(parent) == nullptr) return "no such parent window";
@@ -176,8 +174,7 @@ HWND SimDisplay::WindowAt(POINTL pt, bool children) {
     size_t n = core::TopLevels(tops, std::size(tops));
     for (size_t i = 0; i < n; ++i) {
         core::WindowView view;
-        if (core::View(tops[i], &view) && view.visible && !view.minimized &&
-            Contains(core::ScreenRect(tops[i]), pt))
+        if (core::View(tops[i], &view) && view.visible && !view.minimized && Contains(core::ScreenRect(tops[i]), pt))
             return tops[i];
     }
     return HWND_DESKTOP;

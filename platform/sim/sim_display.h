@@ -21,8 +21,8 @@ namespace kf::sim {
 struct Foreign {
     std::string name;
     HWND hwnd = 0;
-    HWND parent = 0;           // 0 for a top-level window
-    RECTL screen{};            // on the screen: windows of others do not move
+    HWND parent = 0;             // 0 for a top-level window
+    RECTL screen{};              // on the screen: windows of others do not move
     std::vector<HWND> children;  // in declaration order: later ones lie above
 };
 
@@ -88,7 +88,7 @@ public:
     POINTL pointer{0, 0};
     ULONG clock = 0;
 
-    std::vector<Foreign> foreign;    // by handle order
+    std::vector<Foreign> foreign;  // by handle order
     std::map<std::string, HWND> foreign_names;
     std::vector<HWND> foreign_tops;  // top-level windows in declaration order
     Foreign* FindForeign(HWND hwnd);

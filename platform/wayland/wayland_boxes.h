@@ -11,10 +11,10 @@
 #include "platform/shared/code_page.h"
 #include "platform/shared/end_signals.h"
 #include "platform/shared/input_queue.h"
-#include "platform/widgets/event.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_message_box.h"
+#include "platform/widgets/event.h"
 
 namespace kf::wayland {
 
@@ -42,7 +42,6 @@ public:
     void Handle(wl_surface* surface, const widgets::Event& ev);
 
 private:
-
     Connection& c_;
     Fonts& fonts_;
     const CodePage& code_page_;

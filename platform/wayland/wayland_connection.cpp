@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fractional-scale-v1-client.h"
 #include "platform/shared/debug_trace.h"
 #include "platform/wayland/wayland_layer_shell.h"
-#include "xdg-output-unstable-v1-client.h"
-#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 
 namespace kf::wayland {
 
@@ -89,8 +89,8 @@ void OutputDoneEvent(void* data, wl_output*) { OutputData(data)->c->OutputDone(*
 void OutputScale(void* data, wl_output*, int32_t factor) { OutputData(data)->scale = factor > 0 ? factor : 1; }
 void OutputName(void*, wl_output*, const char*) {}
 void OutputDescription(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDoneEvent, OutputScale, OutputName,
-                                            OutputDescription};
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDoneEvent,
+                                            OutputScale,    OutputName, OutputDescription};
 
 // ---- xdg_output: the output's place and logical size in the compositor's layout ----
 void XdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {

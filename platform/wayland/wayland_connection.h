@@ -72,9 +72,9 @@ struct Output {
     uint32_t name = 0;  // the registry's name of its global
     wl_output* proxy = nullptr;
     zxdg_output_v1* xdg = nullptr;
-    int x = 0, y = 0;  // its top-left corner in the compositor's layout, logical pixels
+    int x = 0, y = 0;     // its top-left corner in the compositor's layout, logical pixels
     bool placed = false;  // xdg-output has said where it lies (without it, x and y say nothing)
-    Screen screen;     // its logical size and scale
+    Screen screen;        // its logical size and scale
     // internal: the listeners' state
     int mode_w = 0, mode_h = 0, scale = 1, transform = 0;
     int logical_w = 0, logical_h = 0;
@@ -97,7 +97,7 @@ public:
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;    // while the seat has one
     wl_keyboard* keyboard = nullptr;  // while the seat has one
-    wl_output* output = nullptr;  // the pad's output's (null while the compositor has none)
+    wl_output* output = nullptr;      // the pad's output's (null while the compositor has none)
     zwlr_layer_shell_v1* layer_shell = nullptr;
     zxdg_output_manager_v1* output_manager = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: the capture's overlay from one pixel
@@ -105,7 +105,7 @@ public:
     zwlr_virtual_pointer_manager_v1* pointer_manager = nullptr;
     // optional: the frame drawn at the output's fractional scale (with a viewport)
     wp_fractional_scale_manager_v1* fractional = nullptr;
-    Screen screen;  // the pad's output's
+    Screen screen;                                 // the pad's output's
     std::vector<std::unique_ptr<Output>> outputs;  // in the order announced
 
     // The output of a proxy; null for one that has gone.

@@ -18,7 +18,8 @@ inline std::vector<uint32_t> PixelsAtScale(const std::vector<uint32_t>& pixels, 
     std::vector<uint32_t> out(sw * sh);
     for (size_t y = 0; y < sh; ++y)
         for (size_t x = 0; x < sw; ++x)
-            out[y * sw + x] = pixels[(y / static_cast<size_t>(scale)) * static_cast<size_t>(w) + x / static_cast<size_t>(scale)];
+            out[y * sw + x] =
+                pixels[(y / static_cast<size_t>(scale)) * static_cast<size_t>(w) + x / static_cast<size_t>(scale)];
     return out;
 }
 

@@ -44,8 +44,8 @@ constexpr auto kKeymapSpacing = std::chrono::milliseconds(100);
 std::string KeyboardOwner() {
     static std::atomic<unsigned> made{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return "keyflick-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<unsigned long long>(ticks)) +
-           "-" + std::to_string(++made);
+    return "keyflick-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<unsigned long long>(ticks)) + "-" +
+           std::to_string(++made);
 }
 
 }  // namespace
@@ -60,8 +60,10 @@ KeyDelivery::KeyDelivery(wl_display* display, zwp_virtual_keyboard_manager_v1* m
 
 KeyDelivery::~KeyDelivery() {
     ReleaseAll();
-    if (keyboard_ && !lost_) zwp_virtual_keyboard_v1_destroy(keyboard_);
-    else if (keyboard_) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(keyboard_));
+    if (keyboard_ && !lost_)
+        zwp_virtual_keyboard_v1_destroy(keyboard_);
+    else if (keyboard_)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(keyboard_));
     if (!lost_) wl_display_flush(display_);
 }
 

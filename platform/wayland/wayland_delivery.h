@@ -101,7 +101,7 @@ private:
     std::unique_ptr<PadKeymap> keymap_;
     std::vector<Message> burst_;
     std::vector<Key> held_;
-    uint32_t mods_ = 0;           // the modifiers as last sent
+    uint32_t mods_ = 0;             // the modifiers as last sent
     bool told_left_out_[256] = {};  // the characters already reported
     std::chrono::steady_clock::time_point last_upload_{};
     bool lost_ = false;

@@ -8,7 +8,7 @@
 namespace kf::wayland {
 namespace {
 
-constexpr long kDefaultDoubleClickTime = 400;   // ms
+constexpr long kDefaultDoubleClickTime = 400;    // ms
 constexpr long kDefaultDoubleClickDistance = 5;  // pixels
 
 // Wayland has no X resources: the code page comes from KEYFLICK_CODE_PAGE, else 850.

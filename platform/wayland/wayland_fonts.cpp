@@ -15,7 +15,8 @@ constexpr double kDpi = 96;  // logical pixels
 }  // namespace
 
 Fonts::Fonts()
-    : scratch_surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), scratch_(cairo_create(scratch_surface_)) {
+    : scratch_surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
+      scratch_(cairo_create(scratch_surface_)) {
     try {
         opening_ = std::thread([this] {
             cache_.Get(kDialogFont);

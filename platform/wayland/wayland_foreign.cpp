@@ -80,13 +80,13 @@ struct Foreign::State {
     Toplevels toplevels;
     SwayIpc ipc;
     std::unique_ptr<KeyDelivery> delivery;
-    HWND burst_target = 0;        // the target of the messages posted since the last burst
-    bool press_dropped = false;   // the target failed the gate: the rest of the press goes nowhere
+    HWND burst_target = 0;         // the target of the messages posted since the last burst
+    bool press_dropped = false;    // the target failed the gate: the rest of the press goes nowhere
     bool told_not_active = false;  // in this press
     bool told_no_keyboard = false;
-    bool lost = false;            // the connection is gone
+    bool lost = false;                // the connection is gone
     Clock::time_point keyboard_at{};  // when the keyboard came on the seat
-    bool typed = false;           // a burst has been sent
+    bool typed = false;               // a burst has been sent
 
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void OnSeatCaps(void* data, wl_seat* seat, uint32_t caps);
@@ -134,8 +134,8 @@ void OnKeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 // once the pad's own keyboard is on the seat, and then lasts, since that one does.
 void Foreign::State::ListenToSeatKeyboard() {
     if (seat_keyboard || !delivery || !(seat_caps & WL_SEAT_CAPABILITY_KEYBOARD)) return;
-    static const wl_keyboard_listener listener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKeyboardKey,
-                                                  OnKeyboardModifiers, OnKeyboardRepeat};
+    static const wl_keyboard_listener listener = {OnKeymap,      OnKeyboardEnter,     OnKeyboardLeave,
+                                                  OnKeyboardKey, OnKeyboardModifiers, OnKeyboardRepeat};
     seat_keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(seat_keyboard, &listener, this);
 }
@@ -184,8 +184,7 @@ void Foreign::State::Bind(wl_registry* reg, uint32_t name, const char* interface
         static const wl_seat_listener seat_listener = {OnSeatCaps, OnSeatName};
         seat = static_cast<wl_seat*>(wl_registry_bind(reg, name, &wl_seat_interface, std::min(version, 7u)));
         wl_seat_add_listener(seat, &seat_listener, this);
-    } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
-               !toplevels.Attached()) {
+    } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 && !toplevels.Attached()) {
         toplevels.Attach(static_cast<zwlr_foreign_toplevel_manager_v1*>(
             wl_registry_bind(reg, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, 3u))));
     } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0 && !keyboards) {
@@ -295,8 +294,10 @@ Foreign::~Foreign() {
     s.delivery.reset();
     s.toplevels.Destroy();
     if (s.keyboards) zwp_virtual_keyboard_manager_v1_destroy(s.keyboards);
-    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(s.seat);
-    else if (s.seat) wl_seat_destroy(s.seat);
+    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(s.seat);
+    else if (s.seat)
+        wl_seat_destroy(s.seat);
     wl_registry_destroy(s.registry);
     wl_proxy_wrapper_destroy(s.wrapper);
     if (!s.lost) wl_display_flush(s.display);

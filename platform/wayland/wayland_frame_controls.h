@@ -58,7 +58,7 @@ private:
         int origin_x = 0, origin_y = 0;  // where the frame lay at the press
     } drag_;
     HWND minimize_down_ = 0;  // mouse button 1 went down on this frame's minimize control
-    struct Move {  // the system menu's Move
+    struct Move {             // the system menu's Move
         bool on = false;
         HWND frame = 0;
         bool started = false;

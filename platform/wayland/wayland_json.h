@@ -40,7 +40,7 @@ private:
     bool bool_ = false;
     double number_ = 0;
     std::string string_;
-    std::vector<Json> elements_;                       // an array's
+    std::vector<Json> elements_;                         // an array's
     std::vector<std::pair<std::string, Json>> members_;  // an object's, in order
 };
 

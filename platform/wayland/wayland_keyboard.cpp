@@ -14,7 +14,9 @@ namespace kf::wayland {
 namespace {
 
 Keyboard* Of(void* data) { return static_cast<Keyboard*>(data); }
-void Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) { Of(data)->OnKeymap(format, fd, size); }
+void Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    Of(data)->OnKeymap(format, fd, size);
+}
 void Enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) { Of(data)->OnEnter(surface); }
 void Leave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) { Of(data)->OnLeave(surface); }
 void Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { Of(data)->OnKey(key, state); }
@@ -51,8 +53,8 @@ void Keyboard::OnKeymap(uint32_t format, int fd, uint32_t size) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (keymap == nullptr) return;
     if (state_ != nullptr) xkb_state_unref(state_);

@@ -20,58 +20,100 @@ struct ScanKeysym {
 
 const ScanKeysym scan_keysyms[] = {
     // scan  plain                    shifted
-    {0x01, XKB_KEY_Escape,          XKB_KEY_Escape},
-    {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'},
-    {0x0E, XKB_KEY_BackSpace,       XKB_KEY_BackSpace},
-    {0x0F, XKB_KEY_Tab,             XKB_KEY_ISO_Left_Tab},
-    {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'}, {0x13, 'r', 'R'}, {0x14, 't', 'T'},
-    {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'}, {0x18, 'o', 'O'}, {0x19, 'p', 'P'},
-    {0x1A, '[', '{'}, {0x1B, ']', '}'},
-    {0x1C, XKB_KEY_Return,          XKB_KEY_Return},
-    {0x1D, XKB_KEY_Control_L,       XKB_KEY_Control_L},
-    {0x1E, 'a', 'A'}, {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},
-    {0x23, 'h', 'H'}, {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'},
-    {0x27, ';', ':'}, {0x28, '\'', '"'}, {0x29, '`', '~'},
-    {0x2A, XKB_KEY_Shift_L,         XKB_KEY_Shift_L},
+    {0x01, XKB_KEY_Escape, XKB_KEY_Escape},
+    {0x02, '1', '!'},
+    {0x03, '2', '@'},
+    {0x04, '3', '#'},
+    {0x05, '4', '$'},
+    {0x06, '5', '%'},
+    {0x07, '6', '^'},
+    {0x08, '7', '&'},
+    {0x09, '8', '*'},
+    {0x0A, '9', '('},
+    {0x0B, '0', ')'},
+    {0x0C, '-', '_'},
+    {0x0D, '=', '+'},
+    {0x0E, XKB_KEY_BackSpace, XKB_KEY_BackSpace},
+    {0x0F, XKB_KEY_Tab, XKB_KEY_ISO_Left_Tab},
+    {0x10, 'q', 'Q'},
+    {0x11, 'w', 'W'},
+    {0x12, 'e', 'E'},
+    {0x13, 'r', 'R'},
+    {0x14, 't', 'T'},
+    {0x15, 'y', 'Y'},
+    {0x16, 'u', 'U'},
+    {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'},
+    {0x19, 'p', 'P'},
+    {0x1A, '[', '{'},
+    {0x1B, ']', '}'},
+    {0x1C, XKB_KEY_Return, XKB_KEY_Return},
+    {0x1D, XKB_KEY_Control_L, XKB_KEY_Control_L},
+    {0x1E, 'a', 'A'},
+    {0x1F, 's', 'S'},
+    {0x20, 'd', 'D'},
+    {0x21, 'f', 'F'},
+    {0x22, 'g', 'G'},
+    {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'},
+    {0x25, 'k', 'K'},
+    {0x26, 'l', 'L'},
+    {0x27, ';', ':'},
+    {0x28, '\'', '"'},
+    {0x29, '`', '~'},
+    {0x2A, XKB_KEY_Shift_L, XKB_KEY_Shift_L},
     {0x2B, '\\', '|'},
-    {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'}, {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},
-    {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'},
-    {0x36, XKB_KEY_Shift_R,         XKB_KEY_Shift_R},
-    {0x37, XKB_KEY_KP_Multiply,     XKB_KEY_KP_Multiply},
-    {0x38, XKB_KEY_Alt_L,           XKB_KEY_Alt_L},
+    {0x2C, 'z', 'Z'},
+    {0x2D, 'x', 'X'},
+    {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'},
+    {0x30, 'b', 'B'},
+    {0x31, 'n', 'N'},
+    {0x32, 'm', 'M'},
+    {0x33, ',', '<'},
+    {0x34, '.', '>'},
+    {0x35, '/', '?'},
+    {0x36, XKB_KEY_Shift_R, XKB_KEY_Shift_R},
+    {0x37, XKB_KEY_KP_Multiply, XKB_KEY_KP_Multiply},
+    {0x38, XKB_KEY_Alt_L, XKB_KEY_Alt_L},
     {0x39, ' ', ' '},
-    {0x3A, XKB_KEY_Caps_Lock,       XKB_KEY_Caps_Lock},
-    {0x3B, XKB_KEY_F1,  XKB_KEY_F1},  {0x3C, XKB_KEY_F2,  XKB_KEY_F2},  {0x3D, XKB_KEY_F3,  XKB_KEY_F3},
-    {0x3E, XKB_KEY_F4,  XKB_KEY_F4},  {0x3F, XKB_KEY_F5,  XKB_KEY_F5},  {0x40, XKB_KEY_F6,  XKB_KEY_F6},
-    {0x41, XKB_KEY_F7,  XKB_KEY_F7},  {0x42, XKB_KEY_F8,  XKB_KEY_F8},  {0x43, XKB_KEY_F9,  XKB_KEY_F9},
+    {0x3A, XKB_KEY_Caps_Lock, XKB_KEY_Caps_Lock},
+    {0x3B, XKB_KEY_F1, XKB_KEY_F1},
+    {0x3C, XKB_KEY_F2, XKB_KEY_F2},
+    {0x3D, XKB_KEY_F3, XKB_KEY_F3},
+    {0x3E, XKB_KEY_F4, XKB_KEY_F4},
+    {0x3F, XKB_KEY_F5, XKB_KEY_F5},
+    {0x40, XKB_KEY_F6, XKB_KEY_F6},
+    {0x41, XKB_KEY_F7, XKB_KEY_F7},
+    {0x42, XKB_KEY_F8, XKB_KEY_F8},
+    {0x43, XKB_KEY_F9, XKB_KEY_F9},
     {0x44, XKB_KEY_F10, XKB_KEY_F10},
-    {0x45, XKB_KEY_Num_Lock,        XKB_KEY_Num_Lock},
-    {0x46, XKB_KEY_Scroll_Lock,     XKB_KEY_Scroll_Lock},
-    {0x47, XKB_KEY_KP_Home,         XKB_KEY_KP_7},
-    {0x48, XKB_KEY_KP_Up,           XKB_KEY_KP_8},
-    {0x49, XKB_KEY_KP_Prior,        XKB_KEY_KP_9},
-    {0x4A, XKB_KEY_KP_Subtract,     XKB_KEY_KP_Subtract},
-    {0x4B, XKB_KEY_KP_Left,         XKB_KEY_KP_4},
-    {0x4C, XKB_KEY_KP_Begin,        XKB_KEY_KP_5},
-    {0x4D, XKB_KEY_KP_Right,        XKB_KEY_KP_6},
-    {0x4E, XKB_KEY_KP_Add,          XKB_KEY_KP_Add},
-    {0x4F, XKB_KEY_KP_End,          XKB_KEY_KP_1},
-    {0x50, XKB_KEY_KP_Down,         XKB_KEY_KP_2},
-    {0x51, XKB_KEY_KP_Next,         XKB_KEY_KP_3},
-    {0x52, XKB_KEY_KP_Insert,       XKB_KEY_KP_0},
-    {0x53, XKB_KEY_KP_Delete,       XKB_KEY_KP_Decimal},
+    {0x45, XKB_KEY_Num_Lock, XKB_KEY_Num_Lock},
+    {0x46, XKB_KEY_Scroll_Lock, XKB_KEY_Scroll_Lock},
+    {0x47, XKB_KEY_KP_Home, XKB_KEY_KP_7},
+    {0x48, XKB_KEY_KP_Up, XKB_KEY_KP_8},
+    {0x49, XKB_KEY_KP_Prior, XKB_KEY_KP_9},
+    {0x4A, XKB_KEY_KP_Subtract, XKB_KEY_KP_Subtract},
+    {0x4B, XKB_KEY_KP_Left, XKB_KEY_KP_4},
+    {0x4C, XKB_KEY_KP_Begin, XKB_KEY_KP_5},
+    {0x4D, XKB_KEY_KP_Right, XKB_KEY_KP_6},
+    {0x4E, XKB_KEY_KP_Add, XKB_KEY_KP_Add},
+    {0x4F, XKB_KEY_KP_End, XKB_KEY_KP_1},
+    {0x50, XKB_KEY_KP_Down, XKB_KEY_KP_2},
+    {0x51, XKB_KEY_KP_Next, XKB_KEY_KP_3},
+    {0x52, XKB_KEY_KP_Insert, XKB_KEY_KP_0},
+    {0x53, XKB_KEY_KP_Delete, XKB_KEY_KP_Decimal},
     {0x56, '<', '>'},
-    {0x57, XKB_KEY_F11, XKB_KEY_F11}, {0x58, XKB_KEY_F12, XKB_KEY_F12},
+    {0x57, XKB_KEY_F11, XKB_KEY_F11},
+    {0x58, XKB_KEY_F12, XKB_KEY_F12},
 };
 
 // The keys of the built-in buttons, which the keymap holds from the start.
 const uint32_t builtin_keysyms[] = {
-    XKB_KEY_F1, XKB_KEY_F2, XKB_KEY_F3, XKB_KEY_F4,  XKB_KEY_F5,  XKB_KEY_F6,    XKB_KEY_F7,
-    XKB_KEY_F8, XKB_KEY_F9, XKB_KEY_F10, XKB_KEY_F11, XKB_KEY_F12, XKB_KEY_Escape, XKB_KEY_Prior,
-    XKB_KEY_Return, XKB_KEY_Next, XKB_KEY_Up, XKB_KEY_Right, XKB_KEY_Left, XKB_KEY_Down,
-    XKB_KEY_BackSpace, XKB_KEY_Tab, XKB_KEY_Delete,
+    XKB_KEY_F1,     XKB_KEY_F2,    XKB_KEY_F3,        XKB_KEY_F4,   XKB_KEY_F5,     XKB_KEY_F6,
+    XKB_KEY_F7,     XKB_KEY_F8,    XKB_KEY_F9,        XKB_KEY_F10,  XKB_KEY_F11,    XKB_KEY_F12,
+    XKB_KEY_Escape, XKB_KEY_Prior, XKB_KEY_Return,    XKB_KEY_Next, XKB_KEY_Up,     XKB_KEY_Right,
+    XKB_KEY_Left,   XKB_KEY_Down,  XKB_KEY_BackSpace, XKB_KEY_Tab,  XKB_KEY_Delete,
 };
 
 struct ContextDeleter {
@@ -84,8 +126,8 @@ struct KeymapDeleter {
 // One context for the checks of the whole run: it reads no file (the keymap includes
 // none), so it needs neither the include path nor the environment.
 xkb_context* CheckContext() {
-    static const std::unique_ptr<xkb_context, ContextDeleter> context(
-        xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+    static const std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(
+        static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
     return context.get();
 }
 
@@ -200,8 +242,8 @@ void PadKeymap::Build() {
     t += "};\n};\n";
     text_ = std::move(t);
 
-    std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
-        xkb_keymap_new_from_string(CheckContext(), text_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(xkb_keymap_new_from_string(
+        CheckContext(), text_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
     valid_ = keymap != nullptr;
     masks_ = {};
     if (!keymap) return;

@@ -3,6 +3,9 @@
 // active window, or nothing is typed), and the keys through fake input.
 #include "platform/wayland/wayland_kwin.h"
 
+#include "fake-input-client.h"
+#include "plasma-virtual-desktop-client.h"
+#include "plasma-window-management-client.h"
 #include "platform/pm.h"
 #include "platform/shared/char_message.h"
 #include "platform/shared/debug_trace.h"
@@ -12,9 +15,6 @@
 #include "platform/wayland/wayland_delivery.h"
 #include "platform/wayland/wayland_kwin_keys.h"
 #include "platform/wayland/wayland_target_lines.h"
-#include "fake-input-client.h"
-#include "plasma-virtual-desktop-client.h"
-#include "plasma-window-management-client.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -64,7 +64,7 @@ struct Window {
     int32_t x = 0, y = 0;
     uint32_t w = 0, h = 0;
     std::vector<std::string> desktops;  // the virtual desktops it is on
-    bool closed = false;      // unmapped: it never comes back
+    bool closed = false;                // unmapped: it never comes back
     bool told_closed = false;
     bool told_hidden = false;
 };
@@ -105,7 +105,7 @@ struct KwinForeign::State {
     std::vector<std::unique_ptr<Desktop>> desktops;
     std::string current_desktop;
     std::vector<std::unique_ptr<Window>> list;  // every window seen, closed ones too
-    std::vector<std::string> stacking;           // uuids, bottom first
+    std::vector<std::string> stacking;          // uuids, bottom first
     bool stacking_stale = true;
     bool stacking_done = false;
     HWND next_hwnd = 0x100;  // 2^31 windows before the top bit, which marks ours
@@ -126,7 +126,7 @@ struct KwinForeign::State {
     wl_callback* burst_sync = nullptr;
     HWND synced_target = 0;
     unsigned long synced_deactivations = 0;
-    bool focus_left = false;  // in this press: the sync found the target no longer active
+    bool focus_left = false;     // in this press: the sync found the target no longer active
     bool press_dropped = false;  // the target failed the gate, or a key could not be typed
     bool told_not_active = false;
     bool told_no_keymap = false;
@@ -190,9 +190,9 @@ void OnActivityLeft(void*, org_kde_plasma_window*, const char*) {}
 void OnResourceName(void*, org_kde_plasma_window*, const char*) {}
 void OnClientGeometry(void*, org_kde_plasma_window*, int32_t, int32_t, uint32_t, uint32_t) {}
 const org_kde_plasma_window_listener kWindowListener = {
-    OnTitle,   OnAppId, OnState,          OnDesktop,     OnThemedIcon,      OnUnmapped,
-    OnInitialState, OnParent, OnGeometry, OnIcon,        OnPid,             OnDesktopEntered,
-    OnDesktopLeft, OnAppMenu, OnActivityEntered, OnActivityLeft, OnResourceName, OnClientGeometry,
+    OnTitle,        OnAppId,   OnState,           OnDesktop,      OnThemedIcon,   OnUnmapped,
+    OnInitialState, OnParent,  OnGeometry,        OnIcon,         OnPid,          OnDesktopEntered,
+    OnDesktopLeft,  OnAppMenu, OnActivityEntered, OnActivityLeft, OnResourceName, OnClientGeometry,
 };
 
 // ---- the list ----
@@ -259,7 +259,10 @@ void OnDesktopGone(void*, org_kde_plasma_virtual_desktop_management*, const char
 void OnDesktopsDone(void*, org_kde_plasma_virtual_desktop_management*) {}
 void OnDesktopRows(void*, org_kde_plasma_virtual_desktop_management*, uint32_t) {}
 const org_kde_plasma_virtual_desktop_management_listener kDesktopListListener = {
-    OnDesktopCreated, OnDesktopGone, OnDesktopsDone, OnDesktopRows,
+    OnDesktopCreated,
+    OnDesktopGone,
+    OnDesktopsDone,
+    OnDesktopRows,
 };
 
 // ---- the seat's keyboard: the layout and its group ----
@@ -307,8 +310,7 @@ void KwinForeign::State::OnBurstSynced(void* data, wl_callback* callback, uint32
     wl_callback_destroy(callback);
     s->burst_sync = nullptr;
     const Window* w = s->Find(s->synced_target);
-    if (w && (w->closed || !(w->state & kActive) || w->deactivations != s->synced_deactivations) &&
-        !s->press_dropped) {
+    if (w && (w->closed || !(w->state & kActive) || w->deactivations != s->synced_deactivations) && !s->press_dropped) {
         s->Warn(kFocusLeft);
         s->press_dropped = true;
         s->focus_left = true;
@@ -325,8 +327,7 @@ void KwinForeign::State::Bind(wl_registry* reg, uint32_t name, const char* inter
         windows = static_cast<org_kde_plasma_window_management*>(
             wl_registry_bind(reg, name, &org_kde_plasma_window_management_interface, windows_version));
         org_kde_plasma_window_management_add_listener(windows, &kListListener, this);
-    } else if (std::strcmp(interface, org_kde_plasma_virtual_desktop_management_interface.name) == 0 &&
-               !desktop_list) {
+    } else if (std::strcmp(interface, org_kde_plasma_virtual_desktop_management_interface.name) == 0 && !desktop_list) {
         desktop_list = static_cast<org_kde_plasma_virtual_desktop_management*>(
             wl_registry_bind(reg, name, &org_kde_plasma_virtual_desktop_management_interface, std::min(version, 2u)));
         org_kde_plasma_virtual_desktop_management_add_listener(desktop_list, &kDesktopListListener, this);
@@ -440,8 +441,10 @@ KwinForeign::~KwinForeign() {
     for (auto& d : s.desktops)
         if (d->proxy) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(d->proxy));
     if (s.desktop_list) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(s.desktop_list));
-    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(s.seat);
-    else if (s.seat) wl_seat_destroy(s.seat);
+    if (s.seat && wl_seat_get_version(s.seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(s.seat);
+    else if (s.seat)
+        wl_seat_destroy(s.seat);
     wl_registry_destroy(s.registry);
     wl_proxy_wrapper_destroy(s.wrapper);
     if (!s.lost) wl_display_flush(s.display);

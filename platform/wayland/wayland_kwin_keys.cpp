@@ -26,8 +26,8 @@ bool LayoutKeys::Load(const char* text, size_t size) {
     if (!context_ || size == 0) return false;
     // The text may or may not end in a null within size; xkbcommon reads up to one.
     const std::string copy(text, size);
-    keymap_ = xkb_keymap_new_from_string(context_, copy.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keymap_ =
+        xkb_keymap_new_from_string(context_, copy.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap_) Build();
     return keymap_ != nullptr;
 }

@@ -18,13 +18,15 @@ const zwlr_layer_surface_v1_listener kListener = {Configure, Closed};
 }  // namespace
 
 BoxWindow::BoxWindow(Connection& c, Fonts& fonts, const std::string& caption, const std::string& text)
-    : c_(c), fonts_(fonts), measure_(nullptr, fonts),
+    : c_(c),
+      fonts_(fonts),
+      measure_(nullptr, fonts),
       box_(measure_, fonts.Get(kDialogFont), caption, text, c.screen.width, true) {
     static unsigned boxes_made = 0;
     id_ = ++boxes_made;
     surface_ = wl_compositor_create_surface(c.compositor);
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(c.layer_shell, surface_, c.output,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "keyflick-box");
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(c.layer_shell, surface_, c.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                   "keyflick-box");
     zwlr_layer_surface_v1_add_listener(layer_, &kListener, this);
     zwlr_layer_surface_v1_set_size(layer_, static_cast<uint32_t>(box_.Width()), static_cast<uint32_t>(box_.Height()));
     zwlr_layer_surface_v1_set_anchor(layer_, 0);  // centred

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/widgets/message_box.h"
 #include "platform/wayland/wayland_buffers.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_paint.h"
+#include "platform/widgets/message_box.h"
 
 struct wl_surface;
 struct zwlr_layer_surface_v1;

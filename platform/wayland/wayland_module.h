@@ -34,8 +34,8 @@ struct Module {
     // KEYFLICK_VERSION of the module's build: the loader refuses a module of another
     // version, whose calls into the core might not match the executable's.
     const char* build;
-    void (*probe)(ModuleProbe* out);   // connects, reads the registry, disconnects
-    Display* (*display)();             // the one Wayland display, made at the first call
+    void (*probe)(ModuleProbe* out);  // connects, reads the registry, disconnects
+    Display* (*display)();            // the one Wayland display, made at the first call
     // For the profile checker: true when the pad would type through KWin here, with the
     // layout's group names (cut to names_size - 1 bytes) in names; then can_type tells
     // whether a keysym is typed alike in every group of that layout.

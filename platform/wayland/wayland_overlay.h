@@ -29,7 +29,7 @@ public:
     // no longer wanted.
     void Want(bool wanted);
     wl_surface* Surface() const { return surface_; }  // nullptr while there is none
-    void Present();  // its buffer, once the compositor has configured it
+    void Present();                                   // its buffer, once the compositor has configured it
 
     // its layer surface
     void OnConfigure(uint32_t serial, uint32_t w, uint32_t h);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "platform/wayland/wayland_fonts.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/painter.h"
-#include "platform/wayland/wayland_fonts.h"
 
 namespace kf::wayland {
 

@@ -83,9 +83,9 @@ PathChoice ChoosePath(const std::vector<std::string>& offered, const char* force
 
 const char* PathName(Path path) {
     switch (path) {
-        case Path::Wlroots: return "wlroots";
-        case Path::Kwin: return "kwin";
-        case Path::None: break;
+    case Path::Wlroots: return "wlroots";
+    case Path::Kwin: return "kwin";
+    case Path::None: break;
     }
     return "none";
 }

@@ -93,9 +93,9 @@ void Pick::AddCover(const Output& output) {
     zwlr_layer_surface_v1_add_listener(cover->capture_layer, &kLayerListener, this);
     zwlr_layer_surface_v1_set_anchor(cover->capture_layer, all_edges);
     zwlr_layer_surface_v1_set_exclusive_zone(cover->capture_layer, 0);
-    const bool probe = !foreign_.CanAskCompositor() &&
-                       zwlr_layer_surface_v1_get_version(cover->capture_layer) >=
-                           ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION;
+    const bool probe =
+        !foreign_.CanAskCompositor() && zwlr_layer_surface_v1_get_version(cover->capture_layer) >=
+                                            ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION;
     zwlr_layer_surface_v1_set_keyboard_interactivity(cover->capture_layer,
                                                      probe ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
                                                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
@@ -191,8 +191,7 @@ void Pick::OnConfigure(zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t w
             cover->capture_h = nh;
         } else if (layer == cover->ground_layer) {
             zwlr_layer_surface_v1_ack_configure(layer, serial);
-            if (!cover->ground_configured || nw != cover->ground_w || nh != cover->ground_h)
-                cover->ground_dirty = true;
+            if (!cover->ground_configured || nw != cover->ground_w || nh != cover->ground_h) cover->ground_dirty = true;
             cover->ground_configured = true;
             cover->ground_w = nw;
             cover->ground_h = nh;
@@ -268,8 +267,9 @@ PickOutcome Pick::Resolve() {
     } else if (foreign_.CanAskCompositor() && !o->placed) {
         // The compositor is asked at a point of its layout, which a point of an output
         // whose place it has not told is not.
-        outcome_ = PickOutcome{0, "the compositor has not said where the screen of the click lies among its "
-                                  "screens, so the pad cannot tell which window was clicked and chose none"};
+        outcome_ = PickOutcome{0,
+                               "the compositor has not said where the screen of the click lies among its "
+                               "screens, so the pad cannot tell which window was clicked and chose none"};
     } else if (foreign_.CanAskCompositor()) {
         const HWND found = foreign_.ToplevelAt(int64_t{o->x} + press_x_, int64_t{o->y} + press_y_);
         outcome_ = found != 0 ? PickOutcome{found, nullptr}

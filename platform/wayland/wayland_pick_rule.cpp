@@ -18,8 +18,7 @@ void PickRecord::BecameActive(HWND hwnd) {
 PickOutcome DecidePick(const PickRecord& r) {
     if (r.second_press) return {0, "a second click came before the first was resolved, so no window was chosen"};
     if (r.output_gone) return {0, "the screen of the click went away, so no window was chosen"};
-    if (r.manager_gone)
-        return {0, "the compositor stopped telling which windows exist, so no window was chosen"};
+    if (r.manager_gone) return {0, "the compositor stopped telling which windows exist, so no window was chosen"};
     if (r.cannot_replay)
         return {0, "the compositor offers no virtual pointer, so the pad cannot tell which window was clicked"};
     if (r.background) return {0, "the click was on no window, so no window was chosen"};

@@ -21,18 +21,18 @@ namespace kf::wayland {
 // What happened from the moment the capture let the click through to the end of the
 // wait for the compositor's answer.
 struct PickRecord {
-    bool second_press = false;    // another button went down before the first was resolved
-    bool output_gone = false;     // the output of the click went away meanwhile
-    bool manager_gone = false;    // the compositor stopped reporting its toplevels
-    bool background = false;      // the pointer came onto the pad's background surface
+    bool second_press = false;      // another button went down before the first was resolved
+    bool output_gone = false;       // the output of the click went away meanwhile
+    bool manager_gone = false;      // the compositor stopped reporting its toplevels
+    bool background = false;        // the pointer came onto the pad's background surface
     bool still_on_capture = false;  // the capture still had the pointer: the click reached nothing
-    bool cannot_replay = false;   // the compositor offers no virtual pointer to give the click back
-    size_t closed = 0;            // toplevels that closed
-    HWND became_active[4] = {};   // the toplevels that became active, in order (distinct)
-    size_t activations = 0;       // how many distinct ones did (may exceed the array)
-    HWND active_before = 0;       // the toplevel active when the click came, 0 for none
-    HWND active_after = 0;        // the one active at the end
-    bool keyboard_left = false;   // the keyboard was on the capture and left it
+    bool cannot_replay = false;     // the compositor offers no virtual pointer to give the click back
+    size_t closed = 0;              // toplevels that closed
+    HWND became_active[4] = {};     // the toplevels that became active, in order (distinct)
+    size_t activations = 0;         // how many distinct ones did (may exceed the array)
+    HWND active_before = 0;         // the toplevel active when the click came, 0 for none
+    HWND active_after = 0;          // the one active at the end
+    bool keyboard_left = false;     // the keyboard was on the capture and left it
 
     // Notes a toplevel that became active (each once).
     void BecameActive(HWND hwnd);

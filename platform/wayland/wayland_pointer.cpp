@@ -41,11 +41,11 @@ void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 // the seat's too: libwayland 1.22 added axis_relative_direction.
 #ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
 void AxisRelativeDirection(void*, wl_pointer*, uint32_t, uint32_t) {}
-const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
-                                              AxisDiscrete, AxisValue120, AxisRelativeDirection};
+const wl_pointer_listener kPointerListener = {
+    Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop, AxisDiscrete, AxisValue120, AxisRelativeDirection};
 #else
-const wl_pointer_listener kPointerListener = {Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
-                                              AxisDiscrete, AxisValue120};
+const wl_pointer_listener kPointerListener = {Enter, Leave,      Motion,   Button,       Axis,
+                                              Frame, AxisSource, AxisStop, AxisDiscrete, AxisValue120};
 #endif
 
 }  // namespace
@@ -59,10 +59,18 @@ int PlatformButton(uint32_t code) {
     }
 }
 
-Pointer::Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
-                 InputQueue& queue, const CompositorHabits& habits)
-    : c_(c), windows_(windows), boxes_(boxes), menu_(menu), foreign_(foreign), queue_(queue),
-      frames_(windows, menu, queue, habits), overlay_(c), cursor_(c), pick_(c, foreign) {}
+Pointer::Pointer(Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign, InputQueue& queue,
+                 const CompositorHabits& habits)
+    : c_(c),
+      windows_(windows),
+      boxes_(boxes),
+      menu_(menu),
+      foreign_(foreign),
+      queue_(queue),
+      frames_(windows, menu, queue, habits),
+      overlay_(c),
+      cursor_(c),
+      pick_(c, foreign) {}
 
 void Pointer::Attach() {
     if (c_.pointer == attached_) return;  // the seat changed its keyboard, not its pointer
@@ -177,7 +185,8 @@ void Pointer::OnButton(uint32_t, uint32_t time, uint32_t code, uint32_t state) {
     const Over over = Classify(focus_, &top);
     if (MenuButton(over, down)) return;
     if (over == Over::Box) {
-        boxes_.Handle(focus_, down ? widgets::Event::Press(lx_, ly_, button) : widgets::Event::Release(lx_, ly_, button));
+        boxes_.Handle(focus_,
+                      down ? widgets::Event::Press(lx_, ly_, button) : widgets::Event::Release(lx_, ly_, button));
         return;
     }
     // The strip's controls work only while nothing holds the capture: while the target
@@ -215,7 +224,7 @@ void Pointer::PadButton(Over over, Top* top, int button, bool down, uint32_t tim
     if (button == 2) {
         // (a capture of another output has its own points: no frame of ours there)
         if (down)
-            menu_.Arm(over == Over::Frame                                  ? top->hwnd
+            menu_.Arm(over == Over::Frame                                 ? top->hwnd
                       : capture == nullptr || capture->proxy == c_.output ? FrameAt(x_, y_)
                                                                           : 0,
                       x_, y_, time);
@@ -333,7 +342,8 @@ HWND Pointer::WindowAt(POINTL pt, bool children) {
         return deepest != 0 ? deepest : frame;
     }
     const Output* pad = c_.OutputOf(c_.output);  // the point in the compositor's layout
-    HWND foreign = foreign_.ToplevelAt(int64_t{pad != nullptr ? pad->x : 0} + x, int64_t{pad != nullptr ? pad->y : 0} + y);
+    HWND foreign =
+        foreign_.ToplevelAt(int64_t{pad != nullptr ? pad->x : 0} + x, int64_t{pad != nullptr ? pad->y : 0} + y);
     return foreign != 0 ? foreign : HWND_DESKTOP;
 }
 

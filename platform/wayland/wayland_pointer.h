@@ -110,7 +110,7 @@ private:
     Pick pick_;
 
     wl_pointer* attached_ = nullptr;  // the seat's pointer that our listener is on
-    wl_surface* focus_ = nullptr;  // the surface of ours under the pointer
+    wl_surface* focus_ = nullptr;     // the surface of ours under the pointer
     uint32_t enter_serial_ = 0;
     int lx_ = 0, ly_ = 0;  // the pointer in the focus's coordinates
     int x_ = 0, y_ = 0;    // on the output, y down

@@ -172,7 +172,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 bool ReadAll(int fd, char* data, size_t size, std::chrono::steady_clock::time_point until) {
     while (size > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));

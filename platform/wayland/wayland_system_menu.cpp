@@ -7,8 +7,12 @@ namespace kf::wayland {
 
 SystemMenu::SystemMenu(Connection& c, Fonts& fonts, const CodePage& code_page, const ULONG& double_click_time,
                        Pointer& pointer, InputQueue& queue)
-    : widgets::SystemMenu(code_page, double_click_time, {SC_MOVE, SC_MINIMIZE, SC_CLOSE}, queue), c_(c),
-      fonts_(fonts), pointer_(pointer), measure_(nullptr, fonts), popup_(c, fonts) {}
+    : widgets::SystemMenu(code_page, double_click_time, {SC_MOVE, SC_MINIMIZE, SC_CLOSE}, queue),
+      c_(c),
+      fonts_(fonts),
+      pointer_(pointer),
+      measure_(nullptr, fonts),
+      popup_(c, fonts) {}
 
 // The overlay under the pull-down (made first, so that it lies below) takes a click
 // outside it.

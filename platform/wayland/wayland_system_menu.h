@@ -9,10 +9,10 @@
 #include "platform/core/window_info.h"
 #include "platform/shared/code_page.h"
 #include "platform/shared/input_queue.h"
-#include "platform/widgets/system_menu.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_fonts.h"
 #include "platform/wayland/wayland_menu.h"
+#include "platform/widgets/system_menu.h"
 
 namespace kf::wayland {
 
@@ -20,8 +20,8 @@ class Pointer;
 
 class SystemMenu final : public widgets::SystemMenu {
 public:
-    SystemMenu(Connection& c, Fonts& fonts, const CodePage& code_page, const ULONG& double_click_time,
-               Pointer& pointer, InputQueue& queue);
+    SystemMenu(Connection& c, Fonts& fonts, const CodePage& code_page, const ULONG& double_click_time, Pointer& pointer,
+               InputQueue& queue);
 
     wl_surface* Surface() const { return popup_.Surface(); }
     void Present() { popup_.Present(); }

@@ -28,14 +28,14 @@ struct Toplevel {
     Toplevels* list = nullptr;  // the list it belongs to
     HWND hwnd = 0;
     zwlr_foreign_toplevel_handle_v1* handle = nullptr;  // null once closed, or while unbound
-    int64_t con_id = 0;          // the IPC's container id, 0 for none
-    Toplevel* bound = nullptr;   // a container's record: the handle's record, once known
+    int64_t con_id = 0;                                 // the IPC's container id, 0 for none
+    Toplevel* bound = nullptr;                          // a container's record: the handle's record, once known
     std::string title, app_id;
     bool activated = false;
-    bool minimized = false;      // as the compositor reports it (sway never does)
+    bool minimized = false;  // as the compositor reports it (sway never does)
     bool closed = false;
-    bool told_closed = false;    // the loss has been reported
-    bool told_hidden = false;    // that it is minimized, since it last was not
+    bool told_closed = false;  // the loss has been reported
+    bool told_hidden = false;  // that it is minimized, since it last was not
 };
 
 class Toplevels {

@@ -184,8 +184,7 @@ void Windows::Show(Top& top, const core::WindowView& v) {
         wp_fractional_scale_v1_add_listener(top.fraction, &kFractionListener, &data);
     }
     zwlr_layer_surface_v1_add_listener(top.layer, &kLayerListener, &data);
-    zwlr_layer_surface_v1_set_anchor(top.layer,
-                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_anchor(top.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     // -1: the margins count from the output's edges, whatever bars reserve, so that
     // the frame lies exactly where the core thinks.
     zwlr_layer_surface_v1_set_exclusive_zone(top.layer, -1);

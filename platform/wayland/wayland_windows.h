@@ -42,18 +42,18 @@ struct Top {
     HWND hwnd = 0;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
-    bool configured = false;       // the first configure came and was acknowledged
-    bool awaiting = false;         // a new size was asked for: no buffer until it is configured
-    bool placed = false;           // the first place was given (top-right)
-    int w = 0, h = 0;              // the frame's size (the canvas's)
-    int shown_h = 0;               // the height shown: h, or the strip's when minimized
-    int x = 0, y = 0;              // top-left corner on the output, y down, as asked
-    int margin_right = 0;          // as last given: the compositor keeps it
-    int shown_x = 0, shown_y = 0;  // where the compositor has it: the pointer's events
-                                   // come relative to this corner
+    bool configured = false;           // the first configure came and was acknowledged
+    bool awaiting = false;             // a new size was asked for: no buffer until it is configured
+    bool placed = false;               // the first place was given (top-right)
+    int w = 0, h = 0;                  // the frame's size (the canvas's)
+    int shown_h = 0;                   // the height shown: h, or the strip's when minimized
+    int x = 0, y = 0;                  // top-left corner on the output, y down, as asked
+    int margin_right = 0;              // as last given: the compositor keeps it
+    int shown_x = 0, shown_y = 0;      // where the compositor has it: the pointer's events
+                                       // come relative to this corner
     wl_callback* move_sync = nullptr;  // done once the compositor has the last move
     bool minimized = false;
-    bool repaint = true;           // strip, controls and children to be drawn again
+    bool repaint = true;  // strip, controls and children to be drawn again
     // Where the compositor offers fractional scales: the scale it prefers for the
     // frame, in 120ths (0 until it says), and the viewport that shows the buffer at it.
     wp_viewport* viewport = nullptr;

@@ -18,10 +18,10 @@ struct FaceMapping {
 
 const FaceMapping kFaces[] = {
     // face                   resource              pattern
-    {"Helv",                  "Helv",               "Helvetica,sans-serif"},
-    {"Courier",               "Courier",            "Courier,monospace"},
-    {"System Monospaced",     "SystemMonospaced",   "monospace"},
-    {"System Proportional",   "SystemProportional", "sans-serif"},
+    {"Helv", "Helv", "Helvetica,sans-serif"},
+    {"Courier", "Courier", "Courier,monospace"},
+    {"System Monospaced", "SystemMonospaced", "monospace"},
+    {"System Proportional", "SystemProportional", "sans-serif"},
 };
 
 const FaceMapping* FindFace(const std::string& face) {
@@ -94,7 +94,6 @@ std::string FamilyOf(FcPattern* match) {
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch) return "?";
     return reinterpret_cast<const char*>(family);
 }
-
 
 FacePattern PatternOfFace(const std::string& face) {
     if (const FaceMapping* m = FindFace(face)) return FacePattern{std::string("face.") + m->resource, m->pattern};

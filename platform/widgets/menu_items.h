@@ -15,8 +15,8 @@ namespace kf::widgets {
 struct PullDownItem {
     USHORT id = 0;
     bool separator = false;
-    std::string label;   // UTF-8, without the mnemonic mark
-    int mnemonic = -1;   // byte offset of the mnemonic letter in label, -1 for none
+    std::string label;  // UTF-8, without the mnemonic mark
+    int mnemonic = -1;  // byte offset of the mnemonic letter in label, -1 for none
 };
 
 // The items to show: the program's own, and of the system's (MIS_SYSCOMMAND) those whose

@@ -31,7 +31,9 @@ bool MenuArming::Due(Clock::time_point now, Armed* out) {
 
 SystemMenu::SystemMenu(const CodePage& code_page, const ULONG& double_click_time, std::vector<USHORT> system_items,
                        InputQueue& queue)
-    : code_page_(code_page), double_click_time_(double_click_time), system_items_(std::move(system_items)),
+    : code_page_(code_page),
+      double_click_time_(double_click_time),
+      system_items_(std::move(system_items)),
       queue_(queue) {}
 
 HWND SystemMenu::MenuFrame(HWND frame) { return frame != 0 && core::SystemPulldown(frame) != 0 ? frame : 0; }

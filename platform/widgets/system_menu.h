@@ -40,9 +40,13 @@ public:
     // tells it, however late the pad reads them; `now` only starts the interval after
     // which the pull-down opens.
     void Arm(HWND frame, int x, int y, ULONG time, ULONG double_click_ms, Clock::time_point now);
-    void Disarm() { armed_ = State{}; }                 // another button went down
-    void Released() { if (armed_.on) armed_.released = true; }  // button 2 came up
-    void Forget(HWND frame) { if (armed_.frame.frame == frame) Disarm(); }
+    void Disarm() { armed_ = State{}; }  // another button went down
+    void Released() {
+        if (armed_.on) armed_.released = true;
+    }  // button 2 came up
+    void Forget(HWND frame) {
+        if (armed_.frame.frame == frame) Disarm();
+    }
     // The time the armed pull-down opens, Clock::time_point::max() for none.
     Clock::time_point Deadline() const;
     // Once that time has come: the armed frame and point (and the arming is over);
@@ -91,7 +95,7 @@ public:
     void Forget(HWND frame);
 
     bool IsOpen() const { return frame_ != 0; }
-    HWND Frame() const { return frame_; }  // the frame the open pull-down is of
+    HWND Frame() const { return frame_; }        // the frame the open pull-down is of
     const Box& Place() const { return place_; }  // on the screen, y down
 
     // An event for the open pull-down, in its own coordinates.
@@ -101,17 +105,17 @@ protected:
     const PullDown& Widget() const { return pulldown_; }
 
     // ---- the display's side ----
-    virtual Painter& Measure() = 0;            // a painter to lay the pull-down out with
+    virtual Painter& Measure() = 0;  // a painter to lay the pull-down out with
     virtual const Font* MenuFont() = 0;
-    virtual Box Screen() = 0;                  // in the painter's units
+    virtual Box Screen() = 0;  // in the painter's units
     // Shows the pull-down at its place (on the screen, y down); false when it cannot
     // (nothing is left shown then).
     virtual bool ShowPullDown(const Box& place) = 0;
-    virtual void RepaintPullDown() = 0;        // Widget() has changed
+    virtual void RepaintPullDown() = 0;  // Widget() has changed
     virtual void HidePullDown() = 0;
     // Carries out an item itself (Move, Size) and says so; false for the core's.
     virtual bool CarryOut(HWND frame, USHORT id) = 0;
-    virtual ULONG EventTime() = 0;             // of the choice, for the core
+    virtual ULONG EventTime() = 0;                 // of the choice, for the core
     virtual bool InputWaiting() { return false; }  // events come and not yet handled
 
 private:

@@ -12,8 +12,14 @@ namespace kf::x11 {
 
 Boxes::Boxes(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page, Windows& windows,
              bool keep_above, EndSignals& signals, InputQueue& queue)
-    : c_(c), kit_(kit), fonts_(fonts), code_page_(code_page), windows_(windows), keep_above_(keep_above),
-      signals_(signals), queue_(queue) {}
+    : c_(c),
+      kit_(kit),
+      fonts_(fonts),
+      code_page_(code_page),
+      windows_(windows),
+      keep_above_(keep_above),
+      signals_(signals),
+      queue_(queue) {}
 
 // Once an end signal has come the pad is ending: a box would be dismissed at once, and
 // a flood of them (a profile's messages) would only delay the end.  (The box's own

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "platform/shared/code_page.h"
+#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_message_box.h"
 #include "platform/x11/x11_paint.h"
-#include "platform/shared/end_signals.h"
 #include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {

@@ -13,11 +13,23 @@ namespace kf::x11 {
 namespace {
 
 const char* const kAtomNames[] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING",
-    "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_STATE", "_NET_WM_STATE_MODAL",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "WM_STATE",
+    "UTF8_STRING",
+    "_NET_WM_NAME",
+    "_NET_WM_ICON_NAME",
+    "_NET_WM_PID",
+    "_NET_WM_ICON",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_MODAL",
     "_NET_WM_STATE_ABOVE",
-    "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
+    "_NET_WM_MOVERESIZE",
+    "_NET_ACTIVE_WINDOW",
+    "_MOTIF_WM_HINTS",
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "one name for each member of Atoms");
 

@@ -18,9 +18,9 @@ namespace kf::x11 {
 // members' names (kept in the same order as kAtomNames in x11_connection.cpp).
 struct Atoms {
     Atom WM_PROTOCOLS, WM_DELETE_WINDOW, WM_STATE, UTF8_STRING;
-    Atom _NET_WM_NAME, _NET_WM_ICON_NAME, _NET_WM_PID, _NET_WM_ICON, _NET_WM_WINDOW_TYPE,
-        _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_POPUP_MENU, _NET_WM_STATE, _NET_WM_STATE_MODAL, _NET_WM_STATE_ABOVE,
-        _NET_WM_MOVERESIZE, _NET_ACTIVE_WINDOW, _MOTIF_WM_HINTS;
+    Atom _NET_WM_NAME, _NET_WM_ICON_NAME, _NET_WM_PID, _NET_WM_ICON, _NET_WM_WINDOW_TYPE, _NET_WM_WINDOW_TYPE_DIALOG,
+        _NET_WM_WINDOW_TYPE_POPUP_MENU, _NET_WM_STATE, _NET_WM_STATE_MODAL, _NET_WM_STATE_ABOVE, _NET_WM_MOVERESIZE,
+        _NET_ACTIVE_WINDOW, _MOTIF_WM_HINTS;
 };
 
 // A rectangle as X has it: the top-left corner, y down, and the size.
@@ -33,7 +33,7 @@ struct Connection {
     Visual* visual = nullptr;
     Colormap colormap = None;
     int depth = 0;
-    int width = 0;   // of the screen, the server's pixels
+    int width = 0;  // of the screen, the server's pixels
     int height = 0;
     double scale = 1;  // the server's pixels per pixel of the pad (x11_scale.h)
     Atoms atoms{};

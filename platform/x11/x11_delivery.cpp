@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,15 +27,15 @@ namespace kf::x11 {
 namespace {
 
 struct ModeName {
-    const char* name;   // value of Keyflick.delivery
+    const char* name;  // value of Keyflick.delivery
     DeliveryMode mode;
 };
 
 const ModeName mode_names[] = {
     // name        mode
-    {"auto",      DeliveryMode::Auto},
+    {"auto", DeliveryMode::Auto},
     {"sendevent", DeliveryMode::SendEvent},
-    {"xtest",     DeliveryMode::XTest},
+    {"xtest", DeliveryMode::XTest},
 };
 
 // More messages than this in one burst are sent without waiting for its end (a press
@@ -102,10 +102,10 @@ struct KeyDelivery::Message {
 
 struct KeyDelivery::Key {
     KeyCode keycode = 0;
-    unsigned modifiers = 0;    // ShiftMask, ControlMask, the Alt mask
-    int group = 0;             // the layout group of the keysym
-    bool from_char = false;    // the keysym came from the character
-    uint8_t character = 0;     // that character
+    unsigned modifiers = 0;  // ShiftMask, ControlMask, the Alt mask
+    int group = 0;           // the layout group of the keysym
+    bool from_char = false;  // the keysym came from the character
+    uint8_t character = 0;   // that character
 };
 
 struct KeyDelivery::Held {
@@ -129,27 +129,30 @@ struct KeyDelivery::State {
         Keymap::Clock::time_point at;
         unsigned long burst;
     };
-    std::vector<FirstKey> first_keys;  // the targets that got keys from us, the latest last
-    bool in_press = false;         // a message has been posted since the last EndPress
-    bool press_synthetic = false;  // this press has gone by XSendEvent: the rest goes so too
+    std::vector<FirstKey> first_keys;                         // the targets that got keys from us, the latest last
+    bool in_press = false;                                    // a message has been posted since the last EndPress
+    bool press_synthetic = false;                             // this press has gone by XSendEvent: the rest goes so too
     Keymap::Borrowing borrowing = Keymap::Borrowing::Placed;  // what the last borrowing did
-    Keymap::Clock::time_point given_back_after{};  // the last use before the last give-back
+    Keymap::Clock::time_point given_back_after{};             // the last use before the last give-back
     std::vector<Held> held;
     // Finding a top-level costs round trips: the ways up last found are kept, and
     // checked in the round trip of every route (x11_key_route.h).
     WayUp target_way, focus_way;
     KeyRouteProbe probe;
-    KeyRoute route;             // the focus, a foreign grab and the target, asked right before the key-down
+    KeyRoute route;                // the focus, a foreign grab and the target, asked right before the key-down
     ::Window route_target = None;  // the target that the route was asked for
-    bool ways_known = false;    // the ways up of the target and the focus held in that round trip
-    bool stopped = false;       // this press types nothing more (StopPress)
+    bool ways_known = false;       // the ways up of the target and the focus held in that round trip
+    bool stopped = false;          // this press types nothing more (StopPress)
     Notices notices;
-    Locks locks;                // Caps Lock and the layout group
-    bool locks_known = false;   // asked once; XKB's notifications keep them since
+    Locks locks;               // Caps Lock and the layout group
+    bool locks_known = false;  // asked once; XKB's notifications keep them since
 };
 
 KeyDelivery::KeyDelivery(::Display* dpy, DeliveryMode mode, const char* code_page)
-    : dpy_(dpy), mode_(mode), code_page_(FindCodePage(code_page)), keymap_(std::make_unique<Keymap>(dpy)),
+    : dpy_(dpy),
+      mode_(mode),
+      code_page_(FindCodePage(code_page)),
+      keymap_(std::make_unique<Keymap>(dpy)),
       state_(std::make_unique<State>(dpy)) {
     if (!code_page_) code_page_ = &DefaultCodePage();
     InstallErrorHandlers();  // a target that vanished must not end the program
@@ -482,9 +485,9 @@ void KeyDelivery::SendKeyUp(::Window target, uint32_t mp1, uint32_t mp2) {
         it = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.key.keycode == key.keycode; });
     }
     if (it == held.end()) {  // a release of its own
-        const bool by_xtest = state_->has_xtest && (mode_ == DeliveryMode::XTest ||
-                                                    (mode_ == DeliveryMode::Auto && !state_->press_synthetic &&
-                                                     TargetHasFocus(target)));
+        const bool by_xtest =
+            state_->has_xtest && (mode_ == DeliveryMode::XTest ||
+                                  (mode_ == DeliveryMode::Auto && !state_->press_synthetic && TargetHasFocus(target)));
         Deliver(target, key, false, by_xtest);
         return;
     }

@@ -13,7 +13,7 @@ namespace kf::x11 {
 namespace {
 
 constexpr USHORT kIconId = kPadIcon;
-constexpr long kDefaultDoubleClickTime = 400;   // ms
+constexpr long kDefaultDoubleClickTime = 400;    // ms
 constexpr long kDefaultDoubleClickDistance = 5;  // pixels
 
 const CodePage& CodePageFrom(const Settings& settings) {
@@ -51,10 +51,10 @@ X11Display::X11Display()
     double_click_time_ = static_cast<ULONG>(
         desktop.double_click_time > 0 ? desktop.double_click_time
                                       : settings_.Number("doubleClickTime", kDefaultDoubleClickTime, 1, 10000));
-    double_click_distance_ = static_cast<LONG>(
-        desktop.double_click_distance >= 0
-            ? desktop.double_click_distance
-            : settings_.Number("doubleClickDistance", kDefaultDoubleClickDistance, 0, 1000));
+    double_click_distance_ =
+        static_cast<LONG>(desktop.double_click_distance >= 0
+                              ? desktop.double_click_distance
+                              : settings_.Number("doubleClickDistance", kDefaultDoubleClickDistance, 0, 1000));
 }
 
 // The parts go in the reverse of their order in the class, the connection last.

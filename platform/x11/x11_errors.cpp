@@ -27,8 +27,8 @@ int OnXError(::Display* dpy, XErrorEvent* event) {
     if (DebugOn()) {  // KEYFLICK_X_DEBUG=1 prints every X error
         char text[128];
         XGetErrorText(dpy, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "keyflick: X error %s (request %d.%d, resource 0x%lx)\n", text,
-                     event->request_code, event->minor_code, event->resourceid);
+        std::fprintf(stderr, "keyflick: X error %s (request %d.%d, resource 0x%lx)\n", text, event->request_code,
+                     event->minor_code, event->resourceid);
     }
     return 0;
 }

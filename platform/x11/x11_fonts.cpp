@@ -25,7 +25,9 @@ std::string Fonts::PatternOf(const widgets::FacePattern& face) {
     return settings_.Text(face.resource.c_str(), face.pattern.c_str());
 }
 
-std::string Fonts::Remedy(const widgets::FacePattern& face) { return ", or set the X resource Keyflick." + face.resource; }
+std::string Fonts::Remedy(const widgets::FacePattern& face) {
+    return ", or set the X resource Keyflick." + face.resource;
+}
 
 FcPattern* Fonts::Match(FcPattern* asked) {
     FcResult result = FcResultNoMatch;

@@ -40,12 +40,14 @@ std::string NotShownText(const Whereabouts& where, bool handoff) {
                         : " (with nofocus the pad switches no desktop)") +
                ", so the pad typed nothing; switch to that desktop, then press again\n";
     case Shown::Hidden:
-        return typed_nothing + "is hidden by the window manager (shaded, for one), so the pad typed nothing; show it, "
-                               "then press again\n";
+        return typed_nothing +
+               "is hidden by the window manager (shaded, for one), so the pad typed nothing; show it, "
+               "then press again\n";
     default:
-        return typed_nothing + "is not shown (its program has unmapped it), so the pad typed nothing; press again "
-                               "once it is shown, or choose another target with \"Target Another Window\" in the "
-                               "pad's menu\n";
+        return typed_nothing +
+               "is not shown (its program has unmapped it), so the pad typed nothing; press again "
+               "once it is shown, or choose another target with \"Target Another Window\" in the "
+               "pad's menu\n";
     }
 }
 
@@ -81,8 +83,10 @@ KeyDelivery& Foreign::Delivery() {
         std::string text = settings_.Text("delivery", "auto");
         DeliveryMode mode = DeliveryMode::Auto;
         if (!ParseDeliveryMode(text.c_str(), &mode))
-            std::fprintf(stderr, "keyflick: X resource Keyflick.delivery: \"%s\" is none of auto, sendevent, xtest; "
-                                 "using auto\n", text.c_str());
+            std::fprintf(stderr,
+                         "keyflick: X resource Keyflick.delivery: \"%s\" is none of auto, sendevent, xtest; "
+                         "using auto\n",
+                         text.c_str());
         mode_ = mode;
         delivery_ = std::make_unique<KeyDelivery>(c_.dpy, mode, code_page_.name);
     }
@@ -90,9 +94,9 @@ KeyDelivery& Foreign::Delivery() {
 }
 
 bool Foreign::PostForeign(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg != WM_CHAR) return false;  // nothing else has a meaning for another client
+    if (msg != WM_CHAR) return false;                // nothing else has a meaning for another client
     if (signals_.Ended() || closing_) return false;  // the rest of a string that was cut short
-    if (DesktopKeys* keys = DesktopKeysInUse()) {  // the desktop's own way: to the focused window
+    if (DesktopKeys* keys = DesktopKeysInUse()) {    // the desktop's own way: to the focused window
         in_press_ = true;
         return keys->Post(code_page_, LONGFROMMP(mp1), LONGFROMMP(mp2));
     }
@@ -145,7 +149,7 @@ bool Foreign::WaitUntil(Condition condition, std::chrono::milliseconds limit) {
 
 // A target that has closed is not focused: its id may name another program's window.
 void Foreign::FocusForeign(HWND hwnd) {
-    handoff_ = true;  // called after every press only when the profile has no nofocus
+    handoff_ = true;                            // called after every press only when the profile has no nofocus
     if (DesktopKeysInUse() != nullptr) return;  // the desktop lets no client focus a window
     if (!Delivery().Alive(static_cast<::Window>(hwnd))) return;
     FocusWindow(c_.dpy, static_cast<::Window>(hwnd), pointer_.LastTime());

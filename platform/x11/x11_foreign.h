@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "platform/shared/code_page.h"
-#include "platform/x11/x11_delivery.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_settings.h"
 #include "platform/shared/end_signals.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_delivery.h"
+#include "platform/x11/x11_settings.h"
 #include "platform/x11/x11_windows.h"
 
 namespace kf::x11 {
@@ -38,7 +38,7 @@ public:
     void Beep(USHORT hz, ULONG ms);
 
     KeyDelivery& Delivery();  // made at first use
-    void EndPress();  // asking for input again: the press has ended
+    void EndPress();          // asking for input again: the press has ended
     // The display's timer: borrowed keycodes are given back once the pad is idle, but
     // not while an event waits to be handled (a click on a button: its keys first).
     std::chrono::steady_clock::time_point NextDeadline() const;
@@ -61,9 +61,9 @@ private:
     EndSignals& signals_;
     std::unique_ptr<KeyDelivery> delivery_;
     DeliveryMode mode_ = DeliveryMode::Auto;  // Keyflick.delivery
-    bool closing_ = false;  // the pad's window was asked to close, or destroyed, during a string
-    bool handoff_ = false;  // the pad hands the focus to its target (the profile has no nofocus)
-    bool in_press_ = false; // a message of this press has been posted
+    bool closing_ = false;                    // the pad's window was asked to close, or destroyed, during a string
+    bool handoff_ = false;                    // the pad hands the focus to its target (the profile has no nofocus)
+    bool in_press_ = false;                   // a message of this press has been posted
 };
 
 }  // namespace kf::x11

@@ -22,10 +22,9 @@ struct MotifHints {
 };
 constexpr long kMwmHintsFunctions = 1L << 0;
 constexpr long kMwmHintsDecorations = 1L << 1;
-constexpr long kMwmFuncResize = 1L << 1, kMwmFuncMove = 1L << 2, kMwmFuncMinimize = 1L << 3,
-               kMwmFuncClose = 1L << 5;
-constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorTitle = 1L << 3,
-               kMwmDecorMenu = 1L << 4, kMwmDecorMinimize = 1L << 5;
+constexpr long kMwmFuncResize = 1L << 1, kMwmFuncMove = 1L << 2, kMwmFuncMinimize = 1L << 3, kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1, kMwmDecorResizeH = 1L << 2, kMwmDecorTitle = 1L << 3, kMwmDecorMenu = 1L << 4,
+               kMwmDecorMinimize = 1L << 5;
 
 }  // namespace
 

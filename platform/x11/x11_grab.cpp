@@ -20,8 +20,8 @@ const char* WhyRefused(int status) {
 }  // namespace
 
 GrabResult TryGrabPointer(::Display* dpy, ::Cursor cursor, ::Time time, std::string* error) {
-    const int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, kGrabEvents, GrabModeAsync, GrabModeAsync,
-                                    None, cursor, time);
+    const int status =
+        XGrabPointer(dpy, DefaultRootWindow(dpy), False, kGrabEvents, GrabModeAsync, GrabModeAsync, None, cursor, time);
     if (status == GrabSuccess) return GrabResult::Granted;
     if (error) *error = WhyRefused(status);
     return status == AlreadyGrabbed || status == GrabFrozen ? GrabResult::Busy : GrabResult::Refused;

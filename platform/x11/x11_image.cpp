@@ -8,8 +8,7 @@
 
 namespace kf::x11 {
 
-std::vector<uint32_t> ScaledPixels(const std::vector<uint32_t>& pixels, int w, int h, double scale, int* sw,
-                                   int* sh) {
+std::vector<uint32_t> ScaledPixels(const std::vector<uint32_t>& pixels, int w, int h, double scale, int* sw, int* sh) {
     *sw = std::max(1, static_cast<int>(std::lround(w * scale)));
     *sh = std::max(1, static_cast<int>(std::lround(h * scale)));
     std::vector<uint32_t> out(static_cast<size_t>(*sw) * static_cast<size_t>(*sh));

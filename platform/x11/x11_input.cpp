@@ -42,7 +42,8 @@ bool X11Display::WaitInput(Input* in) {
             poll(p, std::size(p), MillisecondsToNextTimer());
             bool desktop = false;
             for (size_t i = 0; i < n; ++i) desktop = desktop || p[2 + i].revents != 0;
-            if (std::string line; desktop && keys->Watch(&line)) Notices(c_.dpy).Say(("keyflick: " + line + "\n").c_str());
+            if (std::string line; desktop && keys->Watch(&line))
+                Notices(c_.dpy).Say(("keyflick: " + line + "\n").c_str());
             continue;
         }
         XEvent ev;

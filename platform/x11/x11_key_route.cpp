@@ -23,7 +23,7 @@ struct Ahead {
     unsigned long grab_request = 0;   // 0: not sent
     unsigned long attrs_request = 0;  // 0: not sent
     int grab_status = GrabNotViewable;
-    int map_state = IsUnmapped;       // a window that has gone answers with an error: unmapped
+    int map_state = IsUnmapped;        // a window that has gone answers with an error: unmapped
     std::vector<ParentAsked> parents;  // the target's way first, then the focus's
 };
 

@@ -27,7 +27,7 @@
 namespace kf::x11 {
 
 struct KeyRoute {
-    ::Window focus = None;         // the input focus (None, PointerRoot or a window)
+    ::Window focus = None;          // the input focus (None, PointerRoot or a window)
     bool keyboard_grabbed = false;  // another client holds the keyboard (only when asked)
     bool target_shown = true;       // the target is viewable: mapped, with every ancestor
     bool target_way_holds = false;  // the target's way up, where given, is as it was found
@@ -46,8 +46,7 @@ public:
     // each way up only when given (the focus's is the way of the window that had the
     // focus before: it tells nothing when the focus has moved).  A way holds when every
     // window on it is still the child of the next, and the last the child of its top.
-    KeyRoute Ask(::Window target, bool ask_grab, const WayUp* target_way = nullptr,
-                 const WayUp* focus_way = nullptr);
+    KeyRoute Ask(::Window target, bool ask_grab, const WayUp* target_way = nullptr, const WayUp* focus_way = nullptr);
 
 private:
     ::Display* dpy_;

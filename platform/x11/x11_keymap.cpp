@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -27,26 +27,19 @@ struct ScanKeyName {
 
 const ScanKeyName scan_key_names[] = {
     // scan  XKB name
-    {0x01, "ESC"},
-    {0x02, "AE01"}, {0x03, "AE02"}, {0x04, "AE03"}, {0x05, "AE04"}, {0x06, "AE05"},
-    {0x07, "AE06"}, {0x08, "AE07"}, {0x09, "AE08"}, {0x0A, "AE09"}, {0x0B, "AE10"},
-    {0x0C, "AE11"}, {0x0D, "AE12"}, {0x0E, "BKSP"}, {0x0F, "TAB"},
-    {0x10, "AD01"}, {0x11, "AD02"}, {0x12, "AD03"}, {0x13, "AD04"}, {0x14, "AD05"},
-    {0x15, "AD06"}, {0x16, "AD07"}, {0x17, "AD08"}, {0x18, "AD09"}, {0x19, "AD10"},
-    {0x1A, "AD11"}, {0x1B, "AD12"}, {0x1C, "RTRN"}, {0x1D, "LCTL"},
-    {0x1E, "AC01"}, {0x1F, "AC02"}, {0x20, "AC03"}, {0x21, "AC04"}, {0x22, "AC05"},
-    {0x23, "AC06"}, {0x24, "AC07"}, {0x25, "AC08"}, {0x26, "AC09"}, {0x27, "AC10"},
-    {0x28, "AC11"}, {0x29, "TLDE"}, {0x2A, "LFSH"}, {0x2B, "BKSL"},
-    {0x2C, "AB01"}, {0x2D, "AB02"}, {0x2E, "AB03"}, {0x2F, "AB04"}, {0x30, "AB05"},
-    {0x31, "AB06"}, {0x32, "AB07"}, {0x33, "AB08"}, {0x34, "AB09"}, {0x35, "AB10"},
-    {0x36, "RTSH"}, {0x37, "KPMU"}, {0x38, "LALT"}, {0x39, "SPCE"}, {0x3A, "CAPS"},
-    {0x3B, "FK01"}, {0x3C, "FK02"}, {0x3D, "FK03"}, {0x3E, "FK04"}, {0x3F, "FK05"},
-    {0x40, "FK06"}, {0x41, "FK07"}, {0x42, "FK08"}, {0x43, "FK09"}, {0x44, "FK10"},
-    {0x45, "NMLK"}, {0x46, "SCLK"},
-    {0x47, "KP7"},  {0x48, "KP8"},  {0x49, "KP9"},  {0x4A, "KPSU"},
-    {0x4B, "KP4"},  {0x4C, "KP5"},  {0x4D, "KP6"},  {0x4E, "KPAD"},
-    {0x4F, "KP1"},  {0x50, "KP2"},  {0x51, "KP3"},  {0x52, "KP0"},  {0x53, "KPDL"},
-    {0x56, "LSGT"}, {0x57, "FK11"}, {0x58, "FK12"},
+    {0x01, "ESC"},  {0x02, "AE01"}, {0x03, "AE02"}, {0x04, "AE03"}, {0x05, "AE04"}, {0x06, "AE05"}, {0x07, "AE06"},
+    {0x08, "AE07"}, {0x09, "AE08"}, {0x0A, "AE09"}, {0x0B, "AE10"}, {0x0C, "AE11"}, {0x0D, "AE12"}, {0x0E, "BKSP"},
+    {0x0F, "TAB"},  {0x10, "AD01"}, {0x11, "AD02"}, {0x12, "AD03"}, {0x13, "AD04"}, {0x14, "AD05"}, {0x15, "AD06"},
+    {0x16, "AD07"}, {0x17, "AD08"}, {0x18, "AD09"}, {0x19, "AD10"}, {0x1A, "AD11"}, {0x1B, "AD12"}, {0x1C, "RTRN"},
+    {0x1D, "LCTL"}, {0x1E, "AC01"}, {0x1F, "AC02"}, {0x20, "AC03"}, {0x21, "AC04"}, {0x22, "AC05"}, {0x23, "AC06"},
+    {0x24, "AC07"}, {0x25, "AC08"}, {0x26, "AC09"}, {0x27, "AC10"}, {0x28, "AC11"}, {0x29, "TLDE"}, {0x2A, "LFSH"},
+    {0x2B, "BKSL"}, {0x2C, "AB01"}, {0x2D, "AB02"}, {0x2E, "AB03"}, {0x2F, "AB04"}, {0x30, "AB05"}, {0x31, "AB06"},
+    {0x32, "AB07"}, {0x33, "AB08"}, {0x34, "AB09"}, {0x35, "AB10"}, {0x36, "RTSH"}, {0x37, "KPMU"}, {0x38, "LALT"},
+    {0x39, "SPCE"}, {0x3A, "CAPS"}, {0x3B, "FK01"}, {0x3C, "FK02"}, {0x3D, "FK03"}, {0x3E, "FK04"}, {0x3F, "FK05"},
+    {0x40, "FK06"}, {0x41, "FK07"}, {0x42, "FK08"}, {0x43, "FK09"}, {0x44, "FK10"}, {0x45, "NMLK"}, {0x46, "SCLK"},
+    {0x47, "KP7"},  {0x48, "KP8"},  {0x49, "KP9"},  {0x4A, "KPSU"}, {0x4B, "KP4"},  {0x4C, "KP5"},  {0x4D, "KP6"},
+    {0x4E, "KPAD"}, {0x4F, "KP1"},  {0x50, "KP2"},  {0x51, "KP3"},  {0x52, "KP0"},  {0x53, "KPDL"}, {0x56, "LSGT"},
+    {0x57, "FK11"}, {0x58, "FK12"},
 };
 
 // The spare keycodes borrowed at most; more would only make a longer MappingNotify
@@ -175,20 +168,20 @@ std::string KeycodeList(const std::vector<KeyCode>& keycodes) {
 // A keycode and what it is to carry, claimed only if it still carries what we saw.
 struct Keymap::Claim {
     KeyCode keycode;
-    KeySym was;  // NoSymbol for a spare keycode
-    KeySym now;  // NoSymbol: given back
+    KeySym was;       // NoSymbol for a spare keycode
+    KeySym now;       // NoSymbol: given back
     KeyShape before;  // how it stood before the pad borrowed it (found here for a spare one)
     bool ok = false;
     const Lender* ended = nullptr;  // given back for a pad that has ended
 };
 
 struct Keymap::Outcome {
-    bool read = false;              // the keymap could be read
-    std::vector<LentKey> own;       // what this pad has borrowed after the change
-    std::vector<KeyCode> refused;   // given back in the request, but still changed
-    bool borrowing_refused = false; // the server did not take a keycode that the request lent
-    size_t held_by_others = 0;      // keycodes that running pads hold (known when asked)
-    size_t given_for_ended = 0;     // keycodes given back for pads that have ended
+    bool read = false;               // the keymap could be read
+    std::vector<LentKey> own;        // what this pad has borrowed after the change
+    std::vector<KeyCode> refused;    // given back in the request, but still changed
+    bool borrowing_refused = false;  // the server did not take a keycode that the request lent
+    size_t held_by_others = 0;       // keycodes that running pads hold (known when asked)
+    size_t given_for_ended = 0;      // keycodes given back for pads that have ended
 };
 
 // Every change in one request, with the server grabbed from reading to writing, the
@@ -308,8 +301,8 @@ Keymap::Outcome Keymap::Change(std::vector<Claim>* claims, bool give_back_ended)
         for (const Claim& c : *claims)
             if (c.ended == &lender && c.ok) given.push_back(c.keycode);
         out.given_for_ended += given.size();
-        DebugLine("gave back keycodes [%s] that pad %ld on %s left borrowed (it has ended)",
-                  KeycodeList(given).c_str(), lender.pid, lender.host.c_str());
+        DebugLine("gave back keycodes [%s] that pad %ld on %s left borrowed (it has ended)", KeycodeList(given).c_str(),
+                  lender.pid, lender.host.c_str());
     }
     std::erase_if(*claims, [](const Claim& c) { return c.ended != nullptr; });  // theirs, and `ended` goes now
     SayRefused(out.refused);
@@ -359,8 +352,9 @@ void Keymap::TakeOutcome(const Outcome& outcome) {
         next.push_back({k.keycode, k.keysym, k.before, it != borrowed_.end() ? it->last_use : now});
     }
     for (const Borrowed& b : borrowed_) {
-        const bool kept = std::any_of(next.begin(), next.end(),
-                                      [&](const Borrowed& n) { return n.keycode == b.keycode && n.keysym == b.keysym; });
+        const bool kept = std::any_of(next.begin(), next.end(), [&](const Borrowed& n) {
+            return n.keycode == b.keycode && n.keysym == b.keysym;
+        });
         if (kept) continue;
         const auto place = places_.find(b.keysym);
         if (place != places_.end() && place->second.keycode == b.keycode) places_.erase(place);

@@ -12,8 +12,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +21,6 @@
 #include "platform/x11/x11_lent_keys.h"
 
 namespace kf::x11 {
-
 
 // The keysyms of characters and virtual keys, shared with the other displays.
 using kf::CharacterKey;
@@ -151,8 +150,8 @@ private:
     unsigned alt_mask_ = Mod1Mask;
     std::vector<unsigned long> own_changes_;  // the serials of our last changes
     OwnMark mark_;
-    bool in_mark_ = false;  // the mark has a line of ours
-    bool at_once_ = false;  // no grace at the end (EndAtOnce)
+    bool in_mark_ = false;                // the mark has a line of ours
+    bool at_once_ = false;                // no grace at the end (EndAtOnce)
     std::vector<KeyCode> refusals_said_;  // keycodes that the server kept changed, said once
 };
 

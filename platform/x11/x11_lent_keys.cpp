@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -133,8 +133,8 @@ bool ParseLender(const std::string& line, Lender* lender) {
     if (!field(0, "pid=", &text) || !ParseUnsigned(text, 10, 0x7FFFFFFF, &v)) return false;
     l.pid = static_cast<long>(v);
     if (!field(1, "host=", &l.host) || l.host.empty()) return false;
-    if (!field(2, "owner=", &text) || text.compare(0, 2, "0x") != 0 || !ParseUnsigned(text.substr(2), 16, 0x1FFFFFFF, &v) ||
-        v == 0)
+    if (!field(2, "owner=", &text) || text.compare(0, 2, "0x") != 0 ||
+        !ParseUnsigned(text.substr(2), 16, 0x1FFFFFFF, &v) || v == 0)
         return false;
     l.owner = static_cast<::Window>(v);
     if (!field(3, "token=", &l.token) || l.token.empty()) return false;
@@ -200,8 +200,8 @@ bool LenderAlive(::Display* dpy, const Lender& lender) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(dpy, lender.owner, AtomNamed(dpy, kOwnerName), 0, 64, False, XA_STRING,
-                                          &type, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(dpy, lender.owner, AtomNamed(dpy, kOwnerName), 0, 64, False, XA_STRING, &type,
+                                          &format, &count, &after, &data);
     bool alive = false;
     if (status == Success && data && type == XA_STRING && format == 8)
         alive = std::string(reinterpret_cast<const char*>(data), count) == lender.token;

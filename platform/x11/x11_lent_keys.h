@@ -29,7 +29,7 @@ namespace kf::x11 {
 
 // How a key stood before it was lent: enough to write it back exactly.
 struct KeyShape {
-    uint8_t types[4] = {};  // the key type of each group
+    uint8_t types[4] = {};   // the key type of each group
     uint8_t group_info = 0;  // the number of groups and what a group out of range does
     uint8_t width = 0;       // levels per group
     bool operator==(const KeyShape&) const = default;
@@ -80,7 +80,9 @@ public:
     OwnMark& operator=(const OwnMark&) = delete;
     // The line for these keys (the owner made if need be).
     Lender Line(const std::vector<LentKey>& keys);
-    bool IsOwn(const Lender& lender) const { return owner_ != None && lender.owner == owner_ && lender.token == token_; }
+    bool IsOwn(const Lender& lender) const {
+        return owner_ != None && lender.owner == owner_ && lender.token == token_;
+    }
 
 private:
     ::Display* dpy_;

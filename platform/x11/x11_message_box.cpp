@@ -16,8 +16,8 @@ BoxWindow::BoxWindow(const Connection& c, PaintKit& kit, Fonts& fonts, const std
     // Centred on the screen; the window manager may place it over its owner instead.
     XSetWindowAttributes attrs{};
     attrs.background_pixel = kit_.PixelOf(Shade::Face);
-    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
-                       StructureNotifyMask;
+    attrs.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask | StructureNotifyMask;
     xid_ = XCreateWindow(c.dpy, c.root, (c.width - width) / 2, (c.height - height) / 2, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                          CWBackPixel | CWEventMask, &attrs);

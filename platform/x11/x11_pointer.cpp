@@ -7,8 +7,8 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
-#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_boxes.h"
+#include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_desktop_path.h"
 #include "platform/x11/x11_foreign.h"
 #include "platform/x11/x11_grab.h"
@@ -217,7 +217,8 @@ void Pointer::GrabFailed(const std::string& error) {
         queue_.Push(in);
         capture_ = 0;
     }
-    boxes_.ShowNotice(error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");
+    boxes_.ShowNotice(
+        error + " To try again, choose \"Target Another Window\" from the pad's menu (a right click on the pad).");
 }
 
 void Pointer::SetPointer(HPOINTER ptr) {

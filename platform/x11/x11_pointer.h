@@ -30,8 +30,7 @@ class Pointer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Pointer(const Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign,
-            InputQueue& queue);
+    Pointer(const Connection& c, Windows& windows, Boxes& boxes, SystemMenu& menu, Foreign& foreign, InputQueue& queue);
     ~Pointer();  // frees the cursors
     Pointer(const Pointer&) = delete;
     Pointer& operator=(const Pointer&) = delete;
@@ -72,9 +71,9 @@ private:
     Foreign& foreign_;
     InputQueue& queue_;
     Time last_time_ = CurrentTime;  // of the last user event, for grabs and focus
-    bool grabbed_ = false;  // the capture is on (its grab held, or tried again below)
-    HWND capture_ = 0;      // the window of ours that holds the capture
-    struct Drag {  // a frame drawn by the display, dragged by its strip
+    bool grabbed_ = false;          // the capture is on (its grab held, or tried again below)
+    HWND capture_ = 0;              // the window of ours that holds the capture
+    struct Drag {                   // a frame drawn by the display, dragged by its strip
         ::Window frame = None;
         int from_x = 0, from_y = 0;  // where the drag began, on the root
         int x = 0, y = 0;            // the frame's place then

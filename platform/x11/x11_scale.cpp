@@ -9,7 +9,7 @@
 namespace kf::x11 {
 namespace {
 
-constexpr double kBaseDpi = 96;     // the resolution of scale 1
+constexpr double kBaseDpi = 96;  // the resolution of scale 1
 constexpr double kScaleStep = 0.25;
 constexpr long kMaxGdkScale = 8;
 

@@ -17,8 +17,8 @@
 namespace kf::x11 {
 
 struct Resolution {
-    double dpi = 96;    // of the fonts' point sizes
-    double scale = 1;   // the server's pixels per pixel of the pad
+    double dpi = 96;   // of the fonts' point sizes
+    double scale = 1;  // the server's pixels per pixel of the pad
 };
 
 // xft_dpi: the resource's text, null when unset; gdk_scale: $GDK_SCALE, null when

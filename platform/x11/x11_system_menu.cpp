@@ -26,8 +26,13 @@ std::vector<USHORT> CarriedOutItems() {
 
 SystemMenu::SystemMenu(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page,
                        const ULONG& double_click_time, Windows& windows, Pointer& pointer, InputQueue& queue)
-    : widgets::SystemMenu(code_page, double_click_time, CarriedOutItems(), queue), c_(c),
-      fonts_(fonts), windows_(windows), pointer_(pointer), measure_(c, kit, None), popup_(c, kit) {}
+    : widgets::SystemMenu(code_page, double_click_time, CarriedOutItems(), queue),
+      c_(c),
+      fonts_(fonts),
+      windows_(windows),
+      pointer_(pointer),
+      measure_(c, kit, None),
+      popup_(c, kit) {}
 
 // The pull-down's grab takes the place of the capture's while it is up; the capture's
 // comes back when it goes (or could not be had).
@@ -62,7 +67,8 @@ bool SystemMenu::Handle(const XEvent& ev) {
         return true;
     }
     case MotionNotify:
-        widgets::SystemMenu::Handle(widgets::Event::Motion(ev.xmotion.x_root - Place().x, ev.xmotion.y_root - Place().y));
+        widgets::SystemMenu::Handle(
+            widgets::Event::Motion(ev.xmotion.x_root - Place().x, ev.xmotion.y_root - Place().y));
         return true;
     case KeyPress:
         if (own) {

@@ -48,8 +48,8 @@ private:
     struct Entry {
         ::Window toplevel = None;
         bool gone = false;
-        bool told = false;   // the loss has been reported
-        unsigned long seen = 0;  // order of the sightings, to forget the oldest
+        bool told = false;        // the loss has been reported
+        unsigned long seen = 0;   // order of the sightings, to forget the oldest
         unsigned long since = 0;  // the serial of the request that set the watch
     };
     void Forget();

@@ -19,8 +19,8 @@ bool ReadFirst(::Display* dpy, ::Window window, const char* property, long* valu
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1, False,
-                                          AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data) == Success &&
                        data && format == 32 && items >= 1;
     if (found) *value = *reinterpret_cast<const long*>(data);
     if (data) XFree(data);
@@ -89,11 +89,9 @@ Whereabouts WhereIs(::Display* dpy, ::Window window, const WindowManagerNow& wm)
     if (top == None || !ReadFirst(dpy, top, "WM_STATE", &state) || state == WithdrawnState) return where;
     // A top-level that is shown around a window that is not: its program hid that part.
     XWindowAttributes top_attrs{};
-    if (top != window && XGetWindowAttributes(dpy, top, &top_attrs) && top_attrs.map_state == IsViewable)
-        return where;
+    if (top != window && XGetWindowAttributes(dpy, top, &top_attrs) && top_attrs.map_state == IsViewable) return where;
     long desktop = -1;
-    if (wm.ewmh && ReadFirst(dpy, top, "_NET_WM_DESKTOP", &desktop) && !EveryDesktop(desktop))
-        where.desktop = desktop;
+    if (wm.ewmh && ReadFirst(dpy, top, "_NET_WM_DESKTOP", &desktop) && !EveryDesktop(desktop)) where.desktop = desktop;
     const long current = wm.ewmh ? CurrentDesktop(dpy) : -1;
     if (where.desktop >= 0 && current >= 0 && where.desktop != current) {
         where.shown = Shown::OtherDesktop;

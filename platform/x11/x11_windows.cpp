@@ -51,9 +51,14 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 
 }  // namespace
 
-Windows::Windows(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page,
-                 std::vector<long> icon, bool keep_above, InputQueue& queue)
-    : c_(c), kit_(kit), fonts_(fonts), code_page_(code_page), icon_(std::move(icon)), keep_above_(keep_above),
+Windows::Windows(const Connection& c, PaintKit& kit, Fonts& fonts, const CodePage& code_page, std::vector<long> icon,
+                 bool keep_above, InputQueue& queue)
+    : c_(c),
+      kit_(kit),
+      fonts_(fonts),
+      code_page_(code_page),
+      icon_(std::move(icon)),
+      keep_above_(keep_above),
       queue_(queue) {}
 
 Windows::~Windows() {
@@ -109,8 +114,8 @@ Box Windows::GeometryOf(const core::WindowView& v) const { return c_.PxBox(Logic
             mask |= CWBackPixel;
         }
         w.xid = XCreateWindow(c_.dpy, parent->xid, g.x, g.y, static_cast<unsigned>(std::max(1, g.w)),
-                              static_cast<unsigned>(std::max(1, g.h)), 0, CopyFromParent, InputOutput,
-                              CopyFromParent, mask, &attrs);
+                              static_cast<unsigned>(std::max(1, g.h)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                              mask, &attrs);
         w.asked = g;
     }
     by_xid_[w.xid] = hwnd;
@@ -206,8 +211,10 @@ void Windows::ShowFrame(XWin& w, const Box& g, bool iconic) {
 }
 
 unsigned FrameChangesToAsk(const XWin& w, const Box& g) {
-    bool size_differs = !(w.known_valid && g.w == w.known.w && g.h == w.known.h) && !(g.w == w.asked.w && g.h == w.asked.h);
-    bool place_differs = w.known_valid && !(g.x == w.known.x && g.y == w.known.y) && !(g.x == w.asked.x && g.y == w.asked.y);
+    bool size_differs =
+        !(w.known_valid && g.w == w.known.w && g.h == w.known.h) && !(g.w == w.asked.w && g.h == w.asked.h);
+    bool place_differs =
+        w.known_valid && !(g.x == w.known.x && g.y == w.known.y) && !(g.x == w.asked.x && g.y == w.asked.y);
     return (size_differs ? (CWWidth | CWHeight) : 0u) | (place_differs ? (CWX | CWY) : 0u);
 }
 

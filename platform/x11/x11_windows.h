@@ -30,11 +30,11 @@ struct XWin {
     Box known{0, 0, 0, 0};  // frames: the geometry last reported by the server, in the pad's pixels
     bool known_valid = false;
     bool mapped = false;
-    bool iconic = false;      // frames: iconified by us or by the window manager
-    bool gone = false;        // frames: destroyed by another client, children and all
-    std::string title;        // frames: the title last set
-    bool titled = false;      // frames: a title has been set (an empty one too)
-    bool placed = false;      // frames drawn by the display: placed by it (x11_own_frame.cpp)
+    bool iconic = false;  // frames: iconified by us or by the window manager
+    bool gone = false;    // frames: destroyed by another client, children and all
+    std::string title;    // frames: the title last set
+    bool titled = false;  // frames: a title has been set (an empty one too)
+    bool placed = false;  // frames drawn by the display: placed by it (x11_own_frame.cpp)
 };
 
 class Windows {
@@ -92,6 +92,7 @@ private:
     void SetSizeHints(::Window xid, int w, int h);
     void SetStates(::Window xid);
     int TitleRoom(const std::string& title);
+
 public:
     // x11_own_frame.cpp: the frame that the display draws itself, where no window
     // manager decorates it.
@@ -107,7 +108,6 @@ public:
     static bool OwnFrameShows(core::Kind kind) { return kind != core::Kind::MinMax; }
 
 private:
-
     const Connection& c_;
     PaintKit& kit_;
     Fonts& fonts_;

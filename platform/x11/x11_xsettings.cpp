@@ -66,24 +66,23 @@ DesktopSettings ParseXSettings(const unsigned char* data, size_t size) {
         std::string name;
         if (!r.Bytes(name_len, &name) || !r.Skip(Pad4(name_len) - name_len) || !r.Card32(&last_change)) return result;
         switch (type) {
-            case kInteger: {
-                uint32_t value = 0;
-                if (!r.Card32(&value)) return result;
-                long v = static_cast<int32_t>(value);
-                if (name == "Net/DoubleClickTime") out->double_click_time = v;
-                if (name == "Net/DoubleClickDistance") out->double_click_distance = v;
-                break;
-            }
-            case kString: {
-                uint32_t len = 0;
-                if (!r.Card32(&len) || !r.Skip(Pad4(len))) return result;
-                break;
-            }
-            case kColor:
-                if (!r.Skip(8)) return result;
-                break;
-            default:
-                return result;  // an unknown type: its length is unknown, so stop here
+        case kInteger: {
+            uint32_t value = 0;
+            if (!r.Card32(&value)) return result;
+            long v = static_cast<int32_t>(value);
+            if (name == "Net/DoubleClickTime") out->double_click_time = v;
+            if (name == "Net/DoubleClickDistance") out->double_click_distance = v;
+            break;
+        }
+        case kString: {
+            uint32_t len = 0;
+            if (!r.Card32(&len) || !r.Skip(Pad4(len))) return result;
+            break;
+        }
+        case kColor:
+            if (!r.Skip(8)) return result;
+            break;
+        default: return result;  // an unknown type: its length is unknown, so stop here
         }
     }
     return result;
@@ -102,8 +101,8 @@ DesktopSettings ReadXSettings(::Display* dpy, int screen) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, owner, settings_atom, 0, 1 << 20, False, settings_atom, &type, &format, &items,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, owner, settings_atom, 0, 1 << 20, False, settings_atom, &type, &format, &items, &after,
+                           &data) == Success &&
         data != nullptr) {
         if (type == settings_atom && format == 8) result = ParseXSettings(data, items);
         XFree(data);

@@ -26,20 +26,20 @@ void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
 const ArgsCase kArgsCases[] = {
     // name                            arguments                     action           profile       checked       error
-    {"none: the built-in buttons",     {},                           Action::RunPad,  "",           {},           ""},
-    {"a profile",                      {"my.kfp"},                   Action::RunPad,  "my.kfp",     {},           ""},
-    {"only the first names it",        {"a.kfp", "--help"},          Action::RunPad,  "a.kfp",      {},           ""},
-    {"help",                           {"--help"},                   Action::Help,    "",           {},           ""},
-    {"version, the rest ignored",      {"--version", "x"},           Action::Version, "",           {},           ""},
-    {"dashdash ends the options",      {"--", "-x"},                 Action::RunPad,  "-x",         {},           ""},
-    {"dashdash alone",                 {"--"},                       Action::RunPad,  "",           {},           ""},
-    {"dash is standard input",         {"-"},                        Action::RunPad,  "/dev/stdin", {},           ""},
-    {"dashdash then dash",             {"--", "-"},                  Action::RunPad,  "/dev/stdin", {},           ""},
-    {"check several",                  {"--check", "a", "-", "b"},   Action::Check,   "",           {"a", "/dev/stdin", "b"}, ""},
-    {"check after dashdash",           {"--check", "--", "-x"},      Action::Check,   "",           {"-x"},       ""},
-    {"check without a profile",        {"--check"},                  Action::Misuse,  "",           {},           "--check needs the name of a profile"},
-    {"an unknown long option",         {"--helpme"},                 Action::Misuse,  "",           {},           "unknown option \"--helpme\""},
-    {"a short option",                 {"-h"},                       Action::Misuse,  "",           {},           "unknown option \"-h\""},
+    {"none: the built-in buttons", {}, Action::RunPad, "", {}, ""},
+    {"a profile", {"my.kfp"}, Action::RunPad, "my.kfp", {}, ""},
+    {"only the first names it", {"a.kfp", "--help"}, Action::RunPad, "a.kfp", {}, ""},
+    {"help", {"--help"}, Action::Help, "", {}, ""},
+    {"version, the rest ignored", {"--version", "x"}, Action::Version, "", {}, ""},
+    {"dashdash ends the options", {"--", "-x"}, Action::RunPad, "-x", {}, ""},
+    {"dashdash alone", {"--"}, Action::RunPad, "", {}, ""},
+    {"dash is standard input", {"-"}, Action::RunPad, "/dev/stdin", {}, ""},
+    {"dashdash then dash", {"--", "-"}, Action::RunPad, "/dev/stdin", {}, ""},
+    {"check several", {"--check", "a", "-", "b"}, Action::Check, "", {"a", "/dev/stdin", "b"}, ""},
+    {"check after dashdash", {"--check", "--", "-x"}, Action::Check, "", {"-x"}, ""},
+    {"check without a profile", {"--check"}, Action::Misuse, "", {}, "--check needs the name of a profile"},
+    {"an unknown long option", {"--helpme"}, Action::Misuse, "", {}, "unknown option \"--helpme\""},
+    {"a short option", {"-h"}, Action::Misuse, "", {}, "unknown option \"-h\""},
 };
 
 class CommandLine : public testing::TestWithParam<ArgsCase> {};

@@ -16,8 +16,8 @@ protected:
         Start(script);
         TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
             if (msg == WM_CREATE)
-                WinCreateWindow(hwnd, WC_BUTTON, "PF1", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 40, 20,
-                                hwnd, HWND_TOP, kFirstButtonId + 1, nullptr, nullptr);
+                WinCreateWindow(hwnd, WC_BUTTON, "PF1", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 40, 20, hwnd,
+                                HWND_TOP, kFirstButtonId + 1, nullptr, nullptr);
             return false;
         };
         MakeFrame();

@@ -41,7 +41,7 @@ TEST_F(MenuTest, TheFirstItemCarriesThePulldownOfTheSystemItems) {
     ASSERT_NE(pulldown, 0u);
     EXPECT_EQ(pulldown, core::SystemPulldown(frame));
     EXPECT_EQ(Items(pulldown), (std::vector<std::string>{"32776 ~Restore", "32769 ~Move", "32768 ~Size",
-                                                          "32770 Mi~nimize", "32772 ~Close"}));
+                                                         "32770 Mi~nimize", "32772 ~Close"}));
     MENUITEM item{};
     EXPECT_FALSE(WinSendMsg(sysmenu, MM_QUERYITEM, MPFROM2SHORT(SC_CLOSE, FALSE), MPFROMP(&item)))
         << "the pull-down's items are not searched without TRUE";
@@ -59,13 +59,11 @@ TEST_F(MenuTest, InsertingAtPositionZeroPutsEachAboveTheOnesBefore) {
     Insert(pulldown, 0, MIS_TEXT, kCmdTargetWindow, "~Target Another Window");
     Insert(pulldown, MIT_END, MIS_TEXT, 302, "~Last");
     Insert(pulldown, 99, MIS_TEXT, 303, "Past the end");
-    EXPECT_EQ(Items(pulldown),
-              (std::vector<std::string>{"301 ~Target Another Window", "300 ~About", "-", "32776 ~Restore",
-                                        "32769 ~Move", "32768 ~Size", "32770 Mi~nimize", "32772 ~Close",
-                                        "302 ~Last", "303 Past the end"}));
+    EXPECT_EQ(Items(pulldown), (std::vector<std::string>{
+                                   "301 ~Target Another Window", "300 ~About", "-", "32776 ~Restore", "32769 ~Move",
+                                   "32768 ~Size", "32770 Mi~nimize", "32772 ~Close", "302 ~Last", "303 Past the end"}));
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMCOUNT, 0, 0)), 10);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(pulldown, MM_INSERTITEM, 0, 0))), MIT_ERROR)
-        << "no record";
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(pulldown, MM_INSERTITEM, 0, 0))), MIT_ERROR) << "no record";
 }
 
 // What each kind of item sends: a program's item a WM_COMMAND that the frame passes
@@ -79,8 +77,8 @@ TEST_F(MenuTest, ChoosingAnItemSendsItsCommand) {
     };
     const Case cases[] = {
         // script        client gets     id     WM_CLOSE
-        {"menu 300\n", WM_COMMAND, 300, 1},          // then closed at the end of input
-        {"menu 310\n", WM_SYSCOMMAND, 310, 1},       // MIS_SYSCOMMAND: to the frame, not the client
+        {"menu 300\n", WM_COMMAND, 300, 1},     // then closed at the end of input
+        {"menu 310\n", WM_SYSCOMMAND, 310, 1},  // MIS_SYSCOMMAND: to the frame, not the client
         {"close\n", WM_CLOSE, 0, 1},
         {"menu 32772\n", WM_CLOSE, 0, 1},
     };

@@ -20,7 +20,8 @@ protected:
         field = sim::DeclareWindow("field", 10, 10, 100, 20, editor);
         TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
             if (msg == WM_CREATE)
-                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 0, 0, 56, 25, hwnd, HWND_TOP, kFirstButtonId + 1, nullptr, nullptr);
+                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 0, 0, 56, 25, hwnd, HWND_TOP, kFirstButtonId + 1,
+                                nullptr, nullptr);
             return false;
         };
         MakeFrame();
@@ -42,21 +43,21 @@ TEST_F(MouseTest, WindowFromPointFindsTheDeepestWindowOfAnyApplication) {
     };
     const Case cases[] = {
         // name                     point       children  window
-        {"nothing there", {900, 700}, TRUE, 0},
-        {"another application", {600, 250}, TRUE, 1},
-        {"its child", {420, 115}, TRUE, 2},
-        {"its child, no children", {420, 115}, FALSE, 1},
-        {"the pad's border", {17, 600}, TRUE, 3},
-        {"the pad's client", {100, 600}, TRUE, 4},
-        {"a pad button", {30, 480}, TRUE, 5},
-        {"the pad, no children", {30, 480}, FALSE, 3},
-        {"the title bar", {80, 740}, TRUE, 6},
-        {"the system menu", {25, 740}, TRUE, 7},
-        {"just past the frame", {136, 600}, TRUE, 0},
-        {"the frame's first column", {16, 600}, TRUE, 3},
+        {"nothing there", {900, 700}, TRUE, 0},       {"another application", {600, 250}, TRUE, 1},
+        {"its child", {420, 115}, TRUE, 2},           {"its child, no children", {420, 115}, FALSE, 1},
+        {"the pad's border", {17, 600}, TRUE, 3},     {"the pad's client", {100, 600}, TRUE, 4},
+        {"a pad button", {30, 480}, TRUE, 5},         {"the pad, no children", {30, 480}, FALSE, 3},
+        {"the title bar", {80, 740}, TRUE, 6},        {"the system menu", {25, 740}, TRUE, 7},
+        {"just past the frame", {136, 600}, TRUE, 0}, {"the frame's first column", {16, 600}, TRUE, 3},
     };
-    HWND windows[] = {HWND_DESKTOP, editor, field, frame, client, button,
-                      WinWindowFromID(frame, FID_TITLEBAR), WinWindowFromID(frame, FID_SYSMENU)};
+    HWND windows[] = {HWND_DESKTOP,
+                      editor,
+                      field,
+                      frame,
+                      client,
+                      button,
+                      WinWindowFromID(frame, FID_TITLEBAR),
+                      WinWindowFromID(frame, FID_SYSMENU)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &c.pt, c.children, FALSE), windows[c.expect]);
@@ -125,8 +126,8 @@ TEST_F(MouseTest, DoubleClickOfButtonTwoComesAsDownUpDoubleClickUp) {
         SCOPED_TRACE(c.script);
         StartScene(c.script);
         Run();
-        EXPECT_EQ(TheProbe().Messages({WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON2DOWN,
-                                       WM_BUTTON2UP, WM_BUTTON2DBLCLK}),
+        EXPECT_EQ(TheProbe().Messages(
+                      {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK}),
                   c.messages);
         WinTerminate(hab);
     }

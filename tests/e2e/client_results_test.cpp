@@ -27,16 +27,19 @@ struct Step {
 // the state the one before left.
 const Step kSteps[] = {
     // what                           msg               mp1  result  trace
-    {"move while selecting",          WM_MOUSEMOVE,     0,   1,      {"pointer selection"}},
-    {"key typed into the pad",        WM_CHAR,          0x3B011006, 0, {}},
-    {"paint",                         WM_PAINT,         0,   0,      {}},
-    {"release ends the selection",    WM_BUTTON1UP,     0,   0,
+    {"move while selecting", WM_MOUSEMOVE, 0, 1, {"pointer selection"}},
+    {"key typed into the pad", WM_CHAR, 0x3B011006, 0, {}},
+    {"paint", WM_PAINT, 0, 0, {}},
+    {"release ends the selection",
+     WM_BUTTON1UP,
+     0,
+     0,
      {"capture none", "beep 1200 40", "beep 1600 40", "pointer arrow", "focus under"}},
-    {"move while idle",               WM_MOUSEMOVE,     0,   0,      {}},
-    {"release while idle",            WM_BUTTON1UP,     0,   0,      {"focus under"}},
-    {"key typed while idle",          WM_CHAR,          0x1E011005, 0, {}},
-    {"double click of button 2",      WM_BUTTON2DBLCLK, 0,   0,      {"capture client", "pointer selection"}},
-    {"command with no meaning",       WM_COMMAND,       228, 0,      {"focus under"}},
+    {"move while idle", WM_MOUSEMOVE, 0, 0, {}},
+    {"release while idle", WM_BUTTON1UP, 0, 0, {"focus under"}},
+    {"key typed while idle", WM_CHAR, 0x1E011005, 0, {}},
+    {"double click of button 2", WM_BUTTON2DBLCLK, 0, 0, {"capture client", "pointer selection"}},
+    {"command with no meaning", WM_COMMAND, 228, 0, {"focus under"}},
 };
 
 class ClientResults : public ::testing::Test {

@@ -93,9 +93,8 @@ const PadCase kGridCases[] = {
     // to 15, below the client's bottom edge.
     {"30 buttons in a 10 x 2 grid", "noprompt \nnumb 30\n", "size 100 250\ndump\n",
      Dumped(k100x250Frame, "client 100 250",
-            Cells100x250(20) + Lines({Blank(21, 0, -25, 50, 25), Blank(22, 50, -25, 50, 25),
-                                      Blank(23, 0, -50, 50, 25), Blank(24, 50, -50, 50, 25),
-                                      Blank(25, 0, -75, 50, 25), Blank(26, 50, -75, 50, 25),
+            Cells100x250(20) + Lines({Blank(21, 0, -25, 50, 25), Blank(22, 50, -25, 50, 25), Blank(23, 0, -50, 50, 25),
+                                      Blank(24, 50, -50, 50, 25), Blank(25, 0, -75, 50, 25), Blank(26, 50, -75, 50, 25),
                                       Blank(27, 0, -100, 50, 25), Blank(28, 50, -100, 50, 25),
                                       Blank(29, 0, -125, 50, 25), Blank(30, 50, -125, 50, 25)}))},
     // Button 15 sits alone in the left cell of row 8; the rest stays white.
@@ -179,9 +178,9 @@ TEST_P(Fonts, EveryButtonGetsTheFont) {
     std::string profile = std::string("noprompt \nnumb 2\n") + c.font_line;
     SimRun run = RunSim(profile.c_str(), "dump\n");
     std::string font = std::string("\"") + c.font_text + "\"";
-    EXPECT_EQ(run.out, Dumped(kDefaultFrame, "client 112 252",
-                              Lines({R"(button 1 0 227 56 25 "PF1" )" + font,
-                                     R"(button 2 56 227 56 25 "PF2" )" + font})));
+    EXPECT_EQ(run.out,
+              Dumped(kDefaultFrame, "client 112 252",
+                     Lines({R"(button 1 0 227 56 25 "PF1" )" + font, R"(button 2 56 227 56 25 "PF2" )" + font})));
     EXPECT_EQ(run.err, "");
 }
 

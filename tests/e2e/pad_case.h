@@ -17,9 +17,9 @@ namespace kf::e2e {
 
 struct PadCase {
     const char* name;
-    const char* profile;    // nullptr: started without an argument
-    std::string actions;    // one action a line
-    std::string expected;   // the whole standard output
+    const char* profile;                // nullptr: started without an argument
+    std::string actions;                // one action a line
+    std::string expected;               // the whole standard output
     std::vector<int> error_lines = {};  // input lines that must be reported as unusable
 };
 
@@ -50,7 +50,8 @@ inline const std::string kPrompt =
 
 // The About box, owned by the desktop.
 inline const std::string kAboutBox =
-    R"(msgbox desktop "Keyflick v)" KEYFLICK_VERSION R"(\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
+    R"(msgbox desktop "Keyflick v)" KEYFLICK_VERSION
+    R"(\nA pad of keystrokes for the window of your choice, by the Keyflick developers.")";
 
 // Entering target selection: the capture, then the cross-hair.
 inline const std::string kSelecting = "capture client\npointer selection";
@@ -63,8 +64,7 @@ inline const std::string kChosenNoFocus = "capture none\nbeep 1200 40\nbeep 1600
 inline std::string Chosen(const std::string& t) { return kChosenNoFocus + "\nfocus " + t; }
 
 // The two posts of one key-down and key-up pair.
-inline std::string Pair(const std::string& t, const char* mp1d, const char* mp2d, const char* mp1u,
-                        const char* mp2u) {
+inline std::string Pair(const std::string& t, const char* mp1d, const char* mp2d, const char* mp1u, const char* mp2u) {
     return "post " + t + " 0x007A " + mp1d + " " + mp2d + "\npost " + t + " 0x007A " + mp1u + " " + mp2u;
 }
 

@@ -41,8 +41,7 @@ const PadCase kSelectionCases[] = {
     // capture: the button sends nothing, it becomes the target.
     {"a pad button as target", kNoPrompt, "press 7\npress 1\n",
      Lines({kSelecting, "pointer selection", Chosen("button7"),
-            Pair("button7", "0x3B011006", "0x00203B00", "0x3B011146", "0x00203B00"), "focus button7",
-            kShutdown})},
+            Pair("button7", "0x3B011006", "0x00203B00", "0x3B011146", "0x00203B00"), "focus button7", kShutdown})},
     {"nofocus: the choice leaves the focus alone", kNoFocus, kDesk + kOverEditor + "click1\ncommand 101\n",
      Lines({kSelecting, "pointer selection", kChosenNoFocus, kPostPF1ToEditor, kShutdown})},
 
@@ -72,8 +71,7 @@ const PadCase kSelectionCases[] = {
             kShutdown})},
 
     // selecting again while selecting sets the capture and the pointer again
-    {"selecting: a double click of button 2 keeps the target", kNoPrompt,
-     kDesk + kOverEditor + "dblclick2\nclick1\n",
+    {"selecting: a double click of button 2 keeps the target", kNoPrompt, kDesk + kOverEditor + "dblclick2\nclick1\n",
      Lines({kSelecting, "pointer selection", kSelecting, Chosen("editor"), kShutdown})},
     {"selecting: command 301 hands the focus to the target so far", kNoPrompt,
      kDesk + kOverEditor + "command 301\nclick1\n",

@@ -30,15 +30,13 @@ const std::string kEsc = Char("0x01011006", "0x000F011B", "0x01011146", "0x000F0
 const std::string kPF1 = Char("0x3B011006", "0x00203B00", "0x3B011146", "0x00203B00");
 
 const PadCase kSendingCases[] = {
-    {"key button", "noprompt \n", kChooseEditor + "press 1\n",
-     Lines({kChosenEditor, kPF1, "focus editor", kShutdown})},
+    {"key button", "noprompt \n", kChooseEditor + "press 1\n", Lines({kChosenEditor, kPF1, "focus editor", kShutdown})},
     {"built-in cursor and escape keys", "noprompt \n", kChooseEditor + "press 20\npress 13\n",
      Lines({kChosenEditor, Char("0x50011006", "0x001850E0", "0x50011146", "0x001850E0"), "focus editor", kEsc,
             "focus editor", kShutdown})},
     {"key line of the profile", "noprompt \nkey Home 2 0x47011006 0x001447E0 0x47011146 -1\n",
      kChooseEditor + "press 2\n",
-     Lines({kChosenEditor, Char("0x47011006", "0x001447E0", "0x47011146", "0xFFFFFFFF"), "focus editor",
-            kShutdown})},
+     Lines({kChosenEditor, Char("0x47011006", "0x001447E0", "0x47011146", "0xFFFFFFFF"), "focus editor", kShutdown})},
     // A pause follows every character, the last one included; then the follow-up.
     {"string with its follow-up", "noprompt \nstring aA 3 15 aA\n", kChooseEditor + "press 3\n",
      Lines({kChosenEditor, kLowerA, "sleep 5", kUpperA, "sleep 5", kEnter, "focus editor", kShutdown})},
@@ -48,8 +46,8 @@ const PadCase kSendingCases[] = {
      Lines({kChosenEditor, kLowerA, "sleep 500", kLowerB, "sleep 500", kEsc, "focus editor", kShutdown})},
     {"blank and backslash are shifted, follow-up 0 posts zeros", "noprompt \nstring odd 1 0 a \\\n",
      kChooseEditor + "press 1\n",
-     Lines({kChosenEditor, kLowerA, "sleep 5", kBlank, "sleep 5", kBackslash, "sleep 5", kZeroPair,
-            "focus editor", kShutdown})},
+     Lines({kChosenEditor, kLowerA, "sleep 5", kBlank, "sleep 5", kBackslash, "sleep 5", kZeroPair, "focus editor",
+            kShutdown})},
     // The follow-up's record is posted as it stands: a string button's raw values.
     {"follow-up naming another string button", "noprompt \nstring one 1 2 a\nstring two 2 15 b\n",
      kChooseEditor + "press 1\n",
@@ -62,8 +60,7 @@ const PadCase kSendingCases[] = {
      Lines({kChosenEditor, kLowerB, "sleep 5", "focus editor", kLowerB, "sleep 5", "focus editor", kShutdown})},
     {"string mark stored by a key line over an empty entry", "noprompt \nkey k 4 0xFF 4 3 0\n",
      kChooseEditor + "press 4\n",
-     Lines({kChosenEditor, kNul, "sleep 5", kNul, "sleep 5", kNul, "sleep 5", kZeroPair, "focus editor",
-            kShutdown})},
+     Lines({kChosenEditor, kNul, "sleep 5", kNul, "sleep 5", kNul, "sleep 5", kZeroPair, "focus editor", kShutdown})},
     {"count 0 or below sends only the follow-up", "noprompt \nkey k 4 255 4 0 13\nkey m 5 255 5 -1 13\n",
      kChooseEditor + "press 4\npress 5\n",
      Lines({kChosenEditor, kEsc, "focus editor", kEsc, "focus editor", kShutdown})},
@@ -101,7 +98,8 @@ const PadCase kLimitCases[] = {
      kChooseEditor + "press 4\npress 1\nok\n",
      Lines({kChosenEditor}) + Nuls(80) + Lines({kTooLong, kPF1, "focus editor", kEsc, "focus editor", kShutdown})},
     // No pause after the character that brings the message.
-    {"count 80 with pauses", "noprompt \npause 1\nkey k 4 0xFF 4 80 13\n", kChooseEditor + "press 4\nok\n", [] {
+    {"count 80 with pauses", "noprompt \npause 1\nkey k 4 0xFF 4 80 13\n", kChooseEditor + "press 4\nok\n",
+     [] {
          std::string out = Lines({kChosenEditor});
          for (int i = 0; i < 79; ++i) out += Lines({kNul, "sleep 1"});
          return out + Lines({kNul, kTooLong, kEsc, "focus editor", kShutdown});
@@ -114,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Limit, Sending, ::testing::ValuesIn(kLimitCases), CaseN
 // anything else.
 const PadCase kCommandCases[] = {
     {"command 0", "noprompt \n", kChooseEditor + "command 0\n", Lines({kChosenEditor, "focus editor", kShutdown})},
-    {"command 100", "noprompt \n", kChooseEditor + "command 100\n",
-     Lines({kChosenEditor, "focus editor", kShutdown})},
+    {"command 100", "noprompt \n", kChooseEditor + "command 100\n", Lines({kChosenEditor, "focus editor", kShutdown})},
     {"command 101", "noprompt \n", kChooseEditor + "command 101\n",
      Lines({kChosenEditor, kPF1, "focus editor", kShutdown})},
     // Button 50 has no push button but a full, blank record.
@@ -123,20 +120,16 @@ const PadCase kCommandCases[] = {
      Lines({kChosenEditor, kZeroPair, "focus editor", kShutdown})},
     {"command 227", "noprompt \n", kChooseEditor + "command 227\n",
      Lines({kChosenEditor, kZeroPair, "focus editor", kShutdown})},
-    {"command 228", "noprompt \n", kChooseEditor + "command 228\n",
-     Lines({kChosenEditor, "focus editor", kShutdown})},
-    {"command 299", "noprompt \n", kChooseEditor + "command 299\n",
-     Lines({kChosenEditor, "focus editor", kShutdown})},
-    {"command 302", "noprompt \n", kChooseEditor + "command 302\n",
-     Lines({kChosenEditor, "focus editor", kShutdown})},
+    {"command 228", "noprompt \n", kChooseEditor + "command 228\n", Lines({kChosenEditor, "focus editor", kShutdown})},
+    {"command 299", "noprompt \n", kChooseEditor + "command 299\n", Lines({kChosenEditor, "focus editor", kShutdown})},
+    {"command 302", "noprompt \n", kChooseEditor + "command 302\n", Lines({kChosenEditor, "focus editor", kShutdown})},
     {"command 65535", "noprompt \n", kChooseEditor + "command 65535\n",
      Lines({kChosenEditor, "focus editor", kShutdown})},
     {"command 301", "noprompt \n", kChooseEditor + "command 301\n",
      Lines({kChosenEditor, kSelecting, "focus editor", kShutdown})},
     // The About box belongs to the desktop; the focus goes back once it is dismissed.
     {"About from the system menu", "noprompt \n", kChooseEditor + "menu 300\nok\n",
-     Lines({kChosenEditor, kAboutBox,
-            "focus editor", kShutdown})},
+     Lines({kChosenEditor, kAboutBox, "focus editor", kShutdown})},
     {"commands with nofocus", "noprompt \nnofocus \n", kChooseEditor + "command 0\ncommand 228\ncommand 101\n",
      Lines({kSelecting, "pointer selection", kChosenNoFocus, kPF1, kShutdown})},
 };

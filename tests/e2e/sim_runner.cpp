@@ -1,8 +1,8 @@
 // sim_runner.cpp - starting keyflick-sim with its input and collecting its output.
 #include "tests/e2e/sim_runner.h"
 
-#include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>

@@ -34,26 +34,26 @@ const std::string kDefaultButtons = Lines({
 });
 
 const PadCase kStartUpCases[] = {
-    {"the example of the manual", "noprompt ",
-     "window editor 400 100 300 200\nmove 500 200\nclick1\ncommand 101\n",
-     Lines({kSelecting, "pointer selection", Chosen("editor"),
-            "post editor 0x007A 0x3B011006 0x00203B00", "post editor 0x007A 0x3B011146 0x00203B00", "focus editor",
-            kShutdown})},
+    {"the example of the manual", "noprompt ", "window editor 400 100 300 200\nmove 500 200\nclick1\ncommand 101\n",
+     Lines({kSelecting, "pointer selection", Chosen("editor"), "post editor 0x007A 0x3B011006 0x00203B00",
+            "post editor 0x007A 0x3B011146 0x00203B00", "focus editor", kShutdown})},
     // With no input the prompt is dismissed at the end of the input; the capture and
     // the cross-hair come only after it.
     {"no profile, no input", nullptr, "", Lines({kPrompt, kSelecting, kShutdown})},
     // While the prompt is up no push button exists yet: the first press is refused.
-    {"prompt before the buttons", nullptr, "press 1\nok\npress 1\n",
-     Lines({kPrompt, kSelecting, "pointer selection", Chosen("button1"), kShutdown}), {1}},
+    {"prompt before the buttons",
+     nullptr,
+     "press 1\nok\npress 1\n",
+     Lines({kPrompt, kSelecting, "pointer selection", Chosen("button1"), kShutdown}),
+     {1}},
     // The pad is still being made while the prompt is up: no buttons, no title, the
     // system menu not yet extended, no capture.
     {"dump during the prompt", nullptr, "dump\nok\n",
-     Lines({kPrompt, R"(frame 16 368 512 384 "")", "client 0 0", R"(menu 32776 "~Restore")",
-            R"(menu 32769 "~Move")", R"(menu 32768 "~Size")", R"(menu 32770 "Mi~nimize")", R"(menu 32772 "~Close")",
-            "target none", "selecting YES", kSelecting, kShutdown})},
+     Lines({kPrompt, R"(frame 16 368 512 384 "")", "client 0 0", R"(menu 32776 "~Restore")", R"(menu 32769 "~Move")",
+            R"(menu 32768 "~Size")", R"(menu 32770 "Mi~nimize")", R"(menu 32772 "~Close")", "target none",
+            "selecting YES", kSelecting, kShutdown})},
     {"noprompt", "noprompt \n", "", Lines({kSelecting, kShutdown})},
-    {"noprompt on a last line without its line end", "* no prompt\nnoprompt", "",
-     Lines({kSelecting, kShutdown})},
+    {"noprompt on a last line without its line end", "* no prompt\nnoprompt", "", Lines({kSelecting, kShutdown})},
     {"prompt text of the profile keeps its line end", "prompt Pick the window, then click.\n", "",
      Lines({R"(msgbox desktop "Pick the window, then click.\n")", kSelecting, kShutdown})},
     {"the default pad", nullptr, "ok\ndump\n",
@@ -65,8 +65,8 @@ const PadCase kStartUpCases[] = {
             R"(button 1 0 136 96 136 "PF1" "12.System Proportional")",
             R"(button 2 96 136 96 136 "PF2" "12.System Proportional")",
             R"(button 3 0 0 96 136 "PF3" "12.System Proportional")",
-            R"(button 4 96 0 96 136 "PF4" "12.System Proportional")", kMenuDump, "target none",
-            "selecting YES", kShutdown})},
+            R"(button 4 96 0 96 136 "PF4" "12.System Proportional")", kMenuDump, "target none", "selecting YES",
+            kShutdown})},
     // Every message of the profile is owned by the desktop and comes before the prompt;
     // the bad key line stops the reading, so the noprompt after it is never seen.
     {"profile messages before the prompt",

@@ -25,20 +25,20 @@ TEST(GnomePath, Choice) {
     };
     const Case cases[] = {
         // path     desktop              wayland      built  kind                 message fail
-        {nullptr,   "GNOME",             "wayland-0", true,  PathKind::Gnome,     false,  false},
-        {nullptr,   "ubuntu:GNOME",      "wayland-0", true,  PathKind::Gnome,     false,  false},
-        {nullptr,   "GNOME-Classic:GNOME", "wayland-0", true, PathKind::Gnome,    false,  false},
-        {"",        "GNOME",             "wayland-0", true,  PathKind::Gnome,     false,  false},
-        {nullptr,   "GNOME",             nullptr,     true,  PathKind::NotGnome,  false,  false},  // GNOME on Xorg
-        {nullptr,   "GNOME",             "",          true,  PathKind::NotGnome,  false,  false},
-        {nullptr,   "KDE",               "wayland-0", true,  PathKind::NotGnome,  false,  false},
-        {nullptr,   "GNOMEISH",          "wayland-0", true,  PathKind::NotGnome,  false,  false},
-        {nullptr,   nullptr,             "wayland-0", true,  PathKind::NotGnome,  false,  false},
-        {nullptr,   "GNOME",             "wayland-0", false, PathKind::NotGnome,  true,   false},  // said, then X11
-        {"gnome",   "sway",              nullptr,     true,  PathKind::Gnome,     false,  false},
-        {"gnome",   "GNOME",             "wayland-0", false, PathKind::NotGnome,  true,   true},
-        {"x11",     "GNOME",             "wayland-0", true,  PathKind::X11,       false,  false},
-        {"kwin",    "GNOME",             "wayland-0", true,  PathKind::NotGnome,  false,  false},  // the Wayland display's
+        {nullptr, "GNOME", "wayland-0", true, PathKind::Gnome, false, false},
+        {nullptr, "ubuntu:GNOME", "wayland-0", true, PathKind::Gnome, false, false},
+        {nullptr, "GNOME-Classic:GNOME", "wayland-0", true, PathKind::Gnome, false, false},
+        {"", "GNOME", "wayland-0", true, PathKind::Gnome, false, false},
+        {nullptr, "GNOME", nullptr, true, PathKind::NotGnome, false, false},  // GNOME on Xorg
+        {nullptr, "GNOME", "", true, PathKind::NotGnome, false, false},
+        {nullptr, "KDE", "wayland-0", true, PathKind::NotGnome, false, false},
+        {nullptr, "GNOMEISH", "wayland-0", true, PathKind::NotGnome, false, false},
+        {nullptr, nullptr, "wayland-0", true, PathKind::NotGnome, false, false},
+        {nullptr, "GNOME", "wayland-0", false, PathKind::NotGnome, true, false},  // said, then X11
+        {"gnome", "sway", nullptr, true, PathKind::Gnome, false, false},
+        {"gnome", "GNOME", "wayland-0", false, PathKind::NotGnome, true, true},
+        {"x11", "GNOME", "wayland-0", true, PathKind::X11, false, false},
+        {"kwin", "GNOME", "wayland-0", true, PathKind::NotGnome, false, false},  // the Wayland display's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path ? c.path : "(unset)") + " / " + (c.desktop ? c.desktop : "(unset)") + " / " +
@@ -118,7 +118,7 @@ TEST_F(TokenFile, WriteReplacesAtomicallyAndPrivately) {
     const TokenRead got = ReadToken(path_);
     EXPECT_EQ(got.state, TokenState::Ok);
     EXPECT_EQ(got.token, uuid);
-    struct stat st{};
+    struct stat st = {};
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // no temporary file is left beside it
@@ -129,7 +129,7 @@ TEST_F(TokenFile, WriteMakesTheDirectories) {
     const std::string deep = dir_ + "/a/b/keyflick/remote-desktop-token";
     std::string error;
     ASSERT_TRUE(WriteToken(deep, "00000000-1111-2222-3333-444444444444", &error)) << error;
-    struct stat st{};
+    struct stat st = {};
     ASSERT_EQ(stat((dir_ + "/a/b/keyflick").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -137,8 +137,8 @@ TEST_F(TokenFile, WriteMakesTheDirectories) {
 TEST_F(TokenFile, WriteFailsWithAReason) {
     std::ofstream(dir_ + "/plain") << "x";  // a file where a directory should be
     std::string error;
-    EXPECT_FALSE(WriteToken(dir_ + "/plain/keyflick/remote-desktop-token", "00000000-1111-2222-3333-444444444444",
-                            &error));
+    EXPECT_FALSE(
+        WriteToken(dir_ + "/plain/keyflick/remote-desktop-token", "00000000-1111-2222-3333-444444444444", &error));
     EXPECT_NE(error.find("plain"), std::string::npos) << error;
 }
 

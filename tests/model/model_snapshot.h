@@ -44,13 +44,12 @@ struct ModelSnapshot {
 
     bool SameAs(const ModelSnapshot& o) const {
         return std::memcmp(btable, o.btable, sizeof btable) == 0 &&
-               std::memcmp(strtable, o.strtable, sizeof strtable) == 0 && pause == o.pause &&
-               bfont == o.bfont && promptflag == o.promptflag && focusflag == o.focusflag && winW == o.winW &&
-               winH == o.winH && rows == o.rows && cols == o.cols && numbuts == o.numbuts &&
+               std::memcmp(strtable, o.strtable, sizeof strtable) == 0 && pause == o.pause && bfont == o.bfont &&
+               promptflag == o.promptflag && focusflag == o.focusflag && winW == o.winW && winH == o.winH &&
+               rows == o.rows && cols == o.cols && numbuts == o.numbuts &&
                std::memcmp(promptmsg, o.promptmsg, sizeof promptmsg) == 0 &&
-               std::memcmp(szTitle, o.szTitle, sizeof szTitle) == 0 &&
-               std::memcmp(hwndB, o.hwndB, sizeof hwndB) == 0 && hptr == o.hptr && hwndTarget == o.hwndTarget &&
-               setwin == o.setwin;
+               std::memcmp(szTitle, o.szTitle, sizeof szTitle) == 0 && std::memcmp(hwndB, o.hwndB, sizeof hwndB) == 0 &&
+               hptr == o.hptr && hwndTarget == o.hwndTarget && setwin == o.setwin;
     }
 };
 

@@ -53,12 +53,10 @@ TEST_F(SendButtonTest, KeyButtonPostsItsStoredPair) {
 
 TEST_F(SendButtonTest, StringButtonPostsEachCharacterWithAPauseThenItsFollowUp) {
     MakeString(kButton, "aA", 2, 15);
-    EXPECT_EQ(Press(kButton), (std::vector<std::string>{
-                                  Post("editor", 0x1E011005, 0x00000061), Post("editor", 0x1E011144, 0x00001E61),
-                                  "sleep 5",
-                                  Post("editor", 0x1E01000D, 0x00000041), Post("editor", 0x1E010044, 0x00001E41),
-                                  "sleep 5",
-                                  kEnterDown, kEnterUp}));
+    EXPECT_EQ(Press(kButton),
+              (std::vector<std::string>{Post("editor", 0x1E011005, 0x00000061), Post("editor", 0x1E011144, 0x00001E61),
+                                        "sleep 5", Post("editor", 0x1E01000D, 0x00000041),
+                                        Post("editor", 0x1E010044, 0x00001E41), "sleep 5", kEnterDown, kEnterUp}));
 }
 
 TEST_F(SendButtonTest, CharactersOutsideTheUnshiftedSetAreSentShifted) {
@@ -68,11 +66,11 @@ TEST_F(SendButtonTest, CharactersOutsideTheUnshiftedSetAreSentShifted) {
     };
     const Case cases[] = {
         // char  mp1d        mp2d        mp1u        mp2u
-        {' ',  0x3901000D, 0x00000020, 0x39010044, 0x00003920},
-        {'`',  0x2901000D, 0x00000060, 0x29010044, 0x00002960},
+        {' ', 0x3901000D, 0x00000020, 0x39010044, 0x00003920},
+        {'`', 0x2901000D, 0x00000060, 0x29010044, 0x00002960},
         {'\\', 0x2B01000D, 0x0000005C, 0x2B010044, 0x00002B5C},
-        {';',  0x27011005, 0x0000003B, 0x27011144, 0x0000273B},
-        {':',  0x2701000D, 0x0000003A, 0x27010044, 0x0000273A},
+        {';', 0x27011005, 0x0000003B, 0x27011144, 0x0000273B},
+        {':', 0x2701000D, 0x0000003A, 0x27010044, 0x0000273A},
         {'\xE9', 0x3901000D, 0x000000E9, 0x39010044, 0x000039E9},
     };
     pause = 0;
@@ -91,8 +89,8 @@ TEST_F(SendButtonTest, CountAndFollowUpTakeTheirLow16BitsAsSigned) {
         const char* name;
         ULONG count;
         ULONG followUp;
-        size_t characters;               // characters posted
-        std::vector<std::string> tail;   // what follows them
+        size_t characters;              // characters posted
+        std::vector<std::string> tail;  // what follows them
     };
     btable[40] = BUTTONDEF{"other", kStringMark, 40, 7, 9};
     const Case cases[] = {
@@ -100,8 +98,11 @@ TEST_F(SendButtonTest, CountAndFollowUpTakeTheirLow16BitsAsSigned) {
         {"negative count", 0xFFFFFFFB, 15, 0, {kEnterDown, kEnterUp}},
         {"count in the low 16 bits", 0x00010002, 15, 2, {kEnterDown, kEnterUp}},
         {"follow-up 0 posts record 0", 2, 0, 2, {Post("editor", 0, 0), Post("editor", 0, 0)}},
-        {"follow-up string button posts its raw values", 2, 40,
-         2, {Post("editor", kStringMark, 40), Post("editor", 7, 9)}},
+        {"follow-up string button posts its raw values",
+         2,
+         40,
+         2,
+         {Post("editor", kStringMark, 40), Post("editor", 7, 9)}},
         {"follow-up above numbuts", 2, 100, 2, {Post("editor", 0, 0), Post("editor", 0, 0)}},
         {"follow-up 128 posts nothing", 2, 128, 2, {}},
         {"follow-up -1 posts nothing", 2, 0xFFFFFFFF, 2, {}},

@@ -86,8 +86,8 @@ TEST_F(SearchTest, PathIsSearchedWhenDpathDoesNotLeadToTheFile) {
 
 TEST_F(SearchTest, ListsSeparateByColonAndSemicolonAndSkipEmptyEntries) {
     path.Write("pad.pro", "width 3\n");
-    for (std::string list : {"/nonexistent-dir;" + path.path(), "::/nonexistent-dir;;" + path.path() + "/:",
-                             path.path() + ";/nonexistent-dir"}) {
+    for (std::string list : {"/nonexistent-dir;" + path.path(),
+                             "::/nonexistent-dir;;" + path.path() + "/:", path.path() + ";/nonexistent-dir"}) {
         SCOPED_TRACE(list);
         ::setenv("DPATH", list.c_str(), 1);
         winW = 120;
@@ -137,8 +137,7 @@ TEST_F(SearchTest, DosSearchPathPutsTheFullNameIntoTheBufferOnlyWhenItFits) {
     EXPECT_EQ(std::string(buf.data()), full);
 
     std::vector<char> small(full.size(), 'x');
-    EXPECT_NE(DosSearchPath(DSP_PATHREF, "PATH", "p.pro", small.data(), static_cast<USHORT>(small.size())),
-              NO_ERROR);
+    EXPECT_NE(DosSearchPath(DSP_PATHREF, "PATH", "p.pro", small.data(), static_cast<USHORT>(small.size())), NO_ERROR);
     EXPECT_EQ(std::string(small.begin(), small.end()), std::string(full.size(), 'x'));  // untouched
 
     char name[256];

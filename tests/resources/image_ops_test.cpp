@@ -15,8 +15,8 @@ BitmapImage Image(int width, int height, std::vector<uint32_t> argb, std::vector
 }
 
 TEST(CursorImage, PremultipliesAlphaAndShowsInvertedPixelsBlack) {
-    const BitmapImage image = Image(5, 1, {0xFFFF8000u, 0x80FF0000u, 0x80FF0080u, 0x00FFFFFFu, 0x00000000u},
-                                    {0, 0, 0, 0, 1});
+    const BitmapImage image =
+        Image(5, 1, {0xFFFF8000u, 0x80FF0000u, 0x80FF0080u, 0x00FFFFFFu, 0x00000000u}, {0, 0, 0, 0, 1});
     EXPECT_EQ(CursorPixels(image),
               (std::vector<uint32_t>{0xFFFF8000u, 0x80800000u, 0x80800040u, 0x00000000u, 0xFF000000u}));
 }

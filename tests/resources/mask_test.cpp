@@ -15,10 +15,10 @@ struct Combination {
 
 const Combination kCombinations[] = {
     // name                  AND XOR colour argb         invert
-    {"AND 0 XOR 0: colour",   0, 0, true,  0,           0},
-    {"AND 0 XOR 1: white",    0, 1, false, 0xFFFFFFFFu, 0},
-    {"AND 1 XOR 0: transparent", 1, 0, false, 0,        0},
-    {"AND 1 XOR 1: inverted", 1, 1, false, 0,           1},
+    {"AND 0 XOR 0: colour", 0, 0, true, 0, 0},
+    {"AND 0 XOR 1: white", 0, 1, false, 0xFFFFFFFFu, 0},
+    {"AND 1 XOR 0: transparent", 1, 0, false, 0, 0},
+    {"AND 1 XOR 1: inverted", 1, 1, false, 0, 1},
 };
 
 TEST(MaskCombinations, ColourImages) {

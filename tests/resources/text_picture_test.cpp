@@ -1,6 +1,6 @@
 // The text pictures: what is read from them, and the line each mistake is reported on.
-#include "resources/palette.h"
 #include "resources/text_picture.h"
+#include "resources/palette.h"
 #include "tests/resources/bitmap_fixture.h"
 
 namespace kf::test {

@@ -61,8 +61,10 @@ TEST(CodePages, AgreeWithIconvOnEveryUpperByte) {
         const char* iconv;  // the C library's
         bool c1_controls;   // 0x80..0x9F are control codes there, no characters
     };
-    const Case cases[] = {{"437", "IBM437", false},      {"850", "IBM850", false},
-                          {"1252", "CP1252", false},     {"8859-1", "ISO-8859-1", true},
+    const Case cases[] = {{"437", "IBM437", false},
+                          {"850", "IBM850", false},
+                          {"1252", "CP1252", false},
+                          {"8859-1", "ISO-8859-1", true},
                           {"8859-15", "ISO-8859-15", true}};
     for (const Case& c : cases) {
         const CodePage* page = FindCodePage(c.name);
@@ -83,10 +85,21 @@ TEST(CodePages, FoundByTheNamesUsersWrite) {
         const char* canonical;  // null: no such code page
     };
     const Case cases[] = {
-        {"850", "850"},          {"cp850", "850"},         {"IBM850", "850"},     {"CP437", "437"},
-        {"windows-1252", "1252"}, {"1252", "1252"},        {"ISO-8859-1", "8859-1"}, {"latin1", "8859-1"},
-        {"iso_8859-15", "8859-15"}, {"Latin9", "8859-15"}, {"8859-15", "8859-15"},
-        {"866", nullptr},        {"utf-8", nullptr},       {"", nullptr},         {nullptr, nullptr},
+        {"850", "850"},
+        {"cp850", "850"},
+        {"IBM850", "850"},
+        {"CP437", "437"},
+        {"windows-1252", "1252"},
+        {"1252", "1252"},
+        {"ISO-8859-1", "8859-1"},
+        {"latin1", "8859-1"},
+        {"iso_8859-15", "8859-15"},
+        {"Latin9", "8859-15"},
+        {"8859-15", "8859-15"},
+        {"866", nullptr},
+        {"utf-8", nullptr},
+        {"", nullptr},
+        {nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const CodePage* page = FindCodePage(c.written);
@@ -123,10 +136,11 @@ TEST(Keysyms, TheKeyOfAMessageIsItsCharacterElseItsVirtualKeyElseItsScanCode) {
         {"a character", message(KC_CHAR | KC_SCANCODE, 0x1E, 'a', 0), &cp850, By::Character, XKB_KEY_a, 0},
         {"a character over a virtual key", message(KC_CHAR | KC_VIRTUALKEY, 0, 'b', VK_F1), &cp850, By::Character,
          XKB_KEY_b, 0},
-        {"the byte 0 falls through", message(KC_CHAR | KC_VIRTUALKEY, 0, 0, VK_F1), &cp850, By::VirtualKey, XKB_KEY_F1, 0},
+        {"the byte 0 falls through", message(KC_CHAR | KC_VIRTUALKEY, 0, 0, VK_F1), &cp850, By::VirtualKey, XKB_KEY_F1,
+         0},
         {"a virtual key", message(KC_VIRTUALKEY, 0, 0, VK_ESC), &cp850, By::VirtualKey, XKB_KEY_Escape, 0},
-        {"a virtual key without a key", message(KC_VIRTUALKEY | KC_SCANCODE, 0x39, 0, VK_BUTTON1), &cp850,
-         By::ScanCode, 0, 0x39},
+        {"a virtual key without a key", message(KC_VIRTUALKEY | KC_SCANCODE, 0x39, 0, VK_BUTTON1), &cp850, By::ScanCode,
+         0, 0x39},
         {"a scan code", message(KC_SCANCODE, 0x2B, 0, 0), &cp850, By::ScanCode, 0, 0x2B},
         {"a byte of no character", message(KC_CHAR | KC_SCANCODE, 0x39, 0x81, 0), &cp1252, By::Character, 0, 0},
         {"no field", message(0, 0x1E, 'a', VK_F1), &cp850, By::Nothing, 0, 0},
@@ -150,8 +164,8 @@ TEST(CodePages, ASettingOfNoCodePageIsSaidAndTheDefaultHolds) {
         bool said;
     };
     const Case cases[] = {
-        {nullptr, "850", false}, {"", "850", false}, {"1252", "1252", false}, {"8859-15", "8859-15", false},
-        {"klingon", "850", true}, {"85O", "850", true},
+        {nullptr, "850", false},       {"", "850", false},       {"1252", "1252", false},
+        {"8859-15", "8859-15", false}, {"klingon", "850", true}, {"85O", "850", true},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -227,9 +241,13 @@ TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseI
          {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}},
          {{InputKind::PointerMove, kPad, 1}, {InputKind::ButtonDown, kPad, 2}, {InputKind::PointerMove, kPad, 3}}},
         {"presses and releases are never merged",
-         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+         {{InputKind::ButtonDown, kPad, 1},
+          {InputKind::ButtonUp, kPad, 2},
+          {InputKind::ButtonDown, kPad, 3},
           {InputKind::ButtonUp, kPad, 4}},
-         {{InputKind::ButtonDown, kPad, 1}, {InputKind::ButtonUp, kPad, 2}, {InputKind::ButtonDown, kPad, 3},
+         {{InputKind::ButtonDown, kPad, 1},
+          {InputKind::ButtonUp, kPad, 2},
+          {InputKind::ButtonDown, kPad, 3},
           {InputKind::ButtonUp, kPad, 4}}},
         {"configurations of one frame: the latest",
          {{InputKind::Configure, kPad, 1}, {InputKind::Configure, kPad, 2}},
@@ -241,9 +259,13 @@ TEST(InputQueue, NewerMovesAndConfigurationsReplaceTheWaitingOnesAndNothingElseI
          {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}},
          {{InputKind::Repaint, kPad, 1}, {InputKind::Repaint, kBox, 2}}},
         {"close requests and dismissals are all kept",
-         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+         {{InputKind::CloseRequest, kPad, 1},
+          {InputKind::CloseRequest, kPad, 2},
+          {InputKind::BoxDismiss, kBox, 3},
           {InputKind::BoxDismiss, kBox, 4}},
-         {{InputKind::CloseRequest, kPad, 1}, {InputKind::CloseRequest, kPad, 2}, {InputKind::BoxDismiss, kBox, 3},
+         {{InputKind::CloseRequest, kPad, 1},
+          {InputKind::CloseRequest, kPad, 2},
+          {InputKind::BoxDismiss, kBox, 3},
           {InputKind::BoxDismiss, kBox, 4}}},
     };
     for (const Case& c : cases) {

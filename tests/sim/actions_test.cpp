@@ -13,10 +13,8 @@ protected:
         Start(script);
         TheProbe().hook = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
             if (msg == WM_CREATE && core::FrameOfClient(hwnd) != 0) {
-                WinCreateWindow(hwnd, WC_BUTTON, "A", WS_VISIBLE, 0, 0, 50, 50, hwnd, HWND_TOP, 101, nullptr,
-                                nullptr);
-                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 50, 0, 50, 50, hwnd, HWND_TOP, 102, nullptr,
-                                nullptr);
+                WinCreateWindow(hwnd, WC_BUTTON, "A", WS_VISIBLE, 0, 0, 50, 50, hwnd, HWND_TOP, 101, nullptr, nullptr);
+                WinCreateWindow(hwnd, WC_BUTTON, "B", WS_VISIBLE, 50, 0, 50, 50, hwnd, HWND_TOP, 102, nullptr, nullptr);
             }
             return false;
         };
@@ -59,8 +57,9 @@ TEST_F(ActionsTest, UnusableLinesAreReportedWithTheirNumberAndSkipped) {
         {"dump all", "usage: dump: \"dump all\""},
         {"window w 1 2 3", "usage: window NAME X Y W H [in PARENT]: \"window w 1 2 3\""},
         {"window w 1 2 3 4 on x", "usage: window NAME X Y W H [in PARENT]: \"window w 1 2 3 4 on x\""},
-        {"window w 1 2 -3 4", "usage: window NAME X Y W H [in PARENT], with W and H from 0 to 32767: "
-                              "\"window w 1 2 -3 4\""},
+        {"window w 1 2 -3 4",
+         "usage: window NAME X Y W H [in PARENT], with W and H from 0 to 32767: "
+         "\"window w 1 2 -3 4\""},
         {"window w 1 2 3 4 in nowhere", "no window \"nowhere\" to put it in: \"window w 1 2 3 4 in nowhere\""},
         {"window ed 1 2 3 4", "a window \"ed\" exists already: \"window ed 1 2 3 4\""},
         {"window client 1 2 3 4", "\"client\" is a name of the trace's own: \"window client 1 2 3 4\""},
@@ -82,12 +81,29 @@ TEST_F(ActionsTest, UnusableLinesAreReportedWithTheirNumberAndSkipped) {
 
 TEST_F(ActionsTest, UsableLinesGiveNoError) {
     const char* lines[] = {
-        "window w 1 2 3 4",        "window w 1 2 0 0 in ed", "window buttonx 1 2 3 4", "window button 1 2 3 4",
-        "move -5 -5",              "move 32767 -32768",      "down1",                  "up2",
-        "press 2",                 "command 0",              "command 65535",          "menu 300",
-        "menu 32770",              "size 0 0",               "dump",                   "dblclick2",
-        "  move\t1   2  ",         "move 1 2\r",             "",                       "   ",
-        "# window x y",            "#",                      "  # indented comment",
+        "window w 1 2 3 4",
+        "window w 1 2 0 0 in ed",
+        "window buttonx 1 2 3 4",
+        "window button 1 2 3 4",
+        "move -5 -5",
+        "move 32767 -32768",
+        "down1",
+        "up2",
+        "press 2",
+        "command 0",
+        "command 65535",
+        "menu 300",
+        "menu 32770",
+        "size 0 0",
+        "dump",
+        "dblclick2",
+        "  move\t1   2  ",
+        "move 1 2\r",
+        "",
+        "   ",
+        "# window x y",
+        "#",
+        "  # indented comment",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

@@ -49,8 +49,8 @@ inline std::string WholeKeymapText(::Display* dpy) {
             const int acts = XkbKeyNumActions(xkb, kc);
             for (int i = 0; i < acts; ++i) {
                 const XkbAnyAction& a = XkbKeyActionsPtr(xkb, kc)[i].any;
-                add(" %d:%02x%02x%02x%02x%02x%02x%02x", a.type, a.data[0], a.data[1], a.data[2], a.data[3],
-                    a.data[4], a.data[5], a.data[6]);
+                add(" %d:%02x%02x%02x%02x%02x%02x%02x", a.type, a.data[0], a.data[1], a.data[2], a.data[3], a.data[4],
+                    a.data[5], a.data[6]);
             }
         }
         if (xkb->server) {

@@ -15,7 +15,8 @@ namespace {
 TEST(Json, ReadsWhatARepliesHolds) {
     Json v;
     ASSERT_TRUE(Json::Parse(R"( {"a": [1, -2.5e1, true, false, null], "s": "x\"\\\/\n\u00e9\ud83d\ude00",
-                                 "o": {"id": 94, "name": ""}} )", &v));
+                                 "o": {"id": 94, "name": ""}} )",
+                            &v));
     EXPECT_EQ(v.kind(), Json::Kind::Object);
     ASSERT_EQ(v["a"].Elements().size(), 5u);
     EXPECT_EQ(v["a"].Elements()[0].Int(), 1);
@@ -37,8 +38,8 @@ TEST(Json, ReadsWhatARepliesHolds) {
 
 TEST(Json, RejectsWhatIsNotJson) {
     const char* const bad[] = {
-        "", "{", "[1,]", "{\"a\" 1}", "{\"a\": 1,}", "\"open", "\"\\x\"", "\"\\u12\"", "tru", "-", "1.",
-        "1e", "01x", "[1] 2", "{\"a\": \"\x01\"}", "\"\\ud800\\u0041\"",
+        "",    "{", "[1,]", "{\"a\" 1}", "{\"a\": 1,}", "\"open", "\"\\x\"",           "\"\\u12\"",
+        "tru", "-", "1.",   "1e",        "01x",         "[1] 2",  "{\"a\": \"\x01\"}", "\"\\ud800\\u0041\"",
     };
     for (const char* text : bad) {
         Json v;
@@ -81,17 +82,16 @@ TEST(SwayViewAt, FloatingFirstVisibleOnlyOnTheShownWorkspace) {
     Json tree;
     ASSERT_TRUE(Json::Parse(kTree, &tree));
     struct Case {
-        int x, y;           // from the output's corner (the output is at 100, 50 of the layout)
-        int64_t con_id;     // 0: none
+        int x, y;        // from the output's corner (the output is at 100, 50 of the layout)
+        int64_t con_id;  // 0: none
         const char* app_id;
     } cases[] = {
-        {0, 0, 5, "foot"},          // the left view's corner
-        {639, 799, 5, "foot"},
-        {640, 400, 7, "a"},         // the tab shown, not the hidden one at the same place
-        {640, 10, 0, ""},           // the tab bar of the tabbed container: no view
-        {150, 150, 20, "XTerm"},    // a floating view over the tiled one, its X11 class for app_id
-        {250, 250, 21, "top"},      // the floating view on top
-        {1280, 10, 0, ""}, {-1, 10, 0, ""}, {10, 800, 0, ""},
+        {0, 0, 5, "foot"},                            // the left view's corner
+        {639, 799, 5, "foot"},   {640, 400, 7, "a"},  // the tab shown, not the hidden one at the same place
+        {640, 10, 0, ""},                             // the tab bar of the tabbed container: no view
+        {150, 150, 20, "XTerm"},                      // a floating view over the tiled one, its X11 class for app_id
+        {250, 250, 21, "top"},                        // the floating view on top
+        {1280, 10, 0, ""},       {-1, 10, 0, ""},    {10, 800, 0, ""},
     };
     for (const Case& c : cases) {
         const SwayView view = SwayViewAt(tree, 100 + c.x, 50 + c.y);
@@ -117,10 +117,9 @@ TEST(SwayViewAt, TheOutputThatHoldsThePointWhicheverHasTheFocus) {
         int x, y;
         int64_t con_id;
     } cases[] = {
-        {150, 150, 5},    // on the first output, though the second has the focus
-        {1430, 150, 7},   // the same place of the second output
-        {1779, 399, 7}, {1279, 150, 0}, {1280, 0, 0},
-        {1300, 500, 0},   // below the smaller second output: on none
+        {150, 150, 5},   // on the first output, though the second has the focus
+        {1430, 150, 7},  // the same place of the second output
+        {1779, 399, 7}, {1279, 150, 0}, {1280, 0, 0}, {1300, 500, 0},  // below the smaller second output: on none
         {-1, 150, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(SwayViewAt(tree, c.x, c.y).con_id, c.con_id) << c.x << "," << c.y;
@@ -132,7 +131,8 @@ TEST(SwayViewAt, AFullscreenViewCoversTheOutput) {
         "rect": {"x": 0, "y": 0, "width": 100, "height": 100}, "nodes": [{"id": 4, "type": "workspace",
         "nodes": [{"id": 5, "type": "con", "pid": 1, "visible": true, "rect": {"x": 0, "y": 0, "width": 50, "height": 100}},
                   {"id": 6, "type": "con", "pid": 2, "visible": true, "fullscreen_mode": 1,
-                   "rect": {"x": 0, "y": 0, "width": 100, "height": 100}}]}]}]})", &tree));
+                   "rect": {"x": 0, "y": 0, "width": 100, "height": 100}}]}]}]})",
+                            &tree));
     EXPECT_EQ(SwayViewAt(tree, 10, 10).con_id, 6);
     // Trees that lack parts give no view, whatever they lack.
     for (const char* text : {"{}", "[]", R"({"focus": [3]})", R"({"focus": [3], "nodes": [{"id": 3}]})",
@@ -161,7 +161,8 @@ TEST(SwayHidden, OnlyAViewInTheScratchpadIsHidden) {
             {"id": 11, "type": "con", "pid": 2, "name": "tiled", "nodes": []}],
            "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "name": "shown again", "nodes": []}]},
           {"id": 6, "type": "workspace", "name": "2", "nodes": [
-            {"id": 13, "type": "con", "pid": 4, "name": "elsewhere", "nodes": []}]}]}]})", &tree));
+            {"id": 13, "type": "con", "pid": 4, "name": "elsewhere", "nodes": []}]}]}]})",
+                            &tree));
     struct Case {
         int64_t con_id;
         bool hidden;
@@ -179,9 +180,11 @@ TEST(SwayFocused, TheFocusedViewOrNone) {
     for (const auto& [text, id] : std::vector<std::pair<const char*, int64_t>>{
              {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
                   {"id": 11, "type": "con", "pid": 2, "focused": false, "nodes": []}],
-                  "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "focused": true}]}]})", 12},
+                  "floating_nodes": [{"id": 12, "type": "floating_con", "pid": 3, "focused": true}]}]})",
+              12},
              {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "nodes": [
-                  {"id": 11, "type": "con", "pid": 2, "focused": true, "nodes": []}]}]})", 11},
+                  {"id": 11, "type": "con", "pid": 2, "focused": true, "nodes": []}]}]})",
+              11},
              {R"({"id": 1, "nodes": [{"id": 4, "type": "workspace", "focused": true, "nodes": []}]})", 0},
              {"[]", 0}}) {
         ASSERT_TRUE(Json::Parse(text, &tree)) << text;

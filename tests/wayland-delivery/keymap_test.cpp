@@ -17,7 +17,8 @@ namespace {
 // The keysym at the keycode of a compiled keymap, to check the text against itself.
 uint32_t KeysymAt(const std::string& text, uint32_t keycode) {
     xkb_context* ctx = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
-    xkb_keymap* km = xkb_keymap_new_from_string(ctx, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* km =
+        xkb_keymap_new_from_string(ctx, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     uint32_t ks = 0;
     if (km) {
         const xkb_keysym_t* syms = nullptr;

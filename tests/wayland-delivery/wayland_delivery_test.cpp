@@ -6,8 +6,8 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/key_symbols.h"
 #include "platform/wayland/wayland_foreign.h"
-#include "platform/wayland/wayland_pick_rule.h"
 #include "platform/wayland/wayland_json.h"
+#include "platform/wayland/wayland_pick_rule.h"
 #include "tests/wayland-delivery/wayland_fixture.h"
 #include "tests/x11-delivery/pad_messages.h"
 
@@ -67,7 +67,9 @@ protected:
         foreign_ = std::make_unique<wayland::Foreign>(display_, signals_, *FindCodePage(code_page));
     }
 
-    bool Post(HWND w, const Message& m) { return foreign_->PostForeign(w, WM_CHAR, MPFROMLONG(m.mp1), MPFROMLONG(m.mp2)); }
+    bool Post(HWND w, const Message& m) {
+        return foreign_->PostForeign(w, WM_CHAR, MPFROMLONG(m.mp1), MPFROMLONG(m.mp2));
+    }
     // A press of built-in button n.
     void Button(HWND w, int n) {
         const KeyPair p = BuiltinPair(n);
@@ -172,8 +174,11 @@ using Signals = WaylandGroup;
 // ---- text into a terminal ----------------------------------------------------
 
 // 76 characters of every printable class, and é ß Å ñ € (code page 1252).
-const char kSeventySix[] = "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps QWERTY!\xE9\xDF\xC5\xF1\x80";
-const char kSeventySixUtf8[] = "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps QWERTY!\xC3\xA9\xC3\x9F\xC3\x85\xC3\xB1\xE2\x82\xAC";
+const char kSeventySix[] =
+    "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps QWERTY!\xE9\xDF\xC5\xF1\x80";
+const char kSeventySixUtf8[] =
+    "Zy 09 ~!@#$%^&*()_+`-=[]{}\\|;:'\",.<>/? The lazy dog 12345 jumps "
+    "QWERTY!\xC3\xA9\xC3\x9F\xC3\x85\xC3\xB1\xE2\x82\xAC";
 
 TEST_F(Text, AStringOfEveryClassArrivesExactly) {
     static_assert(sizeof kSeventySix - 1 == 76);
@@ -210,16 +215,22 @@ TEST_F(Text, BuiltinKeysAndControlCharactersMakeTheirBytes) {
         expected += sequences[n - 1];
     }
     // Ctrl+A, Tab, Return, and a letter between, through a string button.
-    String(w, "\x01" "a\x09" "b\x0D");
-    expected += "\x01" "a\x09" "b\r";
+    String(w,
+           "\x01"
+           "a\x09"
+           "b\x0D");
+    expected +=
+        "\x01"
+        "a\x09"
+        "b\r";
     // The modifiers of the flags: Alt with a character, Shift and Ctrl with a virtual key.
     struct Raw {
         KeyPair pair;
         const char* bytes;
     } raws[] = {
-        {{{0x2D010025, 'x'}, {0x2D010064, 0x2D00 | 'x'}}, "\x1Bx"},                 // KC_ALT + x
-        {{{0x3B01000E, 0x00200000}, {0x3B01004E, 0x00200000}}, "\x1B[1;2P"},       // KC_SHIFT + F1
-        {{{0x48010016, 0x00160000}, {0x48010056, 0x00160000}}, "\x1B[1;5A"},       // KC_CTRL + Up
+        {{{0x2D010025, 'x'}, {0x2D010064, 0x2D00 | 'x'}}, "\x1Bx"},           // KC_ALT + x
+        {{{0x3B01000E, 0x00200000}, {0x3B01004E, 0x00200000}}, "\x1B[1;2P"},  // KC_SHIFT + F1
+        {{{0x48010016, 0x00160000}, {0x48010056, 0x00160000}}, "\x1B[1;5A"},  // KC_CTRL + Up
     };
     for (const Raw& r : raws) {
         Post(w, r.pair.down);
@@ -236,9 +247,8 @@ TEST_F(Keys, BuiltinKeysArriveAsTheirKeysymsEachDownThenUp) {
     sway_->KeyViewer("wev");
     const HWND w = Left();
     ASSERT_NE(w, 0u);
-    const char* const syms[20] = {"F1",  "F2",     "F3",     "F4",    "F5", "F6",    "F7",
-                                  "F8",  "F9",     "F10",    "F11",   "F12", "Escape", "Prior",
-                                  "Return", "Next", "Up",    "Right", "Left", "Down"};
+    const char* const syms[20] = {"F1",  "F2",  "F3",     "F4",    "F5",     "F6",   "F7", "F8",    "F9",   "F10",
+                                  "F11", "F12", "Escape", "Prior", "Return", "Next", "Up", "Right", "Left", "Down"};
     std::vector<KeyEvent> expected;
     for (int n = 1; n <= 20; ++n) {
         Button(w, n);
@@ -293,15 +303,24 @@ TEST_F(Keys, KeysOutsideTheFirstKeymapTakeKeycodesThatCharactersGetBack) {
         uint32_t mp1d, mp2d;  // key-down; the key-up has KC_KEYUP besides
         const char* sym;
     } extras[] = {
-        {0x47010006, 0x00000000 | VK_HOME << 16, "Home"},     {0x4F010006, VK_END << 16, "End"},
-        {0x52010006, VK_INSERT << 16, "Insert"},              {0x46010006, VK_SCRLLOCK << 16, "Scroll_Lock"},
-        {0x37010004, 0, "KP_Multiply"},                       {0x4A010004, 0, "KP_Subtract"},
-        {0x4E010004, 0, "KP_Add"},                            {0x47010004, 0, "KP_Home"},
-        {0x48010004, 0, "KP_Up"},                             {0x49010004, 0, "KP_Prior"},
-        {0x4B010004, 0, "KP_Left"},                           {0x4C010004, 0, "KP_Begin"},
-        {0x4D010004, 0, "KP_Right"},                          {0x4F010004, 0, "KP_End"},
-        {0x50010004, 0, "KP_Down"},                           {0x51010004, 0, "KP_Next"},
-        {0x52010004, 0, "KP_Insert"},                         {0x53010004, 0, "KP_Delete"},
+        {0x47010006, 0x00000000 | VK_HOME << 16, "Home"},
+        {0x4F010006, VK_END << 16, "End"},
+        {0x52010006, VK_INSERT << 16, "Insert"},
+        {0x46010006, VK_SCRLLOCK << 16, "Scroll_Lock"},
+        {0x37010004, 0, "KP_Multiply"},
+        {0x4A010004, 0, "KP_Subtract"},
+        {0x4E010004, 0, "KP_Add"},
+        {0x47010004, 0, "KP_Home"},
+        {0x48010004, 0, "KP_Up"},
+        {0x49010004, 0, "KP_Prior"},
+        {0x4B010004, 0, "KP_Left"},
+        {0x4C010004, 0, "KP_Begin"},
+        {0x4D010004, 0, "KP_Right"},
+        {0x4F010004, 0, "KP_End"},
+        {0x50010004, 0, "KP_Down"},
+        {0x51010004, 0, "KP_Next"},
+        {0x52010004, 0, "KP_Insert"},
+        {0x53010004, 0, "KP_Delete"},
     };
     std::vector<KeyEvent> expected;
     for (const Extra& e : extras) {
@@ -417,12 +436,13 @@ TEST_F(Targets, KeysThatAFocusChangeTookElsewhereAreToldAndEndThePress) {
         Sway* sway;
         std::atomic<bool> stop{false};
         std::thread thread;
-        explicit Thief(Sway* s) : sway(s), thread([this] {
-            while (!stop) {
-                sway->Msg({"[title=^b$]", "focus"});
-                std::this_thread::sleep_for(std::chrono::milliseconds(7));
-            }
-        }) {}
+        explicit Thief(Sway* s)
+            : sway(s), thread([this] {
+                  while (!stop) {
+                      sway->Msg({"[title=^b$]", "focus"});
+                      std::this_thread::sleep_for(std::chrono::milliseconds(7));
+                  }
+              }) {}
         ~Thief() {
             stop = true;
             thread.join();
@@ -439,8 +459,10 @@ TEST_F(Targets, KeysThatAFocusChangeTookElsewhereAreToldAndEndThePress) {
             // (A target that the other client's moves never let stay active long enough is
             // not typed into, and that is said too: a third outcome, which costs the
             // other window nothing.)
-            if (said.find("lost the focus") != std::string::npos) ++told;
-            else if (said.empty()) ++typed_whole;
+            if (said.find("lost the focus") != std::string::npos)
+                ++told;
+            else if (said.empty())
+                ++typed_whole;
             else if (said.find("did not become the active window") == std::string::npos)
                 ADD_FAILURE() << "press " << press << ": " << said;
         }
@@ -475,7 +497,8 @@ TEST_F(ToplevelAt, PointsInsideAndOutsideViewsWithoutMovingTheFocus) {
     for (const Outside& p : outside) EXPECT_EQ(foreign_->ToplevelAt(p.x, p.y), 0u) << p.x << "," << p.y;
     EXPECT_EQ(FocusedTitle(), "b") << "asking moved the focus";
     // A floating view above the tiled ones is found first.
-    sway_->Msg({"[title=^b$]", "floating", "enable,", "resize", "set", "300", "200,", "move", "position", "100", "100"});
+    sway_->Msg(
+        {"[title=^b$]", "floating", "enable,", "resize", "set", "300", "200,", "move", "position", "100", "100"});
     EXPECT_EQ(foreign_->ToplevelAt(150, 150), b);
     EXPECT_EQ(foreign_->ToplevelAt(600, 600), a);
     // The target found so is the one typed into.
@@ -544,7 +567,10 @@ TEST_F(Faults, ACharacterWithoutAKeyIsLeftOutAndToldOnce) {
     sway_->Terminal("a");
     const HWND a = Left();
     testing::internal::CaptureStderr();
-    String(a, "a\x81" "b\x81" "c");  // 0x81 is no character in code page 1252
+    String(a,
+           "a\x81"
+           "b\x81"
+           "c");  // 0x81 is no character in code page 1252
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(WaitText("a", "abc"), "abc");
     EXPECT_NE(told.find("0x81"), std::string::npos) << told;
@@ -752,9 +778,9 @@ TEST_F(XWayland, AnX11ClientReadsThePadsKeys) {
     Button(w, 17);
     String(w, "aZ\xE9\x80");  // é €
     const std::vector<KeyEvent> expected = {
-        {"Home", true}, {"Home", false},
-        {"F1", true}, {"F1", false}, {"Up", true}, {"Up", false}, {"a", true}, {"a", false},
-        {"Z", true}, {"Z", false}, {"eacute", true}, {"eacute", false}, {"EuroSign", true}, {"EuroSign", false},
+        {"Home", true},   {"Home", false},   {"F1", true},       {"F1", false},       {"Up", true},
+        {"Up", false},    {"a", true},       {"a", false},       {"Z", true},         {"Z", false},
+        {"eacute", true}, {"eacute", false}, {"EuroSign", true}, {"EuroSign", false},
     };
     const std::string out =
         sway_->WaitFor("xev.out", [&](const std::string& t) { return X11KeyEvents(t).size() >= expected.size(); });

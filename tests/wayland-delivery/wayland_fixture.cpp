@@ -35,8 +35,10 @@ void RemoveTree(const std::string& path) {
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
             const std::string child = path + "/" + e->d_name;
             struct stat st = {};
-            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(child);
-            else unlink(child.c_str());
+            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveTree(child);
+            else
+                unlink(child.c_str());
         }
         closedir(d);
     }
@@ -140,9 +142,9 @@ void Sway::EndClients() {
 wl_display* Sway::Connect() const { return wl_display_connect(WaylandSocket().c_str()); }
 
 std::vector<std::string> Sway::Environment() const {
-    std::vector<std::string> env = {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                                    "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
-                                    "WAYLAND_DISPLAY=wayland-1"};
+    std::vector<std::string> env = {
+        "HOME=" + dir_,          "XDG_RUNTIME_DIR=" + dir_, "PATH=/usr/bin:/bin",        "LANG=C.UTF-8",
+        "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",     "WLR_LIBINPUT_NO_DEVICES=1", "WAYLAND_DISPLAY=wayland-1"};
     if (!swaysock_.empty()) env.push_back("SWAYSOCK=" + swaysock_);
     return env;
 }
@@ -247,7 +249,8 @@ bool Sway::X11KeyViewer(const std::string& name) {
         if (pid > 0) {  // not ours to wait for: sway's
             kill(pid, SIGKILL);
             const auto until = Clock::now() + std::chrono::seconds(5);
-            while (kill(pid, 0) == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (kill(pid, 0) == 0 && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     return false;

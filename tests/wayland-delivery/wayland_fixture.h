@@ -29,10 +29,10 @@ public:
     // Starts the compositor (1280 x 800, XWayland only when asked) and waits until its
     // IPC answers; false, with the reason in *why, when it does not come up.
     bool Start(std::string* why, bool xwayland = false);
-    void Stop();  // the compositor and every client it ran
+    void Stop();        // the compositor and every client it ran
     void EndClients();  // every client, and waits until sway shows no view
 
-    const std::string& Dir() const { return dir_; }            // the runtime directory
+    const std::string& Dir() const { return dir_; }  // the runtime directory
     std::string WaylandSocket() const { return dir_ + "/wayland-1"; }
     const std::string& SwaySocket() const { return swaysock_; }
     // A new connection of the test process; null when there is none.

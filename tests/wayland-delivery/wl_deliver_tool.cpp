@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
                 Post(foreign, w, b.mp1u, b.mp2u);
                 foreign.EndPress();
             } else if (action == "string" && i + 1 < argc) {
-                std::printf("string at %.3f\n",
-                            std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now().time_since_epoch()).count());
+                std::printf("string at %.3f\n", std::chrono::duration<double, std::milli>(
+                                                    std::chrono::steady_clock::now().time_since_epoch())
+                                                    .count());
                 std::fflush(stdout);
                 for (unsigned char c : Unescaped(argv[++i])) {
                     const kf::test::KeyPair p = kf::test::StringCharPair(c);

@@ -44,17 +44,42 @@ TEST(WaylandPath, TheGlobalsChooseThePath) {
         {"sway", kSway, nullptr, Path::Wlroots, {}, false, false},
         {"sway, empty variable", kSway, "", Path::Wlroots, {}, false, false},
         {"KWin granted", Granted(), nullptr, Path::Kwin, {}, false, false},
-        {"KWin not granted", kKwinUngranted, nullptr, Path::None,
-         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"}, true, false},
-        {"weston", kWeston, nullptr, Path::None,
-         {"zwlr_layer_shell_v1", "zwlr_foreign_toplevel_manager_v1", "zwp_virtual_keyboard_manager_v1"}, false, false},
+        {"KWin not granted",
+         kKwinUngranted,
+         nullptr,
+         Path::None,
+         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"},
+         true,
+         false},
+        {"weston",
+         kWeston,
+         nullptr,
+         Path::None,
+         {"zwlr_layer_shell_v1", "zwlr_foreign_toplevel_manager_v1", "zwp_virtual_keyboard_manager_v1"},
+         false,
+         false},
         {"kwin forced on KWin", Granted(), "kwin", Path::Kwin, {}, false, false},
-        {"kwin forced on sway", kSway, "kwin", Path::None,
-         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"}, false, true},
-        {"kwin forced, not granted", kKwinUngranted, "kwin", Path::None,
-         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"}, true, true},
-        {"wlroots forced on KWin", Granted(), "wlroots", Path::None,
-         {"zwlr_foreign_toplevel_manager_v1", "zwp_virtual_keyboard_manager_v1"}, false, true},
+        {"kwin forced on sway",
+         kSway,
+         "kwin",
+         Path::None,
+         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"},
+         false,
+         true},
+        {"kwin forced, not granted",
+         kKwinUngranted,
+         "kwin",
+         Path::None,
+         {"org_kde_plasma_window_management", "org_kde_kwin_fake_input"},
+         true,
+         true},
+        {"wlroots forced on KWin",
+         Granted(),
+         "wlroots",
+         Path::None,
+         {"zwlr_foreign_toplevel_manager_v1", "zwp_virtual_keyboard_manager_v1"},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,9 +108,10 @@ TEST(WaylandPath, OnlyKwinsOwnGlobalsMarkKwin) {
 // What the user reads at start-up on KWin without the grant, and with KEYFLICK_PATH.
 TEST(WaylandPath, TheChoiceOfDisplaySaysHowToGrantIt) {
     const PathChoice ungranted = ChoosePath(kKwinUngranted, nullptr, "/usr/bin/keyflick");
-    const choice::Choice c = choice::Choose(nullptr, "wayland-0", [&] {
+    const auto probe_ungranted = [&] {
         return choice::Probe{true, ungranted.missing, "", ungranted.why, ungranted.fatal};
-    });
+    };
+    const choice::Choice c = choice::Choose(nullptr, "wayland-0", probe_ungranted);
     EXPECT_EQ(c.kind, choice::DisplayKind::X11);
     EXPECT_FALSE(c.fail);
     EXPECT_EQ(c.message,
@@ -94,9 +120,8 @@ TEST(WaylandPath, TheChoiceOfDisplaySaysHowToGrantIt) {
               "org_kde_plasma_window_management in X-KDE-Wayland-Interfaces (see \"KDE Plasma\" in the manual); the "
               "pad carries on through XWayland (X11 clients only)");
     const PathChoice forced = ChoosePath(kSway, "kwin", "");
-    const choice::Choice f = choice::Choose(nullptr, "wayland-0", [&] {
-        return choice::Probe{true, forced.missing, "", forced.why, forced.fatal};
-    });
+    const auto probe_forced = [&] { return choice::Probe{true, forced.missing, "", forced.why, forced.fatal}; };
+    const choice::Choice f = choice::Choose(nullptr, "wayland-0", probe_forced);
     EXPECT_TRUE(f.fail);
     EXPECT_EQ(f.message,
               "keyflick: the Wayland compositor offers no org_kde_plasma_window_management and "
@@ -190,7 +215,7 @@ TEST(LayoutKeys, AStrokeIsSureOnlyWhereEveryGroupTypesItAlike) {
         bool same;
     };
     // a, F1 and Return alike; z (y on German), @ (Shift+2 is " there) and [ not
-    const Case cases[] = {{XKB_KEY_a, true}, {XKB_KEY_F1, true}, {XKB_KEY_Return, true}, {XKB_KEY_A, true},
+    const Case cases[] = {{XKB_KEY_a, true},  {XKB_KEY_F1, true},  {XKB_KEY_Return, true},      {XKB_KEY_A, true},
                           {XKB_KEY_z, false}, {XKB_KEY_at, false}, {XKB_KEY_bracketleft, false}};
     for (const Case& c : cases) {
         Stroke s;

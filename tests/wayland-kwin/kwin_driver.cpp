@@ -83,8 +83,8 @@ void OnAppMenu(void*, org_kde_plasma_window*, const char*, const char*) {}
 void OnResName(void*, org_kde_plasma_window*, const char*) {}
 void OnClientGeometry(void*, org_kde_plasma_window*, int32_t, int32_t, uint32_t, uint32_t) {}
 const org_kde_plasma_window_listener kWindowListener = {
-    OnTitle, OnAppId, OnState, OnDesktop, OnThemedIcon, OnUnmapped, OnInitial, OnParent, OnGeometry, OnIcon,
-    OnPid,   OnVdEntered, OnVdLeft, OnAppMenu, OnVd,     OnVd,       OnResName, OnClientGeometry,
+    OnTitle, OnAppId, OnState,     OnDesktop, OnThemedIcon, OnUnmapped, OnInitial, OnParent,  OnGeometry,
+    OnIcon,  OnPid,   OnVdEntered, OnVdLeft,  OnAppMenu,    OnVd,       OnVd,      OnResName, OnClientGeometry,
 };
 
 Session* S(void* d) { return static_cast<Session*>(d); }
@@ -143,7 +143,6 @@ Window* ByAppId(Session& s, const char* app_id) {
     return nullptr;
 }
 
-
 int Run(Session& s, int argc, char** argv);
 
 // Everything it made goes before it ends (the sanitizers' leak check runs at exit).
@@ -181,7 +180,8 @@ int Run(Session& s, int argc, char** argv) {
     wl_display_roundtrip(s.display);
     wl_display_roundtrip(s.display);
     if (cmd == "globals") {
-        std::printf("window-management %s\nfake-input %s\n", s.wm ? "granted" : "refused", s.fake ? "granted" : "refused");
+        std::printf("window-management %s\nfake-input %s\n", s.wm ? "granted" : "refused",
+                    s.fake ? "granted" : "refused");
         return 0;
     }
     if (!s.wm || !s.fake) {
@@ -228,7 +228,8 @@ int Run(Session& s, int argc, char** argv) {
         wl_display_roundtrip(s.display);
         for (int i = 0; i < steps; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            org_kde_kwin_fake_input_pointer_motion(s.fake, wl_fixed_from_int(dx / steps), wl_fixed_from_int(dy / steps));
+            org_kde_kwin_fake_input_pointer_motion(s.fake, wl_fixed_from_int(dx / steps),
+                                                   wl_fixed_from_int(dy / steps));
             wl_display_roundtrip(s.display);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -53,7 +53,9 @@ struct Image {
     int w = 0, h = 0;
     std::vector<uint32_t> rgb;
     std::vector<Box> triangles;
-    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+    uint32_t At(int x, int y) const {
+        return rgb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    }
 };
 
 // A widget in a state: its size as the painter measures it, and its drawing.
@@ -96,8 +98,8 @@ Image DrawWithX(const x11::Connection& c, const Scene& scene) {
     x11::XPainter painter(c, kit, pixmap);
     Tap tap(painter);
     scene.paint(tap);
-    XImage* shot = XGetImage(c.dpy, pixmap, 0, 0, static_cast<unsigned>(img.w), static_cast<unsigned>(img.h),
-                             AllPlanes, ZPixmap);
+    XImage* shot =
+        XGetImage(c.dpy, pixmap, 0, 0, static_cast<unsigned>(img.w), static_cast<unsigned>(img.h), AllPlanes, ZPixmap);
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) img.rgb.push_back(static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF);
     XDestroyImage(shot);
@@ -117,8 +119,11 @@ bool InTriangle(const Image& img, int x, int y) {
 
 std::vector<PullDownItem> MenuItems() {
     const core::MenuItemView items[] = {
-        {301, MIS_TEXT, "~Target Another Window"}, {300, MIS_TEXT, "~About"}, {0, MIS_SEPARATOR, ""},
-        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},  {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"},
+        {301, MIS_TEXT, "~Target Another Window"},
+        {300, MIS_TEXT, "~About"},
+        {0, MIS_SEPARATOR, ""},
+        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},
+        {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"},
     };
     return PullDownItems(items, std::size(items), DefaultCodePage(), {SC_MOVE, SC_CLOSE});
 }
@@ -130,33 +135,32 @@ TEST(Painters, EveryWidgetComesOutTheSameOnXAndWithCairo) {
     PullDown menu;
     MessageBox* box = nullptr;
     const auto pulldown = [&](int lit) {
-        return Scene{
-            "the pull-down",
-            [&menu, lit](Painter& measure, int* w, int* h) {
-                menu.Layout(MenuItems(), measure, nullptr);
-                if (lit >= 0) menu.Handle(Event::Motion(2, menu.Height() * lit / 5 + 1));
-                *w = menu.Width(), *h = menu.Height();
-            },
-            [&menu](Painter& p) { menu.Paint(p); }};
+        return Scene{"the pull-down",
+                     [&menu, lit](Painter& measure, int* w, int* h) {
+                         menu.Layout(MenuItems(), measure, nullptr);
+                         if (lit >= 0) menu.Handle(Event::Motion(2, menu.Height() * lit / 5 + 1));
+                         *w = menu.Width(), *h = menu.Height();
+                     },
+                     [&menu](Painter& p) { menu.Paint(p); }};
     };
     const auto message_box = [&](bool own_frame, bool pressed) {
-        return Scene{
-            "the message box",
-            [&box, own_frame, pressed](Painter& measure, int* w, int* h) {
-                delete box;
-                box = new MessageBox(measure, nullptr, "Keyflick", "Choose the target.", 1024, own_frame);
-                if (pressed) box->Handle(Event::Press(box->Ok().x + 2, box->Ok().y + 2, 1));
-                *w = box->Width(), *h = box->Height();
-            },
-            [&box](Painter& p) { box->Paint(p); }};
+        return Scene{"the message box",
+                     [&box, own_frame, pressed](Painter& measure, int* w, int* h) {
+                         delete box;
+                         box = new MessageBox(measure, nullptr, "Keyflick", "Choose the target.", 1024, own_frame);
+                         if (pressed) box->Handle(Event::Press(box->Ok().x + 2, box->Ok().y + 2, 1));
+                         *w = box->Width(), *h = box->Height();
+                     },
+                     [&box](Painter& p) { box->Paint(p); }};
     };
     const auto button = [](bool pressed) {
         const auto size = [](Painter&, int* w, int* h) { *w = 60, *h = 30; };
         const auto paint = [pressed](Painter& p) { ButtonFace(p, Box{0, 0, 60, 30}, nullptr, "", pressed); };
         return Scene{"a push button", size, paint};
     };
-    const Scene scenes[] = {pulldown(-1), pulldown(0),          message_box(true, false), message_box(true, true),
-                            message_box(false, false), button(false), button(true)};
+    const Scene scenes[] = {
+        pulldown(-1),  pulldown(0), message_box(true, false), message_box(true, true), message_box(false, false),
+        button(false), button(true)};
     int n = 0;
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(std::string(scene.what) + " #" + std::to_string(n++));

@@ -67,17 +67,17 @@ TEST(FontName, SplitsPointsAndFaceAndRefusesOtherForms) {
     };
     const Case cases[] = {
         // text                     ok     points  face
-        {"8.Helv",                  true,  8,      "Helv"},
-        {"10.System Monospaced",    true,  10,     "System Monospaced"},
-        {"12.System Proportional",  true,  12,     "System Proportional"},
-        {"24.Helv",                 true,  24,     "Helv"},
-        {"",                        false, 0,      ""},
-        {"Helv",                    false, 0,      ""},
-        {".Helv",                   false, 0,      ""},
-        {"8.",                      false, 0,      ""},
-        {"8Helv",                   false, 0,      ""},
-        {"0.Helv",                  false, 0,      ""},
-        {"999.Helv",                false, 0,      ""},
+        {"8.Helv", true, 8, "Helv"},
+        {"10.System Monospaced", true, 10, "System Monospaced"},
+        {"12.System Proportional", true, 12, "System Proportional"},
+        {"24.Helv", true, 24, "Helv"},
+        {"", false, 0, ""},
+        {"Helv", false, 0, ""},
+        {".Helv", false, 0, ""},
+        {"8.", false, 0, ""},
+        {"8Helv", false, 0, ""},
+        {"0.Helv", false, 0, ""},
+        {"999.Helv", false, 0, ""},
     };
     for (const Case& c : cases) {
         FontName name;
@@ -192,16 +192,11 @@ TEST(YFlip, APointerOnAWindowsEdgeRowsIsInsideIt) {
 
 TEST(PullDownItems, AnItemNotOfferedIsLeftOutWithoutLeavingTwoSeparatorsOrOneAtAnEnd) {
     core::MenuItemView items[] = {
-        {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},
-        {0, MIS_SEPARATOR, ""},
-        {301, MIS_TEXT, "~Target Another Window"},
-        {0, MIS_SEPARATOR, ""},
-        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},
-        {0, MIS_SEPARATOR, ""},
-        {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},
-        {0, MIS_SEPARATOR, ""},
-        {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"},
-        {0, MIS_SEPARATOR, ""},
+        {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},   {0, MIS_SEPARATOR, ""},
+        {301, MIS_TEXT, "~Target Another Window"},       {0, MIS_SEPARATOR, ""},
+        {SC_MOVE, MIS_TEXT | MIS_SYSCOMMAND, "~Move"},   {0, MIS_SEPARATOR, ""},
+        {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},   {0, MIS_SEPARATOR, ""},
+        {SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, "~Close"}, {0, MIS_SEPARATOR, ""},
         {SC_SIZE, MIS_TEXT | MIS_SYSCOMMAND, "~Size"},
     };
     std::vector<PullDownItem> shown = PullDownItems(items, std::size(items), DefaultCodePage(), kWaylandOffers);
@@ -228,19 +223,19 @@ TEST(MenuKeys, ArrowsSkipSeparatorsAndWrapEnterChoosesEscClosesLettersChoose) {
     };
     const Case cases[] = {
         // lit  key      action                      index
-        {-1, kDown, MenuKeyResult::Highlight, 0},     // nothing lit: the first
-        {-1, kUp, MenuKeyResult::Highlight, 3},       // ... or the last
-        {0, kDown, MenuKeyResult::Highlight, 2},      // over the separator
+        {-1, kDown, MenuKeyResult::Highlight, 0},  // nothing lit: the first
+        {-1, kUp, MenuKeyResult::Highlight, 3},    // ... or the last
+        {0, kDown, MenuKeyResult::Highlight, 2},   // over the separator
         {2, kUp, MenuKeyResult::Highlight, 0},
-        {3, kDown, MenuKeyResult::Highlight, 0},      // round the end
+        {3, kDown, MenuKeyResult::Highlight, 0},  // round the end
         {2, kReturn, MenuKeyResult::Choose, 2},
-        {-1, kReturn, MenuKeyResult::Nothing, -1},    // nothing lit, nothing chosen
-        {2, 0x20, MenuKeyResult::Choose, 2},          // the space bar
+        {-1, kReturn, MenuKeyResult::Nothing, -1},  // nothing lit, nothing chosen
+        {2, 0x20, MenuKeyResult::Choose, 2},        // the space bar
         {0, kEscape, MenuKeyResult::Close, -1},
-        {-1, 'c', MenuKeyResult::Choose, 3},          // a mnemonic, either case
+        {-1, 'c', MenuKeyResult::Choose, 3},  // a mnemonic, either case
         {-1, 'M', MenuKeyResult::Choose, 2},
         {-1, 'x', MenuKeyResult::Nothing, -1},
-        {-1, 0xFF0B, MenuKeyResult::Nothing, -1},     // another key
+        {-1, 0xFF0B, MenuKeyResult::Nothing, -1},  // another key
     };
     for (const Case& c : cases) {
         MenuKeyResult r = MenuKey(menu, c.highlighted, c.key);
@@ -333,10 +328,10 @@ TEST_F(PullDownTest, ItOpensAtThePointAndStaysOnTheScreen) {
         int want_x, want_y;
     };
     const Case cases[] = {
-        {10, 20, 1000, 800, 10, 20},                 // room below and right
-        {990, 20, 1000, 800, 1000 - w, 20},          // moved left
-        {10, 790, 1000, 800, 10, 790 - h},           // above the point
-        {995, 799, 1000, 800, 1000 - w, 799 - h},    // both
+        {10, 20, 1000, 800, 10, 20},               // room below and right
+        {990, 20, 1000, 800, 1000 - w, 20},        // moved left
+        {10, 790, 1000, 800, 10, 790 - h},         // above the point
+        {995, 799, 1000, 800, 1000 - w, 799 - h},  // both
     };
     for (const Case& c : cases) {
         const Box place = menu_.PlaceAt(c.x, c.y, c.screen_w, c.screen_h);

@@ -12,11 +12,11 @@
 //   WINDOW is an X window id (0x... or decimal).  Prints one line per failed post and
 //   exits 1 if there was any.
 #include "model/pad_model.h"
-#include "tests/support/escapes.h"
-#include "tests/x11-delivery/pad_messages.h"
 #include "platform/x11/x11_delivery.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_window_at.h"
+#include "tests/support/escapes.h"
+#include "tests/x11-delivery/pad_messages.h"
 
 #include <chrono>
 #include <cstdio>

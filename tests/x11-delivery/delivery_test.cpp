@@ -52,9 +52,8 @@ protected:
 };
 
 TEST_F(DeliveryTest, BuiltinButtonsArriveAsTheirKeysInBothWays) {
-    const char* const expected[] = {"F1",  "F2",  "F3",     "F4",    "F5",    "F6",   "F7",
-                                    "F8",  "F9",  "F10",    "F11",   "F12",   "Escape", "Prior",
-                                    "Return", "Next", "Up", "Right", "Left", "Down"};
+    const char* const expected[] = {"F1",  "F2",  "F3",     "F4",    "F5",     "F6",   "F7", "F8",    "F9",   "F10",
+                                    "F11", "F12", "Escape", "Prior", "Return", "Next", "Up", "Right", "Left", "Down"};
     static_assert(std::size(expected) == 20);
     struct Way {
         DeliveryMode mode;
@@ -130,10 +129,10 @@ TEST_F(DeliveryTest, CharactersOfCodePagesOutsideTheKeymap) {
     };
     const Case cases[] = {
         {"850", kCp850String, kCp850Utf8},
-        {nullptr, kCp850String, kCp850Utf8},        // none named: 850
-        {"437", "\xE1\x9B", "\xC3\x9F\xC2\xA2"},     // ß ¢ (850 has ø at 0x9B)
-        {"1252", "\x80\xE9", "\xE2\x82\xAC\xC3\xA9"}, // € é
-        {"8859-1", "\xE9\xDF", "\xC3\xA9\xC3\x9F"},  // é ß
+        {nullptr, kCp850String, kCp850Utf8},                  // none named: 850
+        {"437", "\xE1\x9B", "\xC3\x9F\xC2\xA2"},              // ß ¢ (850 has ø at 0x9B)
+        {"1252", "\x80\xE9", "\xE2\x82\xAC\xC3\xA9"},         // € é
+        {"8859-1", "\xE9\xDF", "\xC3\xA9\xC3\x9F"},           // é ß
         {"ISO-8859-15", "\xA4\xBD", "\xE2\x82\xAC\xC5\x93"},  // € œ
     };
     for (const Case& c : cases) {
@@ -343,13 +342,13 @@ TEST_F(DeliveryTest, ModifiersFromTheFlags) {
     };
     const uint32_t vk = KC_VIRTUALKEY | KC_SCANCODE;
     const Case cases[] = {
-        {"Ctrl+F5",  vk | KC_CTRL,                 uint32_t{VK_F5} << 16,  "F5",    ControlMask},
-        {"Alt+F5",   vk | KC_ALT,                  uint32_t{VK_F5} << 16,  "F5",    Mod1Mask},
-        {"Shift+Tab", vk | KC_SHIFT,               uint32_t{VK_TAB} << 16, "ISO_Left_Tab", ShiftMask},
-        {"Ctrl+c",   KC_CHAR | KC_SCANCODE | KC_CTRL, 'c',                 "c",     ControlMask},
-        {"Ctrl+Alt+Del", vk | KC_CTRL | KC_ALT,    uint32_t{VK_DELETE} << 16, "Delete", ControlMask | Mod1Mask},
-        {"scan code a", KC_SCANCODE,               0,                      "a",     0},
-        {"scan code A", KC_SCANCODE | KC_SHIFT,    0,                      "A",     ShiftMask},
+        {"Ctrl+F5", vk | KC_CTRL, uint32_t{VK_F5} << 16, "F5", ControlMask},
+        {"Alt+F5", vk | KC_ALT, uint32_t{VK_F5} << 16, "F5", Mod1Mask},
+        {"Shift+Tab", vk | KC_SHIFT, uint32_t{VK_TAB} << 16, "ISO_Left_Tab", ShiftMask},
+        {"Ctrl+c", KC_CHAR | KC_SCANCODE | KC_CTRL, 'c', "c", ControlMask},
+        {"Ctrl+Alt+Del", vk | KC_CTRL | KC_ALT, uint32_t{VK_DELETE} << 16, "Delete", ControlMask | Mod1Mask},
+        {"scan code a", KC_SCANCODE, 0, "a", 0},
+        {"scan code A", KC_SCANCODE | KC_SHIFT, 0, "A", ShiftMask},
     };
     for (DeliveryMode mode : {DeliveryMode::SendEvent, DeliveryMode::XTest}) {
         Xev xev;
@@ -492,7 +491,6 @@ TEST_F(DeliveryTest, TargetClosedBeforeThePressCostsOnlyItsKeys) {
     EXPECT_TRUE(NoKeyDown(dpy_));
 }
 
-
 // Another client holds the keyboard: an XTest key would go to it, so a press that
 // would type by XTest stops before its first key and types nothing more until it ends;
 // XSendEvent goes to the target whoever holds the keyboard.
@@ -501,8 +499,8 @@ TEST_F(DeliveryTest, AnotherClientsKeyboardGrabStopsXTestKeysOnly) {
         DeliveryMode mode;
         bool typed;  // the keys posted under the grab arrive
     };
-    for (const Way way : {Way{DeliveryMode::Auto, false}, Way{DeliveryMode::XTest, false},
-                          Way{DeliveryMode::SendEvent, true}}) {
+    for (const Way way :
+         {Way{DeliveryMode::Auto, false}, Way{DeliveryMode::XTest, false}, Way{DeliveryMode::SendEvent, true}}) {
         SCOPED_TRACE(static_cast<int>(way.mode));
         Xev xev;
         ASSERT_TRUE(FocusAndWait(dpy_, xev.Window()));
@@ -712,9 +710,9 @@ TEST(DeliveryModeName, ReadsTheResourceValues) {
         bool known;
         DeliveryMode mode;
     };
-    const Case cases[] = {{"auto", true, DeliveryMode::Auto},       {"SendEvent", true, DeliveryMode::SendEvent},
-                          {"XTEST", true, DeliveryMode::XTest},     {"x-test", false, DeliveryMode::Auto},
-                          {"", false, DeliveryMode::Auto},          {nullptr, false, DeliveryMode::Auto}};
+    const Case cases[] = {{"auto", true, DeliveryMode::Auto},   {"SendEvent", true, DeliveryMode::SendEvent},
+                          {"XTEST", true, DeliveryMode::XTest}, {"x-test", false, DeliveryMode::Auto},
+                          {"", false, DeliveryMode::Auto},      {nullptr, false, DeliveryMode::Auto}};
     for (const Case& c : cases) {
         DeliveryMode mode = DeliveryMode::Auto;
         EXPECT_EQ(x11::ParseDeliveryMode(c.text, &mode), c.known) << (c.text ? c.text : "null");

@@ -23,16 +23,14 @@ TEST(Keysyms, OfCharacters) {
         bool ctrl;
     };
     const Case cases[] = {
-        {"850", 'a', XK_a, false},          {"850", 'Z', XK_Z, false},
-        {"850", ' ', XK_space, false},       {"850", '`', XK_grave, false},
-        {"850", '\\', XK_backslash, false},  {"850", '~', XK_asciitilde, false},
-        {"850", 0x0D, XK_Return, false},     {"850", 0x09, XK_Tab, false},
-        {"850", 0x08, XK_BackSpace, false},  {"850", 0x1B, XK_Escape, false},
-        {"850", 0x03, XK_c, true},           {"850", 0x1A, XK_z, true},
-        {"850", 0x00, NoSymbol, false},      {"850", 0x82, XK_eacute, false},
-        {"850", 0xE1, XK_ssharp, false},     {"850", 0xB0, 0x01002591, false},  // ░ by its Unicode keysym
-        {"437", 0xE1, XK_ssharp, false},     {"1252", 0x80, 0x010020AC, false}, // €
-        {"1252", 0x81, NoSymbol, false},     {"8859-1", 0x85, NoSymbol, false},
+        {"850", 'a', XK_a, false},        {"850", 'Z', XK_Z, false},          {"850", ' ', XK_space, false},
+        {"850", '`', XK_grave, false},    {"850", '\\', XK_backslash, false}, {"850", '~', XK_asciitilde, false},
+        {"850", 0x0D, XK_Return, false},  {"850", 0x09, XK_Tab, false},       {"850", 0x08, XK_BackSpace, false},
+        {"850", 0x1B, XK_Escape, false},  {"850", 0x03, XK_c, true},          {"850", 0x1A, XK_z, true},
+        {"850", 0x00, NoSymbol, false},   {"850", 0x82, XK_eacute, false},    {"850", 0xE1, XK_ssharp, false},
+        {"850", 0xB0, 0x01002591, false},                                     // ░ by its Unicode keysym
+        {"437", 0xE1, XK_ssharp, false},  {"1252", 0x80, 0x010020AC, false},  // €
+        {"1252", 0x81, NoSymbol, false},  {"8859-1", 0x85, NoSymbol, false},
     };
     for (const Case& c : cases) {
         const x11::CharacterKey key = x11::KeysymOfCharacter(*FindCodePage(c.page), c.byte);

@@ -52,7 +52,7 @@ TEST(LentMark, LinesOfAnyOtherShapeAreNotAPads) {
         "pid=1 host=h owner=0x400001 token=ab keys=248:0x10000e9:0.0.0.0:0:0 x",  // a second key
         "pid=1 host=h owner=0x400001 token=ab keys=248:0x10000e9:0.0.0.0:0:0:9",  // a field more
         "pid=99999999999999999999 host=h owner=0x400001 token=ab keys=248:0x10000e9:0.0.0.0:0:0",
-        "host=h pid=1 owner=0x400001 token=ab keys=248:0x10000e9:0.0.0.0:0:0",    // order
+        "host=h pid=1 owner=0x400001 token=ab keys=248:0x10000e9:0.0.0.0:0:0",  // order
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

@@ -52,7 +52,8 @@ class Pad {
 public:
     Pad(::Display* dpy, bool focus) : Pad(dpy, Profile(focus), 24) {}
     Pad(::Display* dpy, const std::string& profile, size_t buttons)
-        : dpy_(dpy), profile_("/tmp/kf-pad-" + std::to_string(getpid()) + "-" + std::to_string(++made_) + ".kfp"),
+        : dpy_(dpy),
+          profile_("/tmp/kf-pad-" + std::to_string(getpid()) + "-" + std::to_string(++made_) + ".kfp"),
           count_(buttons) {
         std::ofstream(profile_) << profile;
         client_ = std::make_unique<Client>(std::vector<std::string>{keyflick, profile_});
@@ -63,8 +64,8 @@ public:
             buttons_ = found.buttons;
             // laid out once the buttons stand apart, and up once the window manager has
             // shown the frame (the buttons made are not on the screen before)
-            return buttons_.size() == count_ && (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0])) &&
-                   Viewable(buttons_.back());
+            return buttons_.size() == count_ &&
+                   (count_ < 2 || Centre(dpy_, buttons_[1]) != Centre(dpy_, buttons_[0])) && Viewable(buttons_.back());
         });
     }
     // Closed as a user closes it: a pad that is killed leaves its borrowed keycodes
@@ -115,7 +116,8 @@ public:
             std::tie(x, y) = Centre(dpy_, target);
             there = x11::DeepestWindowAt(dpy_, x, y, nullptr);
             return Inside(there, target);
-        })) << "0x" << std::hex << there << " lies over 0x" << target << " at its centre";
+        })) << "0x"
+            << std::hex << there << " lies over 0x" << target << " at its centre";
         MoveTo(dpy_, {x + 1, y + 1});
         MoveTo(dpy_, {x, y});
         Pointer({"click", "1"});
@@ -214,7 +216,7 @@ TEST_F(PadTest, BuiltinButtonsStringsAndModifiersReachXevByTheFocus) {
     pad.Choose(xev.Window());
     ASSERT_TRUE(WaitFor([&] { return FocusedToplevel(dpy_) == xev.Window(); })) << "the focus hand-off";
 
-    const char* const keys[] = {"F1", "F2", "F3",  "F4",    "F5",     "F6",   "F7",   "F8",    "F9", "F10",
+    const char* const keys[] = {"F1",  "F2",  "F3",     "F4",    "F5",     "F6",   "F7", "F8",    "F9",   "F10",
                                 "F11", "F12", "Escape", "Prior", "Return", "Next", "Up", "Right", "Left", "Down"};
     for (int n = 1; n <= 20; ++n) {
         const size_t mark = xev.Mark();
@@ -416,9 +418,10 @@ TEST_F(PadTest, NoKeyStaysDownAfterAPress) {
 // A window id is reused: the target closes, a program started after it gets its id,
 // and the pad's next press must not type into it.  The pad says so once.
 TEST_F(PadTest, ANewProgramWithTheIdOfAClosedTargetGetsNoKey) {
-    const std::string profile = "noprompt \npause 0\nnumb 3\nrows 2\nstring Secret 1 0 secret\n"
-                                "key F1 2 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n"
-                                "key F2 3 0x3C011006 0x00203C00 0x3C011146 0x00203C00\n";
+    const std::string profile =
+        "noprompt \npause 0\nnumb 3\nrows 2\nstring Secret 1 0 secret\n"
+        "key F1 2 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n"
+        "key F2 3 0x3C011006 0x00203C00 0x3C011146 0x00203C00\n";
     Pad pad(dpy_, profile, 3);
     ASSERT_TRUE(pad.Up());
     auto gone = std::make_unique<Xev>(600, 100);
@@ -515,7 +518,6 @@ TEST_F(PadTest, TwoPadsBorrowKeycodesWithoutClobberingEachOther) {
     }
 }
 
-
 // ---- when the keys cannot reach the target ------------------------------------------
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
@@ -596,7 +598,8 @@ TEST_F(PadTest, AnotherClientsKeyboardGrabGetsNoKeyAndIsSaidOnce) {
     Xev xev(600, 100);
     Pad pad(dpy_,
             "noprompt \npause 50\nnumb 3\nrows 1\nkey F1 1 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n"
-            "string Abc 2 0 abc\nstring Slow 3 0 " + letters + "\n",
+            "string Abc 2 0 abc\nstring Slow 3 0 " +
+                letters + "\n",
             3);
     ASSERT_TRUE(pad.Up());
     pad.Choose(xev.Window());
@@ -673,7 +676,10 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
         {"on another desktop", {"set_desktop_for_window", "", "1"}, false, nullptr, {}},
         {"unmapped by its program", {"windowunmap"}, false, "is not shown", {"windowmap"}},
         {"minimized, nofocus", {"windowminimize"}, true, "is minimized", {"windowmap"}},
-        {"on another desktop, nofocus", {"set_desktop_for_window", "", "1"}, true, "is on desktop 2",
+        {"on another desktop, nofocus",
+         {"set_desktop_for_window", "", "1"},
+         true,
+         "is on desktop 2",
          {"set_desktop_for_window", "", "0"}},
         {"unmapped by its program, nofocus", {"windowunmap"}, true, "is not shown", {"windowmap"}},
     };
@@ -683,8 +689,9 @@ TEST_F(PadTest, AHiddenTargetIsBroughtBackOrTypesNothingAndSaysWhy) {
         Activations activations;
         Xev other(100, 450);
         Xev xev(600, 100);
-        Pad pad(dpy_, std::string("noprompt \n") + (c.nofocus ? "nofocus \n" : "") +
-                          "pause 0\nnumb 1\nrows 1\nkey F1 1 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n",
+        Pad pad(dpy_,
+                std::string("noprompt \n") + (c.nofocus ? "nofocus \n" : "") +
+                    "pause 0\nnumb 1\nrows 1\nkey F1 1 0x3B011006 0x00203B00 0x3B011146 0x00203B00\n",
                 1);
         ASSERT_TRUE(pad.Up());
         pad.Choose(xev.Window());
@@ -847,8 +854,7 @@ TEST_F(PadWindowManagerTest, EveryPressTypesWhileWindowManagersComeAndGo) {
         press_and_check("the first press after the replacement");
         press_and_check("the next one");
         second.Kill();
-        for (const char* when : {"after the crash", "the second after it", "the third after it"})
-            press_and_check(when);
+        for (const char* when : {"after the crash", "the second after it", "the third after it"}) press_and_check(when);
         focus_elsewhere();
         press_and_check("after the crash, the focus elsewhere");
     }
@@ -864,7 +870,9 @@ std::string ForeignRun(size_t length) {
     for (size_t i = 0; i < length; ++i) text += static_cast<char>(0x80 + i % 40);
     return text;
 }
-const std::string kOthers = "ab\xE0\xE1\xE2" "cd";
+const std::string kOthers =
+    "ab\xE0\xE1\xE2"
+    "cd";
 
 // Pad A types more characters outside the keymap than there are spare keycodes, and
 // holds every one of them for its press; pad B's press right after it gets all of its
@@ -918,8 +926,11 @@ TEST_F(PadTest, APressThatFindsNoSpareKeycodeTypesNothingAndSaysSo) {
     // 20 characters: A has taken every spare keycode by then (Xvfb has 19).
     ASSERT_TRUE(WaitFor([&] { return xev_a.Keys().size() >= 2 * 20; }, std::chrono::seconds(30)))
         << xev_a.Keys().size() << " key events (B's xev " << xev_b.Keys().size()
-        << (xev_b.Keys().empty() ? "" : xev_b.Keys()[0].synthetic ? " synthetic" : " xtest") << ", focus 0x" << std::hex
-        << FocusedToplevel(dpy_) << " A's xev 0x" << xev_a.Window() << std::dec << "); A said: " << a.ErrorOutput();
+        << (xev_b.Keys().empty()        ? ""
+            : xev_b.Keys()[0].synthetic ? " synthetic"
+                                        : " xtest")
+        << ", focus 0x" << std::hex << FocusedToplevel(dpy_) << " A's xev 0x" << xev_a.Window() << std::dec
+        << "); A said: " << a.ErrorOutput();
     const size_t before = beeps.Count();
     b.Press(1);
     ASSERT_TRUE(WaitFor([&] { return beeps.Count() > before; })) << "no beep";

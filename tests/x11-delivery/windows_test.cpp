@@ -43,7 +43,10 @@ struct Nested {
         XMapWindow(dpy, top);
         XSync(dpy, False);
     }
-    ~Nested() { XDestroyWindow(dpy, top); XSync(dpy, False); }
+    ~Nested() {
+        XDestroyWindow(dpy, top);
+        XSync(dpy, False);
+    }
     bool Managed() const { return x11::ManagedToplevelOf(dpy, top) == top; }
     // Root coordinates of a point of a window.
     std::pair<int, int> OnScreen(::Window w, int x, int y) const {
@@ -76,7 +79,7 @@ TEST(WindowAt, DeepestMappedWindowAndItsToplevel) {
         ::Window deepest;
     };
     const Case cases[] = {
-        {"grandchild", n.grandchild, 5, 5, n.grandchild},   // the unmapped sibling above it does not count
+        {"grandchild", n.grandchild, 5, 5, n.grandchild},  // the unmapped sibling above it does not count
         {"child beside the grandchild", n.child, 100, 80, n.child},
         {"top-level outside the child", n.top, 250, 150, n.top},
     };
@@ -123,7 +126,8 @@ TEST(WindowAt, ToplevelOfEveryKindOfWindow) {
     unsigned char* data = nullptr;
     ::Window active = None;
     if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data) == Success && data && items == 1)
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        data && items == 1)
         active = static_cast<::Window>(*reinterpret_cast<long*>(data));
     if (data) XFree(data);
     return active;
@@ -145,7 +149,6 @@ TEST(Focus, GoesToTheToplevelThroughTheWindowManager) {
     EXPECT_EQ(FocusedToplevel(dpy), n.top);
 }
 
-
 std::string Hex(::Window w) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
@@ -165,7 +168,7 @@ TEST(Focus, TheHandOffLeavesAHiddenWindowHiddenActivatingBringsItBack) {
         const char* how;
         std::vector<std::string> hide;  // xdotool, then the window and the arguments
         x11::Shown hidden;
-        long desktop;                   // where WhereIs puts it
+        long desktop;  // where WhereIs puts it
         bool activation_shows;
     };
     const Case cases[] = {
@@ -224,9 +227,8 @@ TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
     Connection dpy;
     Nested n(dpy);
     XWindowAttributes attrs{};
-    ASSERT_TRUE(WaitFor([&] {
-        return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable;
-    }));
+    ASSERT_TRUE(
+        WaitFor([&] { return XGetWindowAttributes(dpy, n.grandchild, &attrs) && attrs.map_state == IsViewable; }));
     x11::FocusWindow(dpy, n.grandchild, CurrentTime);
     ::Window focus = None;
     int revert = 0;
@@ -237,7 +239,6 @@ TEST(FocusWithoutWindowManager, SetsTheInputFocusItself) {
     XGetInputFocus(dpy, &focus, &revert);
     EXPECT_EQ(focus, n.grandchild);
 }
-
 
 void SetWindowProperty(::Display* dpy, ::Window w, const char* name, Atom type, long value) {
     XChangeProperty(dpy, w, XInternAtom(dpy, name, False), type, 32, PropModeReplace,
@@ -416,7 +417,8 @@ TEST(KeyRoute, TellsWhetherTheWaysUpStillHold) {
         const x11::KeyRoute route = probe.Ask(n.grandchild, true, &way, &top);
         EXPECT_EQ(route.target_way_holds, step.holds);
         EXPECT_TRUE(route.focus_way_holds) << "the top-level's own way: it is its own top-level";
-        EXPECT_EQ(probe.Ask(n.grandchild, true, nullptr, &way).focus_way_holds, step.holds) << "the same as the focus's";
+        EXPECT_EQ(probe.Ask(n.grandchild, true, nullptr, &way).focus_way_holds, step.holds)
+            << "the same as the focus's";
     }
     EXPECT_FALSE(probe.Ask(n.top, false).target_way_holds) << "none given";
 }

@@ -11,11 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xutil.h>
+#include <fcntl.h>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <X11/Xutil.h>
-#include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -300,15 +300,18 @@ void WaitForWindowManager(::Display* dpy) {
     ev.xclient.format = 32;
     XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(dpy);
-    WaitFor([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(dpy, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &items, &after, &data);
-        if (data) XFree(data);
-        return type != None;
-    }, std::chrono::seconds(20));  // a manager busy with keymap changes can take seconds
+    WaitFor(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(dpy, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data);
+            if (data) XFree(data);
+            return type != None;
+        },
+        std::chrono::seconds(20));  // a manager busy with keymap changes can take seconds
     XDestroyWindow(dpy, probe);
     XSync(dpy, False);
 }
@@ -326,9 +329,8 @@ KeyboardHolder::KeyboardHolder() {
     XSelectInput(c_, window_, KeyPressMask | KeyReleaseMask);
     XMapWindow(c_, window_);
     XSync(c_, False);
-    const bool grabbed = WaitFor([&] {
-        return XGrabKeyboard(c_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    });
+    const bool grabbed = WaitFor(
+        [&] { return XGrabKeyboard(c_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess; });
     if (!grabbed) throw std::runtime_error("cannot grab the keyboard");
     XSync(c_, False);
 }
@@ -356,8 +358,8 @@ WindowManager::WindowManager(bool replace) {
     client_ = std::make_unique<Client>(argv, std::vector<std::string>{"XDG_CONFIG_HOME=" + config_});
     // Up once it has announced itself (a check window that is not the old one) and has
     // handled a request of ours: by then it has taken every window that was there.
-    const bool up = WaitFor(
-        [&] { return x11::AskWindowManager(c).ewmh && CheckWindow(c) != old_check; }, std::chrono::seconds(20));
+    const bool up =
+        WaitFor([&] { return x11::AskWindowManager(c).ewmh && CheckWindow(c) != old_check; }, std::chrono::seconds(20));
     if (!up) throw std::runtime_error("openbox did not come up");
     WaitForWindowManager(c);
 }
@@ -469,8 +471,8 @@ int PidOf(::Display* dpy, ::Window w) {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     int pid = 0;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type,
-                           &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
         data && format == 32 && items == 1)
         pid = static_cast<int>(*reinterpret_cast<const long*>(data));
     if (data) XFree(data);

@@ -53,16 +53,16 @@ TEST_F(FontsTest, EveryFontOfTheGridOpensAtItsSizeAndOfItsKindWithoutAWord) {
     };
     const Case cases[] = {
         // font text                pixels  monospaced
-        {"8.Helv",                  32.0 / 3, false},
-        {"8.Courier",               32.0 / 3, true},
-        {"10.Courier",              40.0 / 3, true},
-        {"10.System Monospaced",    40.0 / 3, true},
-        {"12.System Monospaced",    16,     true},
-        {"14.Helv",                 56.0 / 3, false},
-        {"18.Helv",                 24,     false},
-        {"24.Helv",                 32,     false},
-        {"12.System Proportional",  16,     false},
-        {"",                        16,     false},  // none set: the default
+        {"8.Helv", 32.0 / 3, false},
+        {"8.Courier", 32.0 / 3, true},
+        {"10.Courier", 40.0 / 3, true},
+        {"10.System Monospaced", 40.0 / 3, true},
+        {"12.System Monospaced", 16, true},
+        {"14.Helv", 56.0 / 3, false},
+        {"18.Helv", 24, false},
+        {"24.Helv", 32, false},
+        {"12.System Proportional", 16, false},
+        {"", 16, false},  // none set: the default
     };
     Settings none(static_cast<const char*>(nullptr));
     Fonts fonts(*c_, none);

@@ -118,11 +118,12 @@ TEST(XSettings, ACutPropertyGivesWhatItHoldsAndNothingMore) {
 // ---- X resources ------------------------------------------------------------------
 
 TEST(Settings, FindsClassInstanceAndWildcardNames) {
-    Settings s("Keyflick.doubleClickTime: 250\n"
-               "keyflick.face.Helv: DejaVu Sans\n"
-               "*codePage: 437\n"
-               "Xft.dpi: 120\n"
-               "Other.doubleClickTime: 999\n");
+    Settings s(
+        "Keyflick.doubleClickTime: 250\n"
+        "keyflick.face.Helv: DejaVu Sans\n"
+        "*codePage: 437\n"
+        "Xft.dpi: 120\n"
+        "Other.doubleClickTime: 999\n");
     EXPECT_EQ(s.Text("doubleClickTime", "400"), "250");
     EXPECT_EQ(s.Number("doubleClickTime", 400, 1, 10000), 250);
     EXPECT_EQ(s.Text("face.Helv", "Helvetica,sans-serif"), "DejaVu Sans");
@@ -143,12 +144,12 @@ TEST(Settings, ABadNumberIsReportedOnceAndTheDefaultHolds) {
     };
     const Case cases[] = {
         // value     expected  reported
-        {"300",      300,      false},
-        {" 300 ",    300,      false},
-        {"abc",      400,      true},
-        {"300ms",    400,      true},
-        {"0",        400,      true},   // below the lowest
-        {"20000",    400,      true},   // above the highest
+        {"300", 300, false},
+        {" 300 ", 300, false},
+        {"abc", 400, true},
+        {"300ms", 400, true},
+        {"0", 400, true},      // below the lowest
+        {"20000", 400, true},  // above the highest
         {"99999999999999999999", 400, true},
     };
     for (const Case& c : cases) {
@@ -189,22 +190,15 @@ TEST(DesktopResolution, ComesFromXftDpiElseGdkScaleElseTheScreen) {
         double screen_dpi, dpi, scale;
     } cases[] = {
         // Xft.dpi  GDK_SCALE  screen   dpi    scale
-        {nullptr,   nullptr,   96,      96,    1},
-        {"192",     nullptr,   96,      192,   2},
-        {"192",     "3",       96,      192,   2},     // the resource wins
-        {"144",     nullptr,   96,      144,   1.5},
-        {"120",     nullptr,   96,      120,   1.25},
-        {"110",     nullptr,   96,      110,   1.25},  // 1.146: the nearest quarter
-        {"100",     nullptr,   96,      100,   1},
-        {"72",      nullptr,   96,      72,    1},     // never below 1
-        {"96.5",    nullptr,   96,      96.5,  1},
-        {"2000",    nullptr,   96,      96,    1},     // out of range: the screen's
-        {"x",       "2",       96,      192,   2},
-        {nullptr,   "2",       100,     192,   2},
-        {nullptr,   "0",       100,     100,   1},
-        {nullptr,   "1.5",     100,     100,   1},     // whole numbers only
-        {nullptr,   "9",       163,     163,   1.75},
-        {nullptr,   nullptr,   0,       96,    1},
+        {nullptr, nullptr, 96, 96, 1},   {"192", nullptr, 96, 192, 2},
+        {"192", "3", 96, 192, 2},  // the resource wins
+        {"144", nullptr, 96, 144, 1.5},  {"120", nullptr, 96, 120, 1.25},
+        {"110", nullptr, 96, 110, 1.25},                                // 1.146: the nearest quarter
+        {"100", nullptr, 96, 100, 1},    {"72", nullptr, 96, 72, 1},    // never below 1
+        {"96.5", nullptr, 96, 96.5, 1},  {"2000", nullptr, 96, 96, 1},  // out of range: the screen's
+        {"x", "2", 96, 192, 2},          {nullptr, "2", 100, 192, 2},
+        {nullptr, "0", 100, 100, 1},     {nullptr, "1.5", 100, 100, 1},  // whole numbers only
+        {nullptr, "9", 163, 163, 1.75},  {nullptr, nullptr, 0, 96, 1},
     };
     for (const Case& c : cases) {
         Resolution r = ChooseResolution(c.xft_dpi, c.gdk_scale, c.screen_dpi);
@@ -271,14 +265,25 @@ TEST(FrameChangesToAsk, AsksOnlyForWhatNeitherTheServerNorTheLastRequestSays) {
         {"a new size", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 320, 200}, kSize},
         {"a new place", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 20, 300, 200}, kPlace},
         {"both new", true, {10, 20, 300, 200}, {10, 20, 300, 200}, {15, 25, 320, 210}, kSize | kPlace},
-        {"asked already, the server still says the old", true, {10, 20, 300, 200}, {15, 25, 320, 210},
-         {15, 25, 320, 210}, 0},
-        {"the server says it already, asked for another", true, {15, 25, 320, 210}, {10, 20, 300, 200},
-         {15, 25, 320, 210}, 0},
-        {"no word from the server: the size still counts", false, {0, 0, 0, 0}, {0, 0, 300, 200},
-         {0, 0, 320, 200}, kSize},
-        {"no word from the server: a place waits for it", false, {0, 0, 0, 0}, {0, 0, 300, 200},
-         {40, 50, 300, 200}, 0},
+        {"asked already, the server still says the old",
+         true,
+         {10, 20, 300, 200},
+         {15, 25, 320, 210},
+         {15, 25, 320, 210},
+         0},
+        {"the server says it already, asked for another",
+         true,
+         {15, 25, 320, 210},
+         {10, 20, 300, 200},
+         {15, 25, 320, 210},
+         0},
+        {"no word from the server: the size still counts",
+         false,
+         {0, 0, 0, 0},
+         {0, 0, 300, 200},
+         {0, 0, 320, 200},
+         kSize},
+        {"no word from the server: a place waits for it", false, {0, 0, 0, 0}, {0, 0, 300, 200}, {40, 50, 300, 200}, 0},
         {"no word from the server, asked already", false, {0, 0, 0, 0}, {0, 0, 300, 200}, {0, 0, 300, 200}, 0},
     };
     for (const Case& c : cases) {
