@@ -29,8 +29,9 @@
 # script once that way, so that it keeps working); its figures mean nothing.  The
 # Wayland pad runs with its debug trace on (KEYFLICK_TRACE), whose line for the frame's
 # first buffer stamps the first frame; writing the trace costs it a little time.  wtype
-# begins each run with a Shift (a client may miss the first key of a fresh virtual
-# keyboard), so it types 77 keys to the pad's 76.
+# runs with a keyboard held on the seat (hold_keyboard in tests/wayland/targets.sh), as
+# a user's seat has one; it begins each run with a Shift, so it types 77 keys to the
+# pad's 76.
 set -uo pipefail
 # The text is compared in UTF-8, whatever locale the caller has.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -74,6 +75,11 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
     text_is text "$text76_utf8" || fail "the terminal got '$(text_of text)', not '$text76_utf8'"
   }
   if command -v wtype >/dev/null; then
+    # Each wtype makes a new keyboard: one held on the seat meanwhile lets foot have
+    # its own keyboard already, so that a run's first keys are not lost (hold_keyboard).
+    swaymsg -q "[pid=$text_pid] focus"
+    wait_until 10 has_focus "$text_pid" || fail "the terminal did not take the focus"
+    hold_keyboard text
     for _ in $(seq "$runs"); do
       swaymsg -q "[pid=$text_pid] focus"
       wait_until 10 has_focus "$text_pid" || fail "the terminal did not take the focus"
@@ -83,6 +89,7 @@ if [ "${1:-}" = --inside ] || [ "${1:-}" = --gone ]; then
       typed_in
       echo "wtype type $(since_us "$t0")" >>"$out"
     done
+    end_pid "$holder_pid"  # the pad's rows start with no keyboard on the seat, as a user's pad
   fi
   if [ "${WAYLAND_PAD:-1}" = 1 ]; then
     profile=$work/bench.kfp

@@ -166,6 +166,29 @@ user_keys_until() {
   return 1
 }
 
+# hold_keyboard NAME: a keyboard on the seat until the session ends (or end_pid
+# "$holder_pid"): a wtype that waits an hour before its one key.  A client makes its
+# wl_keyboard when the seat first has a keyboard, and keys that a new keyboard sends
+# before that are lost to it (seen with foot under load: the first two keys of a wtype
+# run, "he QUICK" for "The QUICK").  With a keyboard held, a new one only takes the
+# seat over at its first key, keymap first, and nothing is lost.  The terminal NAME
+# (start_text_target) has the focus; a "k" typed into it until it arrives shows that
+# it has its keyboard (what came is taken in by a mark).
+hold_keyboard() {
+  local try
+  wtype -s 3600000 -k Shift_L >/dev/null 2>&1 &
+  holder_pid=$!
+  target_pids+=" $holder_pid"
+  for try in 1 2 3; do
+    wtype -s 200 k
+    if wait_until 5 text_has "$1" k; then
+      text_mark "$1"
+      return 0
+    fi
+  done
+  fail "the terminal $1 got no key from a held keyboard"
+}
+
 # ---- what the targets received -------------------------------------------------
 
 # The terminal's file is never truncated under cat (its next write would leave a hole
