@@ -27,7 +27,7 @@ test_packages=(
   libgtest-dev                     # unit and behaviour tests (GoogleTest)
   libbenchmark-dev                 # bench/
   clang libclang-rt-dev            # fuzz/: libFuzzer with ASan + UBSan
-  clang-format                     # tests/style: the sources against .clang-format (14 and 19 agree on it)
+  clang-format git                 # tests/style: the tracked sources against .clang-format (14 and 19 agree on it)
   # the X11 tests under a virtual display
   xvfb openbox xdotool x11-utils xterm imagemagick
   xauth                            # xvfb-run, which runs the pad headless (xvfb only recommends it)

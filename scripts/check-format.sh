@@ -28,6 +28,7 @@ if [ -z "$tool" ] || ! command -v "$tool" >/dev/null; then
   echo "check-format.sh: no clang-format (apt-get install clang-format)" >&2
   exit 2
 fi
+command -v git >/dev/null || { echo "check-format.sh: no git, which lists the tracked files (apt-get install git)" >&2; exit 2; }
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 [ "${#files[@]}" -gt 0 ] || { echo "check-format.sh: no C++ files (not a git checkout?)" >&2; exit 2; }
 
