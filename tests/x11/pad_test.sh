@@ -533,12 +533,21 @@ case_keymap_end_paths() {
     wait_until 20 frame_up "$1" || fail "$how: the window of pad $1 did not appear"
     frame=$(frame_of "$1")
   }
+  # The top-level under the pointer (the window manager's frame of a window).
+  under_pointer() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'; }
+  click_button_of() {  # FRAME: a click on the pad's one button, once the pointer is over it
+    xdotool mousemove --window "$(client_of "$1")" 10 10
+    pointer_on() { xwininfo -tree -id "$(under_pointer)" 2>/dev/null | grep -qi "$(printf '0x%x ' "$1")"; }
+    wait_until 10 pointer_on "$1" || fail "$how: the pointer is over window $(under_pointer), not the pad's $1"
+    xdotool click 1
+  }
   press_slow_string() {  # TEXT [PAUSE]: a pad with the string, its target chosen, the string started
     start_pad "noprompt \nnumb 1\nrows 1\npause ${2:-100}\nstring Long 1 0 $1\n"
     wait_frame_of "$pad_pid"
     choose_target
-    xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
-    wait_until 10 keymap_changed || fail "$how: the string borrowed no keycode"
+    click_button_of "$frame"
+    wait_until 10 keymap_changed ||
+      fail "$how: the string borrowed no keycode (the pointer over $(under_pointer), the pad's window $frame at $(xdotool getwindowgeometry "$frame" | tr '\n' ' '))"
   }
   end_pad() {
     kill -TERM "$pad_pid"; wait "$pad_pid"; local s=$?; pad_pid=""
@@ -583,7 +592,7 @@ case_keymap_end_paths() {
       second_pid=$pad_pid
       wait_frame_of "$second_pid"
       choose_target
-      xdotool mousemove --window "$(client_of "$frame")" 10 10 click 1
+      click_button_of "$frame"
       sleep 1  # both type
       [ "$(lent_mark | grep -o 'pid=[0-9]*' | sort -u | wc -l)" -eq 2 ] || fail "$how: the mark names not both pads: $(lent_mark)"
       # The second pad, starting, took nothing of the first's, which still runs.
