@@ -3,7 +3,6 @@
 // names and the setting that names one, the key that a character message names, the
 // end signals, and the merging of the input that waits.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,26 +22,14 @@
 #include "platform/shared/end_signals.h"
 #include "platform/shared/input_queue.h"
 #include "platform/shared/key_symbols.h"
+#include "tests/support/iconv_text.h"
 
 namespace kf {
 namespace {
 
-// ---- code pages ----------------------------------------------------------------
+using test::Utf8Of;
 
-// The bytes in UTF-8 by iconv, from the C library's code page of that name.
-std::string Utf8Of(const char* code_page, const std::string& bytes) {
-    iconv_t cd = iconv_open("UTF-8", code_page);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no iconv for ") + code_page);
-    std::string in = bytes;
-    std::string out(bytes.size() * 4, '\0');
-    char* inp = in.data();
-    char* outp = out.data();
-    size_t in_left = in.size(), out_left = out.size();
-    iconv(cd, &inp, &in_left, &outp, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
-}
+// ---- code pages ----------------------------------------------------------------
 
 // The code point of a byte by iconv: 0 where iconv has no character for it.
 char32_t IconvCodePoint(const char* iconv_name, uint8_t byte) {

@@ -5,7 +5,6 @@
 #include "platform/x11/x11_window_at.h"
 #include "platform/x11/x11_window_manager.h"
 
-#include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,20 +30,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         if (std::chrono::steady_clock::now() >= give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-std::string Utf8Of(const char* code_page, const std::string& bytes) {
-    iconv_t cd = iconv_open("UTF-8", code_page);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no iconv for ") + code_page);
-    std::string in = bytes;
-    std::string out(bytes.size() * 4, '\0');
-    char* inp = in.data();
-    char* outp = out.data();
-    size_t in_left = in.size(), out_left = out.size();
-    iconv(cd, &inp, &in_left, &outp, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
 }
 
 namespace {

@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/iconv_text.h"
 #include "tests/support/keymap_text.h"
 
 namespace kf::test {
 
 // Polls the condition every few milliseconds until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
-
-// The bytes of a code page as UTF-8, by the C library's iconv ("IBM850", "CP1252").
-std::string Utf8Of(const char* code_page, const std::string& bytes);
 
 // Runs a program to its end; its exit status (-1 when it could not start).
 int RunProgram(const std::vector<std::string>& argv);
